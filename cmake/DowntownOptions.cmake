@@ -1,0 +1,39 @@
+# One interface target that carries warnings and sanitizer flags into every target of the game.
+add_library(downtown_options INTERFACE)
+target_compile_options(downtown_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+if(DOWNTOWN_WERROR)
+  target_compile_options(downtown_options INTERFACE -Werror)
+endif()
+if(DOWNTOWN_SANITIZE)
+  target_compile_options(downtown_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                    -fno-sanitize-recover=undefined)
+  target_link_options(downtown_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(downtown_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+# Layers, lowest first. An executable links the layers it needs with downtown_link_layers(target layer):
+# the named layer and every layer below it, because object files only reach direct consumers.
+set(DOWNTOWN_LAYER_ORDER engine platform packages game content)
+
+function(downtown_layer name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_library(downtown_${name} OBJECT ${srcs})
+    target_link_libraries(downtown_${name} PUBLIC downtown_options)
+  else()
+    # A layer with no code yet still exists, so the layers above can name it.
+    add_library(downtown_${name} INTERFACE)
+    target_link_libraries(downtown_${name} INTERFACE downtown_options)
+  endif()
+endfunction()
+
+function(downtown_link_layers target top)
+  foreach(layer IN LISTS DOWNTOWN_LAYER_ORDER)
+    if(TARGET downtown_${layer})
+      target_link_libraries(${target} PRIVATE downtown_${layer})
+    endif()
+    if(layer STREQUAL top)
+      break()
+    endif()
+  endforeach()
+endfunction()
