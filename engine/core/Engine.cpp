@@ -1,0 +1,599 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+
+namespace engine {
+
+Engine* Engine::current_ = nullptr;
+
+namespace {
+// Clocks advance by float frame times; comparing due times with a little slack keeps a wait of
+// exactly N frames from slipping one frame because of rounding.
+constexpr double kTimeSlack = 1e-5;
+} // namespace
+
+Engine::Engine() {
+    previous_ = current_;
+    current_ = this;
+}
+
+Engine::~Engine() {
+    for (auto& s : services_) s->onQuit();
+    // Tear the world down with the same hooks a scene change runs, so components release what they hold.
+    std::vector<GameObject*> roots;
+    for (auto& go : objects_)
+        if (go->isAlive() && !go->transform().parent()) roots.push_back(go.get());
+    for (auto* go : roots)
+        if (go->isAlive()) destroyObjectNow(*go);
+    for (auto& slot : routines_)
+        if (slot->handle) slot->handle.destroy();
+    routines_.clear();
+    objects_.clear();
+    graveyard_.clear();
+    services_.clear();
+    current_ = previous_;
+}
+
+Engine& Engine::current() {
+    assert(current_ && "no engine is running");
+    return *current_;
+}
+
+bool Engine::hasCurrent() { return current_ != nullptr; }
+
+// ---------------------------------------------------------------------------------------------------
+// The frame. This function is the one place that fixes the order of a frame's steps.
+
+void Engine::frame(float unscaledSeconds) {
+    const float dt = std::clamp(unscaledSeconds, 0.0f, Time::kMaxFrameTime);
+    clock_.frameCount += 1;
+    clock_.unscaledDeltaTime = dt;
+    clock_.unscaledTime += dt;
+    clock_.realtime += dt;
+    clock_.deltaTime = dt * clock_.timeScale;
+    clock_.time += clock_.deltaTime;
+
+    // 1. Input.
+    step_ = Step::Input;
+    for (auto& s : services_) s->onInput();
+
+    // 2. Fixed steps: FixedUpdate, the physics step, then contact callbacks (the physics service's).
+    step_ = Step::Fixed;
+    fixedSteps();
+
+    // 3. Start, then Update, in execution order.
+    step_ = Step::Update;
+    mergeNewComponents();
+    runStarts();
+    forEachStarted([](Component& c) { c.Update(); });
+
+    // 4. Scheduled calls and routines waiting on time, the next frame or a condition.
+    step_ = Step::Scheduled;
+    runInvocations();
+    resumeRoutines(false);
+
+    // 5. LateUpdate.
+    step_ = Step::Late;
+    forEachStarted([](Component& c) { c.LateUpdate(); });
+
+    // 6. Visibility.
+    step_ = Step::Visibility;
+    for (auto& s : services_) s->onVisibility();
+
+    // 7. Rendering, then the one overlay pass of the frame.
+    step_ = Step::Render;
+    for (auto& s : services_) s->onRender();
+    for (auto& s : services_) s->onGUIBegin();
+    forEachStarted([](Component& c) { c.OnGUI(); });
+    for (auto& s : services_) s->onGUIEnd();
+
+    // 8. End of frame: routines waiting for it, destructions, a requested scene load.
+    step_ = Step::EndOfFrame;
+    resumeRoutines(true);
+    processDestroys();
+    applySceneLoad();
+    sweep();
+    step_ = Step::Idle;
+}
+
+void Engine::fixedSteps() {
+    if (clock_.timeScale <= 0.0f) return;
+    clock_.accumulator += clock_.deltaTime;
+    const float savedDelta = clock_.deltaTime;
+    while (clock_.accumulator + kTimeSlack >= Time::kFixedStep) {
+        clock_.accumulator -= Time::kFixedStep;
+        clock_.fixedTime += Time::kFixedStep;
+        clock_.inFixedStep = true;
+        clock_.deltaTime = Time::kFixedStep;
+        mergeNewComponents();
+        runStarts();
+        forEachStarted([](Component& c) { c.FixedUpdate(); });
+        for (auto& s : services_) s->onFixedStep(Time::kFixedStep);
+        clock_.inFixedStep = false;
+        clock_.deltaTime = savedDelta;
+    }
+    if (clock_.accumulator < 0) clock_.accumulator = 0;
+}
+
+void Engine::mergeNewComponents() {
+    if (newComponents_.empty() && !orderedHasHoles_) return;
+    std::erase_if(ordered_, [](Component* c) { return !c->isAlive(); });
+    for (auto* c : newComponents_)
+        if (c->isAlive()) ordered_.push_back(c);
+    newComponents_.clear();
+    orderedHasHoles_ = false;
+    std::stable_sort(ordered_.begin(), ordered_.end(), [](const Component* a, const Component* b) {
+        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
+        return a->creationIndex_ < b->creationIndex_;
+    });
+}
+
+void Engine::runStarts() {
+    const std::size_t n = ordered_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = ordered_[i];
+        if (!c->isAlive() || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+template <class Hook> void Engine::forEachStarted(Hook hook) {
+    // Components created during the pass join at the next pass, after their Start.
+    const std::size_t n = ordered_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = ordered_[i];
+        if (c->isAlive() && c->started_ && c->isActiveAndEnabled()) hook(*c);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Objects and components.
+
+Engine::BuildScope::BuildScope() { ++Engine::current().buildDepth_; }
+
+Engine::BuildScope::~BuildScope() {
+    auto& e = Engine::current();
+    if (--e.buildDepth_ == 0) e.flushAwake();
+}
+
+GameObject* Engine::createObject(std::string name, Transform* parent) {
+    auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* raw = go.get();
+    objects_.push_back(std::move(go));
+    auto t = std::unique_ptr<Transform>(new Transform());
+    raw->transform_ = t.get();
+    raw->attach(std::move(t));
+    if (parent) raw->transform_->setParent(parent, false);
+    if (buildDepth_ > 0) {
+        raw->awaitingAwake_ = true;
+        awaitingAwake_.emplace_back(raw);
+    }
+    return raw;
+}
+
+void Engine::componentAttached(Component& c) {
+    c.creationIndex_ = nextCreationIndex_++;
+    if (auto* cls = c.classInfo()) c.executionOrder_ = cls->executionOrder;
+    if (dynamic_cast<Transform*>(&c)) return; // transforms take no part in the frame
+    newComponents_.push_back(&c);
+    GameObject& go = c.gameObject();
+    if (go.awaitingAwake_ || !go.activeInHierarchy()) return;
+    c.awoken_ = true;
+    c.Awake();
+    if (c.isAlive() && !c.enableCalled_ && c.enabledSelf() && go.activeInHierarchy()) {
+        c.enableCalled_ = true;
+        c.OnEnable();
+    }
+}
+
+void Engine::flushAwake() {
+    auto pending = std::move(awaitingAwake_);
+    awaitingAwake_.clear();
+    for (auto& ref : pending)
+        if (auto* go = ref.get()) go->awaitingAwake_ = false;
+    for (auto& ref : pending) {
+        GameObject* go = ref.get();
+        if (!go || !go->activeInHierarchy()) continue;
+        const std::size_t n = go->components_.size();
+        for (std::size_t i = 0; i < n && go->isAlive(); ++i) {
+            Component& c = *go->components_[i];
+            if (!c.isAlive()) continue;
+            if (!c.awoken_) {
+                c.awoken_ = true;
+                c.Awake();
+            }
+            if (c.isAlive() && !c.enableCalled_ && c.enabledSelf() && go->activeInHierarchy()) {
+                c.enableCalled_ = true;
+                c.OnEnable();
+            }
+        }
+    }
+}
+
+void Engine::awakeAndEnable(GameObject& go) {
+    if (go.awaitingAwake_) return;
+    const std::size_t n = go.components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component& c = *go.components_[i];
+        if (!c.isAlive() || !go.activeInHierarchy()) continue;
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        if (c.isAlive() && !c.enableCalled_ && c.enabledSelf() && go.activeInHierarchy()) {
+            c.enableCalled_ = true;
+            c.OnEnable();
+        }
+    }
+    auto children = go.transform_->children();
+    for (auto* child : children)
+        if (child->isAlive() && child->gameObject().activeSelf()) awakeAndEnable(child->gameObject());
+}
+
+void Engine::deactivate(GameObject& go) {
+    const std::size_t n = go.components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component& c = *go.components_[i];
+        if (!c.isAlive()) continue;
+        if (c.enableCalled_) {
+            c.enableCalled_ = false;
+            c.OnDisable();
+        }
+        stopAllRoutinesOf(c);
+    }
+    auto children = go.transform_->children();
+    for (auto* child : children)
+        if (child->isAlive() && child->gameObject().activeSelf()) deactivate(child->gameObject());
+}
+
+void Engine::activationChanged(GameObject& root, bool wasActive) {
+    const bool isActive = root.activeInHierarchy();
+    if (wasActive == isActive) return;
+    if (isActive) awakeAndEnable(root);
+    else deactivate(root);
+}
+
+void Engine::behaviourEnabledChanged(Component& c) {
+    GameObject& go = c.gameObject();
+    if (go.awaitingAwake_ || !go.activeInHierarchy()) return;
+    if (c.enabledSelf() && !c.enableCalled_) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        c.enableCalled_ = true;
+        c.OnEnable();
+    } else if (!c.enabledSelf() && c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
+    }
+}
+
+std::size_t Engine::liveComponentCount(const ClassInfo& cls) const {
+    std::size_t n = 0;
+    for (auto& go : objects_) {
+        if (!go->isAlive()) continue;
+        for (auto& c : go->components_)
+            if (c->isAlive())
+                if (auto* ci = c->classInfo(); ci && ci->isA(cls)) ++n;
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Destruction.
+
+void Engine::requestDestroy(Object& target, float delay) {
+    if (dynamic_cast<Transform*>(&target)) {
+        Debug::logError("Destroying the transform component is not permitted; destroy its game object.");
+        return;
+    }
+    if (delay > 0.0f) {
+        delayedDestroy_.push_back({Ref<Object>(&target), clock_.time + delay});
+        return;
+    }
+    target.destroyRequested_ = true;
+    pendingDestroy_.emplace_back(&target);
+}
+
+void Engine::processDestroys() {
+    for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
+        if (!it->target) {
+            it = delayedDestroy_.erase(it);
+        } else if (clock_.time + kTimeSlack >= it->due) {
+            it->target->destroyRequested_ = true;
+            pendingDestroy_.push_back(it->target);
+            it = delayedDestroy_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // OnDestroy may ask for more destructions; they happen in this same frame end.
+    while (!pendingDestroy_.empty()) {
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& ref : batch) {
+            Object* o = ref.get();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) destroyObjectNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(o)) destroyComponentNow(*c);
+        }
+    }
+}
+
+void Engine::disposeComponent(Component& c) {
+    stopAllRoutinesOf(c);
+    cancelAllInvokesOf(c);
+    c.releaseLife();
+    orderedHasHoles_ = true;
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    if (!c.isAlive()) return;
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) c.OnDestroy();
+    disposeComponent(c);
+    GameObject& go = c.gameObject();
+    auto it = std::find_if(go.components_.begin(), go.components_.end(),
+                           [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    if (it != go.components_.end()) {
+        graveyardComponents_.push_back(std::move(*it));
+        go.components_.erase(it);
+    }
+}
+
+void Engine::destroyObjectNow(GameObject& root) {
+    if (!root.isAlive()) return;
+    std::vector<GameObject*> subtree;
+    std::function<void(GameObject&)> collect = [&](GameObject& go) {
+        subtree.push_back(&go);
+        for (auto* child : go.transform_->children()) collect(child->gameObject());
+    };
+    collect(root);
+    // The whole subtree leaves at once: first every OnDisable, then every OnDestroy.
+    for (auto* go : subtree)
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            if (c.isAlive() && c.enableCalled_) {
+                c.enableCalled_ = false;
+                c.OnDisable();
+            }
+        }
+    for (auto* go : subtree)
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            if (!c.isAlive()) continue;
+            stopAllRoutinesOf(c);
+            cancelAllInvokesOf(c);
+            if (c.awoken_) c.OnDestroy();
+        }
+    for (auto* go : subtree) {
+        for (auto& c : go->components_)
+            if (c->isAlive()) disposeComponent(*c);
+        go->releaseLife();
+    }
+    if (Transform* parent = root.transform_->parent_) {
+        std::erase(parent->children_, root.transform_);
+        root.transform_->parent_ = nullptr;
+    }
+    objectsHaveHoles_ = true;
+}
+
+void Engine::sweep() {
+    if (objectsHaveHoles_) {
+        for (auto& go : objects_)
+            if (!go->isAlive()) graveyard_.push_back(std::move(go));
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return !p; });
+        objectsHaveHoles_ = false;
+    }
+    if (orderedHasHoles_) {
+        std::erase_if(ordered_, [](Component* c) { return !c->isAlive(); });
+        std::erase_if(newComponents_, [](Component* c) { return !c->isAlive(); });
+        orderedHasHoles_ = false;
+    }
+    std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) { return !s->handle; });
+    graveyardComponents_.clear();
+    graveyard_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Routines.
+
+void Engine::startRoutine(Component& owner, std::string name, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return;
+    if (!owner.isAlive() || !owner.gameObject().activeInHierarchy()) {
+        Debug::logWarning("Routine '" + name + "' couldn't be started because the game object '" +
+                          owner.objectName() + "' is inactive.");
+        h.destroy();
+        return;
+    }
+    auto slot = std::make_unique<RoutineSlot>();
+    slot->owner = &owner;
+    slot->ownerLife = owner.life_;
+    slot->name = std::move(name);
+    slot->handle = h;
+    RoutineSlot& ref = *slot;
+    routines_.push_back(std::move(slot));
+    resumeSlot(ref);
+}
+
+void Engine::resumeSlot(RoutineSlot& slot) {
+    slot.running = true;
+    slot.handle.resume();
+    slot.running = false;
+    auto& promise = slot.handle.promise();
+    if (promise.error) {
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& e) {
+            Debug::logError("Routine '" + slot.name + "' on '" + slot.owner->objectName() + "' failed: " + e.what());
+        } catch (...) {
+            Debug::logError("Routine '" + slot.name + "' failed.");
+        }
+        promise.error = nullptr;
+        slot.stopped = true;
+    }
+    if (slot.stopped || slot.handle.done()) {
+        slot.handle.destroy();
+        slot.handle = {};
+        return;
+    }
+    WaitRequest request = std::move(promise.request);
+    promise.request = {};
+    slot.kind = request.kind;
+    slot.suspendFrame = clock_.frameCount;
+    slot.predicate = std::move(request.predicate);
+    if (request.kind == WaitKind::Seconds) slot.wakeTime = clock_.time + request.seconds;
+    else if (request.kind == WaitKind::RealSeconds) slot.wakeTime = clock_.unscaledTime + request.seconds;
+}
+
+void Engine::resumeRoutines(bool endOfFramePass) {
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineSlot& slot = *routines_[i];
+        if (!slot.handle || slot.running) continue;
+        if (slot.ownerLife.expired()) {
+            slot.handle.destroy();
+            slot.handle = {};
+            continue;
+        }
+        bool due = false;
+        if (endOfFramePass) {
+            due = slot.kind == WaitKind::EndOfFrame;
+        } else if (slot.suspendFrame < clock_.frameCount) {
+            switch (slot.kind) {
+            case WaitKind::Seconds: due = clock_.time + kTimeSlack >= slot.wakeTime; break;
+            case WaitKind::RealSeconds: due = clock_.unscaledTime + kTimeSlack >= slot.wakeTime; break;
+            case WaitKind::NextFrame: due = true; break;
+            case WaitKind::Until: due = !slot.predicate || slot.predicate(); break;
+            default: break;
+            }
+        }
+        if (due && slot.handle) resumeSlot(slot);
+    }
+}
+
+void Engine::stopRoutines(Component& owner, std::string_view name) {
+    for (auto& slot : routines_) {
+        if (!slot->handle || slot->owner != &owner || slot->name != name) continue;
+        if (slot->running) {
+            slot->stopped = true; // it is on the stack now; it ends when it next suspends
+        } else {
+            slot->handle.destroy();
+            slot->handle = {};
+        }
+    }
+}
+
+void Engine::stopAllRoutinesOf(const Component& owner) {
+    for (auto& slot : routines_) {
+        if (!slot->handle || slot->owner != &owner) continue;
+        if (slot->running) {
+            slot->stopped = true;
+        } else {
+            slot->handle.destroy();
+            slot->handle = {};
+        }
+    }
+}
+
+bool Engine::isRoutineRunning(const Component& owner, std::string_view name) const {
+    for (auto& slot : routines_)
+        if (slot->handle && !slot->stopped && slot->owner == &owner && slot->name == name) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Scheduled calls.
+
+void Engine::invoke(Component& owner, std::string name, float seconds) {
+    invocations_.push_back({&owner, owner.life_, std::move(name), clock_.time + seconds});
+}
+
+void Engine::cancelInvoke(Component& owner, std::string_view name) {
+    std::erase_if(invocations_, [&](const Invocation& i) { return i.owner == &owner && (name.empty() || i.name == name); });
+}
+
+void Engine::cancelAllInvokesOf(const Component& owner) {
+    std::erase_if(invocations_, [&](const Invocation& i) { return i.owner == &owner; });
+}
+
+bool Engine::isInvoking(const Component& owner, std::string_view name) const {
+    return std::any_of(invocations_.begin(), invocations_.end(),
+                       [&](const Invocation& i) { return i.owner == &owner && (name.empty() || i.name == name); });
+}
+
+void Engine::runInvocations() {
+    std::vector<Invocation> due;
+    for (auto it = invocations_.begin(); it != invocations_.end();) {
+        if (it->ownerLife.expired()) {
+            it = invocations_.erase(it);
+        } else if (clock_.time + kTimeSlack >= it->due) {
+            due.push_back(std::move(*it));
+            it = invocations_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Invocation& a, const Invocation& b) { return a.due < b.due; });
+    for (auto& call : due) {
+        if (call.ownerLife.expired()) continue;
+        const ClassInfo* cls = call.owner->classInfo();
+        const OperationInfo* op = cls ? cls->findOperation(call.name) : nullptr;
+        if (!op) {
+            Debug::logWarning("Trying to Invoke method: " + (cls ? cls->name : std::string("?")) + "." + call.name +
+                              " couldn't be called.");
+            continue;
+        }
+        op->call(cls->fromObject(call.owner), Value());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Scenes.
+
+void Engine::requestSceneLoad(std::string name, std::shared_ptr<AsyncLoad> async) {
+    pendingScene_ = std::move(name);
+    pendingAsync_ = std::move(async);
+    // A background load becomes ready a frame later than an immediate one.
+    pendingSceneFrame_ = clock_.frameCount + (pendingAsync_ ? 1 : 0);
+    if (pendingAsync_) pendingAsync_->progress = 0.5f;
+}
+
+void Engine::applySceneLoad() {
+    if (pendingScene_.empty() || clock_.frameCount < pendingSceneFrame_) return;
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    auto async = std::move(pendingAsync_);
+    loadSceneNow(name);
+    if (async) {
+        async->progress = 1.0f;
+        async->isDone = true;
+    }
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+    for (auto& s : services_) s->onSceneUnloading();
+    std::vector<GameObject*> roots;
+    for (auto& go : objects_)
+        if (go->isAlive() && !go->transform().parent() && !go->keepOnLoad_) roots.push_back(go.get());
+    for (auto* go : roots) destroyObjectNow(*go);
+    sweep();
+    activeScene_ = name;
+    SceneManager::build(name);
+    for (auto& s : services_) s->onSceneLoaded(name);
+}
+
+} // namespace engine

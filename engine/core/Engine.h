@@ -1,0 +1,176 @@
+#pragma once
+// The running engine: its objects, the frame in its eight steps, clocks, routines, scheduled calls,
+// deferred destruction, scene loads and services. One engine is current at a time (tests make their
+// own); the frame order is written down once, in Engine::frame.
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Service.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+struct AsyncLoad;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool hasCurrent();
+
+    // One frame of `unscaledSeconds` (capped at a third of a second).
+    void frame(float unscaledSeconds);
+    // Loads a scene at once, outside any frame (start-up and tests).
+    void loadSceneNow(const std::string& name);
+
+    template <class S, class... Args> S& addService(Args&&... args) {
+        auto s = std::make_unique<S>(std::forward<Args>(args)...);
+        auto& ref = *s;
+        serviceIndex_[typeid(S)] = s.get();
+        services_.push_back(std::move(s));
+        return ref;
+    }
+    template <class S> S* service() const {
+        auto it = serviceIndex_.find(typeid(S));
+        return it == serviceIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::size_t liveComponentCount(const ClassInfo& cls) const;
+    template <class T> T* findObjectOfType() const;
+    template <class T> std::vector<T*> findObjectsOfType() const;
+
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Which step of the frame is running, for diagnostics and tests.
+    enum class Step { Idle, Input, Fixed, Update, Scheduled, Late, Visibility, Render, EndOfFrame };
+    Step step() const { return step_; }
+
+    // --- used by the engine's own types ---
+    struct BuildScope {
+        BuildScope();
+        ~BuildScope();
+    };
+    GameObject* createObject(std::string name, Transform* parent);
+    void componentAttached(Component& c);
+    void requestDestroy(Object& target, float delay);
+    void activationChanged(GameObject& root, bool wasActive);
+    void behaviourEnabledChanged(Component& c);
+    void startRoutine(Component& owner, std::string name, Routine routine);
+    void stopRoutines(Component& owner, std::string_view name);
+    bool isRoutineRunning(const Component& owner, std::string_view name) const;
+    void stopAllRoutinesOf(const Component& owner);
+    void invoke(Component& owner, std::string name, float seconds);
+    void cancelInvoke(Component& owner, std::string_view name);
+    bool isInvoking(const Component& owner, std::string_view name) const;
+    void requestSceneLoad(std::string name, std::shared_ptr<AsyncLoad> async);
+    const std::string& activeSceneName() const { return activeScene_; }
+
+    // Clocks (read through Time).
+    struct Clock {
+        double time = 0, unscaledTime = 0, fixedTime = 0, realtime = 0;
+        float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
+        long frameCount = 0;
+        bool inFixedStep = false;
+        double accumulator = 0;
+    };
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+
+private:
+    struct RoutineSlot {
+        Component* owner;
+        std::weak_ptr<LifeToken> ownerLife;
+        std::string name;
+        Routine::Handle handle;
+        WaitKind kind = WaitKind::None;
+        double wakeTime = 0;
+        long suspendFrame = 0;
+        std::function<bool()> predicate;
+        bool stopped = false;
+        bool running = false;
+    };
+    struct Invocation {
+        Component* owner;
+        std::weak_ptr<LifeToken> ownerLife;
+        std::string name;
+        double due;
+    };
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double due;
+    };
+
+    void mergeNewComponents();
+    void runStarts();
+    template <class Hook> void forEachStarted(Hook hook);
+    void fixedSteps();
+    void resumeRoutines(bool endOfFrame);
+    void resumeSlot(RoutineSlot& slot);
+    void runInvocations();
+    void processDestroys();
+    void destroyObjectNow(GameObject& go);
+    void destroyComponentNow(Component& c);
+    void disposeComponent(Component& c);
+    void awakeAndEnable(GameObject& go);
+    void deactivate(GameObject& go);
+    void cancelAllInvokesOf(const Component& c);
+    void applySceneLoad();
+    void flushAwake();
+    void sweep();
+
+    static Engine* current_;
+    Engine* previous_ = nullptr;
+
+    Clock clock_;
+    Step step_ = Step::Idle;
+    std::uint64_t nextCreationIndex_ = 1;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> ordered_;    // by (execution order, creation), the update order
+    std::vector<Component*> newComponents_;
+    bool orderedHasHoles_ = false;
+    bool objectsHaveHoles_ = false;
+    // Destroyed objects and components are freed after the frame's lists have let go of them.
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> graveyardComponents_;
+    std::deque<std::unique_ptr<RoutineSlot>> routines_;
+    std::vector<Invocation> invocations_;
+    std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    int buildDepth_ = 0;
+    std::vector<Ref<GameObject>> awaitingAwake_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    std::shared_ptr<AsyncLoad> pendingAsync_;
+    long pendingSceneFrame_ = -1;
+    bool quitRequested_ = false;
+    std::vector<std::unique_ptr<EngineService>> services_;
+    std::unordered_map<std::type_index, EngineService*> serviceIndex_;
+};
+
+template <class T> T* Engine::findObjectOfType() const {
+    for (auto& go : objects_)
+        if (go->isAlive() && go->activeInHierarchy())
+            if (auto* c = go->getComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> Engine::findObjectsOfType() const {
+    std::vector<T*> out;
+    for (auto& go : objects_)
+        if (go->isAlive() && go->activeInHierarchy())
+            for (auto* c : go->getComponents<T>()) out.push_back(c);
+    return out;
+}
+
+} // namespace engine

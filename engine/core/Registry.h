@@ -1,0 +1,354 @@
+#pragma once
+// The registry of classes: the fields, operations, statics and execution order that scenes, messages,
+// scheduled calls, buttons, the command language and tests reach by name. Each class registers itself
+// once, next to its definition, with DT_REGISTER.
+#include "engine/core/Object.h"
+#include "engine/core/Template.h"
+#include "engine/core/Value.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class ClassInfo;
+class GameObject;
+class Component;
+
+enum class TypeKind { Int, Float, Bool, String, Vec2, Vec3, Vec4, Enum, Ref, Array, Struct };
+
+// How one C++ type is read, written and walked by name.
+struct TypeDesc {
+    TypeKind kind;
+    std::string name;
+    std::function<Value(const void*)> load;             // scalars, enums, refs
+    std::function<bool(void*, const Value&)> store;     // false when the value does not fit the type
+    std::vector<std::pair<std::string, int>> enumNames; // Enum
+    const TypeDesc* element = nullptr;                  // Array
+    std::function<std::size_t(const void*)> size;       // Array
+    std::function<void*(void*, std::size_t)> at;        // Array
+    std::type_index structType = typeid(void);          // Struct: the registered class it holds
+};
+
+// Addressable storage of a known type, walked by the command language.
+struct Cursor {
+    void* ptr = nullptr;
+    const TypeDesc* type = nullptr;
+};
+
+struct FieldInfo {
+    std::string name;
+    const TypeDesc* type = nullptr;
+    std::function<void*(void* self)> address; // storage fields; empty for computed properties
+    std::function<Value(void* self)> get;     // computed properties
+    std::function<void(void* self, const Value&)> set; // empty: read-only
+    bool readOnly() const { return !address && !set; }
+};
+
+struct OperationInfo {
+    std::string name;
+    const TypeDesc* argument = nullptr; // nullptr: takes no argument
+    std::function<Value(void* self, const Value& arg)> call;
+};
+
+struct StaticInfo {
+    std::string name;
+    const TypeDesc* type = nullptr;
+    std::function<Value()> get;
+    std::function<bool(const Value&)> set; // empty: read-only
+    std::function<Cursor()> cursor;        // storage statics (arrays and structs are walked through it)
+};
+
+class ClassInfo {
+public:
+    std::string name;
+    std::type_index type = typeid(void);
+    std::type_index baseType = typeid(void);
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    std::vector<StaticInfo> statics;
+    int executionOrder = 0;
+    bool isComponent = false;
+    // Casts an Object of this class to the address its fields are relative to.
+    std::function<void*(Object*)> fromObject;
+    // Adds a component of this class to an object (components only).
+    std::function<Component*(GameObject&)> addTo;
+
+    const ClassInfo* base() const;
+    bool isA(const ClassInfo& other) const;
+    // Search this class, then its bases.
+    const FieldInfo* findField(std::string_view n) const;
+    const OperationInfo* findOperation(std::string_view n) const;
+    const StaticInfo* findStatic(std::string_view n) const;
+};
+
+class Registry {
+public:
+    static Registry& instance();
+
+    ClassInfo& declare(std::string name, std::type_index type, std::type_index base);
+    const ClassInfo* find(std::string_view name) const;
+    const ClassInfo* find(std::type_index type) const;
+    const std::map<std::string, ClassInfo*, std::less<>>& classes() const { return byName_; }
+
+    template <class T> const TypeDesc& typeOf();
+    template <class E> void enumType(std::string name, std::vector<std::pair<std::string, int>> names);
+
+private:
+    std::map<std::string, ClassInfo*, std::less<>> byName_;
+    std::map<std::type_index, std::unique_ptr<ClassInfo>> byType_;
+    std::map<std::type_index, std::unique_ptr<TypeDesc>> types_;
+    friend struct TypeFactory;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Type descriptions for the field types the game uses.
+
+namespace detail {
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using target = T; };
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using element = T; };
+} // namespace detail
+
+struct TypeFactory {
+    template <class T> static std::unique_ptr<TypeDesc> make(Registry& r);
+};
+
+template <class T> const TypeDesc& Registry::typeOf() {
+    auto it = types_.find(typeid(T));
+    if (it != types_.end()) return *it->second;
+    auto desc = TypeFactory::make<T>(*this);
+    auto& ref = *desc;
+    types_[typeid(T)] = std::move(desc);
+    return ref;
+}
+
+template <class E> void Registry::enumType(std::string name, std::vector<std::pair<std::string, int>> names) {
+    auto d = std::make_unique<TypeDesc>();
+    d->kind = TypeKind::Enum;
+    d->name = std::move(name);
+    d->enumNames = names;
+    d->load = [](const void* p) { return Value(static_cast<int>(*static_cast<const E*>(p))); };
+    d->store = [names](void* p, const Value& v) {
+        if (auto i = v.toInt(); i && !v.is<float>()) {
+            *static_cast<E*>(p) = static_cast<E>(*i);
+            return true;
+        }
+        if (v.is<std::string>())
+            for (auto& [n, i] : names)
+                if (n == v.as<std::string>()) {
+                    *static_cast<E*>(p) = static_cast<E>(i);
+                    return true;
+                }
+        return false;
+    };
+    types_[typeid(E)] = std::move(d);
+}
+
+bool storeScalar(TypeKind kind, void* p, const Value& v);
+Value loadScalar(TypeKind kind, const void* p);
+
+template <class T> std::unique_ptr<TypeDesc> TypeFactory::make(Registry& r) {
+    auto d = std::make_unique<TypeDesc>();
+    auto scalar = [&](TypeKind k, const char* n) {
+        d->kind = k;
+        d->name = n;
+        d->load = [k](const void* p) { return loadScalar(k, p); };
+        d->store = [k](void* p, const Value& v) { return storeScalar(k, p, v); };
+    };
+    if constexpr (std::is_same_v<T, int>) scalar(TypeKind::Int, "int");
+    else if constexpr (std::is_same_v<T, float>) scalar(TypeKind::Float, "float");
+    else if constexpr (std::is_same_v<T, bool>) scalar(TypeKind::Bool, "bool");
+    else if constexpr (std::is_same_v<T, std::string>) scalar(TypeKind::String, "string");
+    else if constexpr (std::is_same_v<T, glm::vec2>) scalar(TypeKind::Vec2, "vec2");
+    else if constexpr (std::is_same_v<T, glm::vec3>) scalar(TypeKind::Vec3, "vec3");
+    else if constexpr (std::is_same_v<T, glm::vec4>) scalar(TypeKind::Vec4, "vec4");
+    else if constexpr (std::is_same_v<T, Prefab>) {
+        d->kind = TypeKind::String;
+        d->name = "template";
+        d->load = [](const void* p) { return Value(static_cast<const Prefab*>(p)->name); };
+        d->store = [](void* p, const Value& v) {
+            if (!v.is<std::string>()) return false;
+            static_cast<Prefab*>(p)->name = v.as<std::string>();
+            return true;
+        };
+    } else if constexpr (detail::IsRef<T>::value) {
+        using Target = typename detail::IsRef<T>::target;
+        d->kind = TypeKind::Ref;
+        d->name = "Ref";
+        d->load = [](const void* p) { return Value(Ref<Object>(*static_cast<const T*>(p))); };
+        d->store = [](void* p, const Value& v) {
+            if (!v.isObject()) return false;
+            Object* o = v.toObject();
+            if (!o) {
+                *static_cast<T*>(p) = T();
+                return true;
+            }
+            auto* t = dynamic_cast<Target*>(o);
+            if (!t) return false;
+            *static_cast<T*>(p) = T(t);
+            return true;
+        };
+    } else if constexpr (detail::IsVector<T>::value) {
+        using E = typename detail::IsVector<T>::element;
+        d->kind = TypeKind::Array;
+        d->name = "array";
+        d->element = &r.typeOf<E>();
+        d->size = [](const void* p) { return static_cast<const T*>(p)->size(); };
+        d->at = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
+    } else if constexpr (std::is_enum_v<T>) {
+        d->kind = TypeKind::Enum;
+        d->name = "enum";
+        d->load = [](const void* p) { return Value(static_cast<int>(*static_cast<const T*>(p))); };
+        d->store = [](void* p, const Value& v) {
+            auto i = v.toInt();
+            if (!i) return false;
+            *static_cast<T*>(p) = static_cast<T>(*i);
+            return true;
+        };
+    } else {
+        static_assert(std::is_class_v<T>, "unsupported field type");
+        d->kind = TypeKind::Struct;
+        d->name = "struct";
+        d->structType = typeid(T);
+    }
+    return d;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Registration.
+
+template <class T> class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    template <class M, class C> ClassBuilder& field(std::string name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = &Registry::instance().typeOf<M>();
+        f.address = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A computed value; without a setter it is read-only.
+    template <class Get> ClassBuilder& property(std::string name, Get get) {
+        using R = std::decay_t<std::invoke_result_t<Get, T&>>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = &Registry::instance().typeOf<R>();
+        f.get = [get](void* self) { return toValue<R>(get(*static_cast<T*>(self))); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    template <class Get, class Set> ClassBuilder& property(std::string name, Get get, Set set) {
+        using R = std::decay_t<std::invoke_result_t<Get, T&>>;
+        property(std::move(name), get);
+        auto* type = info_.fields.back().type;
+        info_.fields.back().set = [set, type](void* self, const Value& v) {
+            R tmp{};
+            if (!type->store || !type->store(&tmp, v)) throw std::invalid_argument("value does not fit");
+            set(*static_cast<T*>(self), tmp);
+        };
+        return *this;
+    }
+
+    // An operation by name: a member function with no argument or one, or a callable taking T&.
+    template <class R, class C> ClassBuilder& op(std::string name, R (C::*fn)()) {
+        return addOp<void>(std::move(name), [fn](T& t, const Value&) { return callResult([&] { return (t.*fn)(); }); });
+    }
+    template <class R, class C, class A> ClassBuilder& op(std::string name, R (C::*fn)(A)) {
+        using Arg = std::decay_t<A>;
+        return addOp<Arg>(std::move(name), [fn](T& t, const Value& v) {
+            Arg a{};
+            if (!Registry::instance().typeOf<Arg>().store(&a, v)) throw std::invalid_argument("argument does not fit");
+            return callResult([&] { return (t.*fn)(a); });
+        });
+    }
+
+    template <class M> ClassBuilder& staticField(std::string name, M* storage) {
+        StaticInfo s;
+        s.name = std::move(name);
+        s.type = &Registry::instance().typeOf<M>();
+        auto* type = s.type;
+        if (type->load) s.get = [storage, type] { return type->load(storage); };
+        if (type->store) s.set = [storage, type](const Value& v) { return type->store(storage, v); };
+        s.cursor = [storage, type] { return Cursor{storage, type}; };
+        info_.statics.push_back(std::move(s));
+        return *this;
+    }
+    template <class Get> ClassBuilder& staticProperty(std::string name, Get get) {
+        using R = std::decay_t<std::invoke_result_t<Get>>;
+        StaticInfo s;
+        s.name = std::move(name);
+        s.type = &Registry::instance().typeOf<R>();
+        s.get = [get] { return toValue<R>(get()); };
+        info_.statics.push_back(std::move(s));
+        return *this;
+    }
+    template <class Get, class Set> ClassBuilder& staticProperty(std::string name, Get get, Set set) {
+        using R = std::decay_t<std::invoke_result_t<Get>>;
+        staticProperty(std::move(name), get);
+        auto* type = info_.statics.back().type;
+        info_.statics.back().set = [set, type](const Value& v) {
+            R tmp{};
+            if (!type->store(&tmp, v)) return false;
+            set(tmp);
+            return true;
+        };
+        return *this;
+    }
+
+    ClassBuilder& executionOrder(int order) {
+        info_.executionOrder = order;
+        return *this;
+    }
+
+private:
+    template <class R> static Value toValue(const R& r) {
+        auto& type = Registry::instance().typeOf<R>();
+        return type.load ? type.load(&r) : Value();
+    }
+    template <class F> static Value callResult(F&& f) {
+        using R = decltype(f());
+        if constexpr (std::is_void_v<R>) {
+            f();
+            return Value();
+        } else {
+            R r = f();
+            return toValue<std::decay_t<R>>(r);
+        }
+    }
+    template <class Arg, class F> ClassBuilder& addOp(std::string name, F f) {
+        OperationInfo o;
+        o.name = std::move(name);
+        if constexpr (!std::is_void_v<Arg>) o.argument = &Registry::instance().typeOf<Arg>();
+        o.call = [f](void* self, const Value& v) { return f(*static_cast<T*>(self), v); };
+        info_.operations.push_back(std::move(o));
+        return *this;
+    }
+
+    ClassInfo& info_;
+};
+
+template <class T> ClassInfo& declareClass(const char* name, std::type_index base);
+
+} // namespace engine
+
+// Registers class `Type` (derived from `Base`, or `void`) under its own name. The block that follows
+// receives `c`, a ClassBuilder<Type>&.
+#define DT_REGISTER(Type, Base)                                                                            \
+    static void dtRegister_##Type(::engine::ClassBuilder<Type>& c);                                        \
+    [[maybe_unused]] static const bool dtRegistered_##Type = [] {                                          \
+        ::engine::ClassBuilder<Type> builder(::engine::declareClass<Type>(#Type, typeid(Base)));           \
+        dtRegister_##Type(builder);                                                                        \
+        return true;                                                                                       \
+    }();                                                                                                   \
+    static void dtRegister_##Type([[maybe_unused]] ::engine::ClassBuilder<Type>& c)
+
+#include "engine/core/RegistryImpl.h"

@@ -1,0 +1,61 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+
+#include <map>
+
+namespace engine {
+
+namespace {
+std::map<std::string, SceneManager::Builder, std::less<>>& builders() {
+    static std::map<std::string, SceneManager::Builder, std::less<>> b;
+    return b;
+}
+} // namespace
+
+void SceneManager::registerScene(std::string name, Builder builder) { builders()[std::move(name)] = std::move(builder); }
+
+bool SceneManager::exists(std::string_view name) { return builders().find(name) != builders().end(); }
+
+std::vector<std::string> SceneManager::names() {
+    std::vector<std::string> out;
+    for (auto& [n, b] : builders()) out.push_back(n);
+    return out;
+}
+
+void SceneManager::load(std::string_view name) {
+    if (!exists(name)) {
+        Debug::logError("Scene '" + std::string(name) + "' couldn't be loaded because it is not registered.");
+        return;
+    }
+    Engine::current().requestSceneLoad(std::string(name), nullptr);
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::loadAsync(std::string_view name) {
+    auto op = std::make_shared<AsyncLoad>();
+    if (!exists(name)) {
+        Debug::logError("Scene '" + std::string(name) + "' couldn't be loaded because it is not registered.");
+        return op;
+    }
+    Engine::current().requestSceneLoad(std::string(name), op);
+    return op;
+}
+
+const std::string& SceneManager::activeSceneName() { return Engine::current().activeSceneName(); }
+
+void SceneManager::build(const std::string& name) {
+    auto it = builders().find(name);
+    if (it == builders().end()) {
+        Debug::logError("Scene '" + name + "' couldn't be loaded because it is not registered.");
+        return;
+    }
+    Engine::BuildScope scope;
+    it->second();
+}
+
+SceneRegistration::SceneRegistration(std::initializer_list<const char*> names, SceneManager::Builder builder) {
+    for (const char* n : names) SceneManager::registerScene(n, builder);
+}
+
+} // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+namespace engine {
+
+namespace {
+float wrapDegrees(float d) {
+    d = std::fmod(d, 360.0f);
+    if (d < 0) d += 360.0f;
+    // fmod can leave 360 - epsilon that prints as 360; fold exact wraps back to 0
+    if (d >= 360.0f - 1e-4f) d = 0.0f;
+    return d;
+}
+} // namespace
+
+glm::quat quatFromEuler(const glm::vec3& deg) {
+    const glm::vec3 r = glm::radians(deg);
+    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+glm::vec3 eulerFromQuat(const glm::quat& q) {
+    // R = Ry * Rx * Rz; with glm's column-major m[col][row]:
+    //   m[2][1] = -sin x, m[2][0] = sin y cos x, m[2][2] = cos y cos x, m[0][1] = sin z cos x, m[1][1] = cos z cos x
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
+    float x = std::asin(sx), y, z;
+    if (std::abs(sx) < 0.99999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        // Looking straight up or down: only the sum of y and z is defined; put it all in y.
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
+}
+
+glm::mat4 Transform::localMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const {
+    return parent_ ? glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
+
+void Transform::setPosition(const glm::vec3& p) {
+    localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.0f)) : p;
+}
+
+glm::quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::setRotation(const glm::quat& r) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+}
+
+glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
+void Transform::setEulerAngles(const glm::vec3& d) { setRotation(quatFromEuler(d)); }
+glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation_ = quatFromEuler(d); }
+
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::transformVector(const glm::vec3& v) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(v, 0.0f));
+}
+
+void Transform::translate(const glm::vec3& delta, Space space) {
+    setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
+    const glm::quat q = quatFromEuler(eulerDegrees);
+    if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
+    else setRotation(q * rotation());
+}
+
+void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+    const glm::vec3 dir = target - position();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    // quatLookAtLH points +Z at the target, which is this world's forward.
+    setRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this || (parent && parent->isChildOf(*this))) return;
+    const bool wasActive = gameObject().activeInHierarchy();
+    const glm::vec3 pos = position();
+    const glm::quat rot = rotation();
+    const glm::vec3 scale = lossyScale();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        setPosition(pos);
+        setRotation(rot);
+        const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+        localScale_ = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                       ps.z != 0 ? scale.z / ps.z : scale.z};
+    }
+    if (Engine::hasCurrent()) Engine::current().activationChanged(gameObject(), wasActive);
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (auto* c : children_) {
+        if (c->gameObject().name() != head) continue;
+        if (slash == std::string_view::npos) return c;
+        if (auto* deeper = c->find(path.substr(slash + 1))) return deeper;
+    }
+    return nullptr;
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+} // namespace engine
