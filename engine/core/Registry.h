@@ -150,6 +150,7 @@ template <class E> void Registry::enumType(std::string name, std::vector<std::pa
 }
 
 bool storeScalar(TypeKind kind, void* p, const Value& v);
+template <class Target> Target* resolveAs(Object* o);
 Value loadScalar(TypeKind kind, const void* p);
 
 template <class T> std::unique_ptr<TypeDesc> TypeFactory::make(Registry& r) {
@@ -188,7 +189,8 @@ template <class T> std::unique_ptr<TypeDesc> TypeFactory::make(Registry& r) {
                 *static_cast<T*>(p) = T();
                 return true;
             }
-            auto* t = dynamic_cast<Target*>(o);
+            // An object stands for its component of the wanted class, as `@Name` does in scripts.
+            Target* t = resolveAs<Target>(o);
             if (!t) return false;
             *static_cast<T*>(p) = T(t);
             return true;

@@ -4,6 +4,15 @@
 
 namespace engine {
 
+template <class Target> Target* resolveAs(Object* o) {
+    if (auto* t = dynamic_cast<Target*>(o)) return t;
+    if constexpr (std::is_base_of_v<Component, Target>)
+        if (auto* go = dynamic_cast<GameObject*>(o)) return go->getComponent<Target>();
+    if constexpr (std::is_same_v<Target, GameObject>)
+        if (auto* c = dynamic_cast<Component*>(o)) return &c->gameObject();
+    return nullptr;
+}
+
 template <class T> ClassInfo& declareClass(const char* name, std::type_index base) {
     auto& info = Registry::instance().declare(name, typeid(T), base);
     if constexpr (std::is_base_of_v<Object, T>)

@@ -1,0 +1,54 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+
+namespace app {
+
+std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream& log, std::ostream& err) {
+    CLI::App cli("Downtown: an open-city action game", "downtown");
+    std::string exec, dataDir, screenshot;
+    std::uint64_t seed = 0;
+    long frames = 0;
+    cli.add_flag("--headless", o.headless, "Run without a window or sound device");
+    auto* execOpt = cli.add_option("--exec", exec, "Run a script of console commands, then exit with its verdict")
+                        ->check(CLI::ExistingFile);
+    auto* dataOpt = cli.add_option("--data-dir", dataDir, "Folder of saved progress, settings and analytics");
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
+    auto* sceneOpt = cli.add_option("--scene", o.scene, "Scene to open first");
+    auto* framesOpt = cli.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--width", o.width, "Window width")->check(CLI::Range(64, 16384));
+    cli.add_option("--height", o.height, "Window height")->check(CLI::Range(64, 16384));
+    auto* shotOpt = cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame (after --frames N)");
+    shotOpt->needs(framesOpt);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        log << cli.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::string msg = e.what();
+        std::replace(msg.begin(), msg.end(), '\n', ' ');
+        err << "downtown: " << msg << std::endl;
+        return 2;
+    }
+    if (*execOpt) o.exec = exec;
+    if (*dataOpt) {
+        if (dataDir.empty()) {
+            err << "downtown: --data-dir needs a folder" << std::endl;
+            return 2;
+        }
+        o.dataDir = dataDir;
+    }
+    if (*seedOpt) o.seed = seed;
+    if (*framesOpt) o.frames = frames;
+    if (*shotOpt) o.screenshot = screenshot;
+    if (o.scene && o.scene->empty()) {
+        err << "downtown: --scene needs a name" << std::endl;
+        return 2;
+    }
+    (void)sceneOpt;
+    return std::nullopt;
+}
+
+} // namespace app

@@ -1,0 +1,74 @@
+#include "content/sandbox/SandboxWalker.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+
+#include <glm/geometric.hpp>
+
+namespace content {
+
+void SandboxWalker::Awake() {
+    instance = this;
+    ++walkersAlive;
+}
+
+void SandboxWalker::OnDestroy() { --walkersAlive; }
+
+void SandboxWalker::Update() {
+    if (paused || waypoints.empty()) return;
+    engine::Transform& t = transform();
+    const glm::vec3 target = waypoints[static_cast<std::size_t>(nextWaypoint) % waypoints.size()];
+    const glm::vec3 to = target - t.position();
+    const float dist = glm::length(to);
+    const float stride = speed * engine::Time::deltaTime();
+    if (dist <= stride) {
+        t.setPosition(target);
+        nextWaypoint = static_cast<int>((static_cast<std::size_t>(nextWaypoint) + 1) % waypoints.size());
+        ++steps;
+    } else if (stride > 0) {
+        t.setPosition(t.position() + to / dist * stride);
+    }
+    if (follow) follow->setPosition(t.position() + glm::vec3(0, 2, -4));
+}
+
+void SandboxWalker::Errand(float seconds) {
+    stopRoutines("Errand");
+    startRoutine("Errand", errandRoutine(seconds));
+}
+
+engine::Routine SandboxWalker::errandRoutine(float seconds) {
+    mood = Mood::Busy;
+    co_await engine::wait(seconds);
+    ++errands;
+    mood = Mood::Calm;
+    engine::Debug::log("errand done");
+}
+
+void SandboxWalker::SayHello() { engine::Debug::log("hello from " + label); }
+
+} // namespace content
+
+using content::SandboxWalker;
+DT_REGISTER(SandboxWalker, engine::Behaviour) {
+    engine::Registry::instance().enumType<SandboxWalker::Mood>("Mood", {{"Calm", 0}, {"Busy", 1}, {"Tired", 2}});
+    c.field("speed", &SandboxWalker::speed)
+        .field("steps", &SandboxWalker::steps)
+        .field("errands", &SandboxWalker::errands)
+        .field("paused", &SandboxWalker::paused)
+        .field("label", &SandboxWalker::label)
+        .field("mood", &SandboxWalker::mood)
+        .field("waypoints", &SandboxWalker::waypoints)
+        .field("nextWaypoint", &SandboxWalker::nextWaypoint)
+        .field("follow", &SandboxWalker::follow)
+        .staticField("instance", &SandboxWalker::instance)
+        .staticField("walkersAlive", &SandboxWalker::walkersAlive)
+        .op("Pause", &SandboxWalker::Pause)
+        .op("Resume", &SandboxWalker::Resume)
+        .op("AddSteps", &SandboxWalker::AddSteps)
+        .op("Errand", &SandboxWalker::Errand)
+        .op("Tire", &SandboxWalker::Tire)
+        .op("RestLater", &SandboxWalker::RestLater)
+        .op("SayHello", &SandboxWalker::SayHello);
+}

@@ -1,0 +1,428 @@
+#include "engine/console/CommandRunner.h"
+
+#include "engine/console/ScriptError.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/store/Prefs.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <set>
+
+namespace engine {
+
+namespace {
+
+constexpr float kTolerance = 1e-4f;
+
+std::string_view trim(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// The first word, and the rest of the text after it. A quoted word keeps its quotes.
+std::pair<std::string, std::string_view> firstWord(std::string_view s) {
+    s = trim(s);
+    bool quoted = false;
+    std::size_t i = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] == '"') quoted = !quoted;
+        else if (!quoted && (s[i] == ' ' || s[i] == '\t')) break;
+    }
+    return {std::string(s.substr(0, i)), trim(s.substr(i))};
+}
+
+std::string unquote(std::string_view s) {
+    if (s.size() < 2 || s.front() != '"' || s.back() != '"')
+        throw ScriptError("expected a quoted text, got '" + std::string(s) + "'");
+    std::string out;
+    for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+        if (s[i] == '\\' && i + 2 < s.size()) {
+            ++i;
+            out += s[i] == 'n' ? '\n' : s[i];
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::optional<long> parseWhole(std::string_view s) {
+    long v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<float> parseNumber(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    std::string tmp(s);
+    char* end = nullptr;
+    const float f = std::strtof(tmp.c_str(), &end);
+    if (end != tmp.c_str() + tmp.size() || !std::isfinite(f)) return std::nullopt;
+    return f;
+}
+
+long requireWhole(std::string_view s, const char* what) {
+    auto v = parseWhole(s);
+    if (!v || *v < 0) throw ScriptError(std::string(what) + " must be a whole number, got '" + std::string(s) + "'");
+    return *v;
+}
+
+float requirePositive(std::string_view s, const char* what, bool allowZero) {
+    auto v = parseNumber(s);
+    if (!v || *v < 0 || (!allowZero && *v == 0))
+        throw ScriptError(std::string(what) + " must be a positive number, got '" + std::string(s) + "'");
+    return *v;
+}
+
+const std::set<std::string, std::less<>> kOperators = {"==", "!=", "<", "<=", ">", ">="};
+
+GameObject* objectNamed(const std::string& name) {
+    if (auto* go = GameObject::find(name)) return go;
+    for (auto& o : Engine::current().objects())
+        if (o->isAlive() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+} // namespace
+
+CommandRunner::CommandRunner(std::ostream& out, std::ostream& err, std::function<void(float)> runFrame)
+    : out_(out), err_(err), runFrame_(std::move(runFrame)) {
+    if (!runFrame_) runFrame_ = [](float dt) { Engine::current().frame(dt); };
+    logMark_ = sceneMark_ = Debug::lines().size();
+}
+
+CommandRunner::Line CommandRunner::parse(std::string_view text, int number) {
+    // Strip a comment: '#' outside quotes.
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"' && (i == 0 || text[i - 1] != '\\')) quoted = !quoted;
+        else if (text[i] == '#' && !quoted) {
+            text = text.substr(0, i);
+            break;
+        }
+    }
+    auto [cmd, rest] = firstWord(text);
+    return {number, cmd, std::string(rest)};
+}
+
+void CommandRunner::check(const Line& l) {
+    auto words = [&] {
+        std::vector<std::string> w;
+        std::string_view r = l.rest;
+        while (!r.empty()) {
+            auto [word, rest] = firstWord(r);
+            w.push_back(word);
+            r = rest;
+        }
+        return w;
+    }();
+    auto need = [&](std::size_t n, const char* usage) {
+        if (words.size() != n) throw ScriptError(std::string("usage: ") + usage);
+    };
+    const std::string& c = l.command;
+    if (c.empty()) return;
+    if (c == "scene") need(1, "scene NAME");
+    else if (c == "frames") need(1, "frames N"), requireWhole(words[0], "frames");
+    else if (c == "wait") need(1, "wait SECONDS"), requirePositive(words[0], "wait", true);
+    else if (c == "dt") need(1, "dt SECONDS"), requirePositive(words[0], "dt", false);
+    else if (c == "call") {
+        if (words.empty()) throw ScriptError("usage: call TARGET.PATH.OP [ARG]");
+        PathResolver::split(words[0]);
+    } else if (c == "get") need(1, "get TARGET.PATH"), PathResolver::split(words[0]);
+    else if (c == "set") {
+        if (words.size() < 2) throw ScriptError("usage: set TARGET.PATH VALUE");
+        PathResolver::split(words[0]);
+    } else if (c == "count") need(1, "count CLASS | count \"Name\"");
+    else if (c == "expect") {
+        if (words.empty()) throw ScriptError("usage: expect TARGET.PATH OP VALUE");
+        if (words[0] == "log") {
+            need(2, "expect log \"TEXT\"");
+            unquote(words[1]);
+        } else if (words[0] == "count") {
+            need(4, "expect count CLASS OP N");
+            if (!kOperators.count(words[2])) throw ScriptError("unknown operator '" + words[2] + "'");
+            requireWhole(words[3], "count");
+        } else {
+            if (words.size() < 3 || !kOperators.count(words[1]))
+                throw ScriptError("usage: expect TARGET.PATH OP VALUE, OP one of == != < <= > >=");
+            PathResolver::split(words[0]);
+        }
+    } else if (c == "prefs") {
+        if (words.empty()) throw ScriptError("usage: prefs clear | prefs set KEY INT | prefs setfloat KEY FLOAT");
+        if (words[0] == "clear") need(1, "prefs clear");
+        else if (words[0] == "set") {
+            need(3, "prefs set KEY INT");
+            auto v = parseWhole(words[2]);
+            if (!v || *v < INT32_MIN || *v > INT32_MAX) throw ScriptError("prefs set takes a 32-bit integer");
+        } else if (words[0] == "setfloat") {
+            need(3, "prefs setfloat KEY FLOAT");
+            if (!parseNumber(words[2])) throw ScriptError("prefs setfloat takes a number");
+        } else throw ScriptError("unknown prefs command '" + words[0] + "'");
+    } else if (c == "random") {
+        need(4, "random next LO HI VALUE");
+        if (words[0] != "next") throw ScriptError("usage: random next LO HI VALUE");
+        for (int i = 1; i < 4; ++i)
+            if (!parseWhole(words[i])) throw ScriptError("random next takes whole numbers");
+        const long lo = *parseWhole(words[1]), hi = *parseWhole(words[2]), v = *parseWhole(words[3]);
+        if (v < std::min(lo, hi) || v > std::max(lo, hi))
+            throw ScriptError("random next: " + words[3] + " is outside " + words[1] + ".." + words[2]);
+    } else if (c == "log") need(0, "log");
+    else if (c == "echo") return;
+    else throw ScriptError("unknown command '" + c + "'");
+}
+
+int CommandRunner::runScript(std::istream& in) {
+    std::vector<Line> lines;
+    std::string text;
+    int number = 0;
+    bool bad = false;
+    while (std::getline(in, text)) {
+        ++number;
+        Line l = parse(text, number);
+        try {
+            check(l);
+        } catch (const ScriptError& e) {
+            err_ << "ERROR line " << number << ": " << e.what() << std::endl;
+            bad = true;
+        }
+        if (!l.command.empty()) lines.push_back(std::move(l));
+    }
+    if (bad) return 2;
+    for (auto& l : lines) {
+        try {
+            execute(l);
+        } catch (const ScriptError& e) {
+            err_ << "ERROR line " << l.number << ": " << e.what() << std::endl;
+            return 2;
+        }
+        if (Engine::current().quitRequested()) break;
+    }
+    return failures_ > 0 ? 1 : 0;
+}
+
+bool CommandRunner::runLine(std::string_view text, int lineNumber) {
+    Line l = parse(text, lineNumber);
+    check(l);
+    if (l.command.empty()) return true;
+    const int before = failures_;
+    execute(l);
+    return failures_ == before;
+}
+
+void CommandRunner::runFrames(long count) {
+    for (long i = 0; i < count && !Engine::current().quitRequested(); ++i) runFrame_(frameTime_);
+}
+
+void CommandRunner::execute(const Line& l) {
+    const std::string& c = l.command;
+    const std::string_view rest = l.rest;
+    if (c == "scene") {
+        const std::string name = rest.front() == '"' ? unquote(rest) : std::string(rest);
+        if (!SceneManager::exists(name)) throw ScriptError("unknown scene '" + name + "'");
+        sceneMark_ = Debug::lines().size();
+        SceneManager::load(name);
+        // The load takes effect at the end of this frame; the next one runs Start and the first Update.
+        runFrames(2);
+    } else if (c == "frames") {
+        runFrames(requireWhole(rest, "frames"));
+    } else if (c == "wait") {
+        const float seconds = requirePositive(rest, "wait", true);
+        runFrames(static_cast<long>(std::ceil(seconds / frameTime_ - 1e-4)));
+    } else if (c == "dt") {
+        frameTime_ = requirePositive(rest, "dt", false);
+    } else if (c == "call") {
+        auto [path, argText] = firstWord(rest);
+        auto [node, opName] = paths_.resolveForCall(path);
+        void* self = nullptr;
+        const OperationInfo* op = PathResolver::findOperation(node, opName, self);
+        if (!op) throw ScriptError("unknown operation '" + opName + "' of " + node.where);
+        Value arg;
+        if (!argText.empty()) {
+            if (!op->argument) throw ScriptError(opName + " takes no argument");
+            arg = parseValue(argText);
+        } else if (op->argument) {
+            throw ScriptError(opName + " needs an argument (" + op->argument->name + ")");
+        }
+        Value result;
+        try {
+            result = op->call(self, arg);
+        } catch (const std::invalid_argument&) {
+            throw ScriptError(opName + " takes a " + op->argument->name + ", not " + arg.kindName());
+        }
+        if (!result.isNone()) out_ << path << " = " << result.toString() << std::endl;
+    } else if (c == "get") {
+        auto node = paths_.resolve(rest);
+        out_ << rest << " = " << PathResolver::read(node).toString() << std::endl;
+    } else if (c == "set") {
+        auto [path, valueText] = firstWord(rest);
+        auto node = paths_.resolve(path);
+        if (!node.setter) throw ScriptError(path + " is read-only");
+        const Value v = parseValue(valueText);
+        if (!node.setter(v)) throw ScriptError(std::string(valueText) + " does not fit " + path);
+    } else if (c == "count") {
+        out_ << "count " << rest << " = " << countOf(rest) << std::endl;
+    } else if (c == "expect") {
+        expect(l);
+    } else if (c == "prefs") {
+        auto [sub, args] = firstWord(rest);
+        auto [key, value] = firstWord(args);
+        if (sub == "clear") Prefs::deleteAll();
+        else if (sub == "set") Prefs::setInt(key, static_cast<int>(*parseWhole(value)));
+        else Prefs::setFloat(key, *parseNumber(value));
+    } else if (c == "random") {
+        auto [next, a] = firstWord(rest);
+        auto [lo, b] = firstWord(a);
+        auto [hi, v] = firstWord(b);
+        Random::queueNext(static_cast<int>(*parseWhole(lo)), static_cast<int>(*parseWhole(hi)),
+                          static_cast<int>(*parseWhole(v)));
+    } else if (c == "log") {
+        const auto& lines = Debug::lines();
+        for (std::size_t i = logMark_; i < lines.size(); ++i) {
+            const char* level = lines[i].level == LogLevel::Error     ? "error: "
+                                : lines[i].level == LogLevel::Warning ? "warning: "
+                                                                      : "";
+            out_ << level << lines[i].text << std::endl;
+        }
+        logMark_ = lines.size();
+    } else if (c == "echo") {
+        out_ << rest << std::endl;
+    }
+}
+
+std::string CommandRunner::countOf(std::string_view what) {
+    std::size_t n = 0;
+    if (!what.empty() && what.front() == '"') {
+        const std::string name = unquote(what);
+        for (auto& o : Engine::current().objects())
+            if (o->isAlive() && o->name() == name) ++n;
+    } else {
+        const ClassInfo* cls = Registry::instance().find(what);
+        if (!cls || !cls->isComponent) throw ScriptError("unknown component class '" + std::string(what) + "'");
+        n = Engine::current().liveComponentCount(*cls);
+    }
+    return std::to_string(n);
+}
+
+void CommandRunner::expect(const Line& l) {
+    auto [first, rest] = firstWord(l.rest);
+    bool held = true;
+    std::string shown;
+    if (first == "log") {
+        const std::string text = unquote(rest);
+        held = Debug::contains(text, sceneMark_);
+        shown = "no log line contains \"" + text + "\"";
+    } else if (first == "count") {
+        auto [what, r1] = firstWord(rest);
+        auto [op, r2] = firstWord(r1);
+        const std::string actual = countOf(what);
+        held = compare(Value(std::stoi(actual)), op, Value(static_cast<int>(requireWhole(r2, "count"))));
+        shown = "count " + what + " " + op + " " + std::string(r2) + " (is " + actual + ")";
+    } else {
+        auto [op, valueText] = firstWord(rest);
+        const Value actual = PathResolver::read(paths_.resolve(first));
+        const Value expected = parseValue(valueText);
+        held = compare(actual, op, expected);
+        shown = first + " " + op + " " + std::string(valueText) + " (is " + actual.toString() + ")";
+    }
+    if (!held) {
+        ++failures_;
+        out_ << "FAIL line " << l.number << ": " << shown << std::endl;
+    }
+}
+
+Value CommandRunner::parseValue(std::string_view text) {
+    text = trim(text);
+    if (text.empty()) throw ScriptError("missing value");
+    if (text == "none") return Value(Ref<Object>());
+    if (text == "true") return Value(true);
+    if (text == "false") return Value(false);
+    if (text.front() == '"') return Value(unquote(text));
+    if (text.front() == '@') {
+        const std::string name = text.size() > 1 && text[1] == '"' ? unquote(text.substr(1)) : std::string(text.substr(1));
+        GameObject* go = objectNamed(name);
+        if (!go) throw ScriptError("no object named \"" + name + "\"");
+        return Value(static_cast<Object*>(go));
+    }
+    if (text.front() == '(') {
+        if (text.back() != ')') throw ScriptError("a vector is written (x, y, z)");
+        std::vector<float> parts;
+        std::string_view body = text.substr(1, text.size() - 2);
+        while (true) {
+            const auto comma = body.find(',');
+            auto n = parseNumber(trim(body.substr(0, comma)));
+            if (!n) throw ScriptError("bad number in vector " + std::string(text));
+            parts.push_back(*n);
+            if (comma == std::string_view::npos) break;
+            body = body.substr(comma + 1);
+        }
+        switch (parts.size()) {
+        case 2: return Value(glm::vec2(parts[0], parts[1]));
+        case 3: return Value(glm::vec3(parts[0], parts[1], parts[2]));
+        case 4: return Value(glm::vec4(parts[0], parts[1], parts[2], parts[3]));
+        default: throw ScriptError("a vector has 2, 3 or 4 numbers");
+        }
+    }
+    if (auto whole = parseWhole(text)) {
+        if (*whole < INT32_MIN || *whole > INT32_MAX) throw ScriptError(std::string(text) + " is beyond 32 bits");
+        return Value(static_cast<int>(*whole));
+    }
+    if (auto f = parseNumber(text)) return Value(*f);
+    throw ScriptError("bad value '" + std::string(text) + "' (strings are written in double quotes)");
+}
+
+bool CommandRunner::compare(const Value& a, std::string_view op, const Value& b) {
+    auto ordered = [&](int cmp, bool equal) {
+        if (op == "==") return equal;
+        if (op == "!=") return !equal;
+        if (op == "<") return !equal && cmp < 0;
+        if (op == "<=") return equal || cmp < 0;
+        if (op == ">") return !equal && cmp > 0;
+        return equal || cmp > 0;
+    };
+    auto equalityOnly = [&](bool equal, const char* what) {
+        if (op != "==" && op != "!=") throw ScriptError(std::string(what) + " compare with == or != only");
+        return op == "==" ? equal : !equal;
+    };
+    const bool aNum = a.is<int>() || a.is<float>(), bNum = b.is<int>() || b.is<float>();
+    if (aNum && bNum) {
+        const float x = *a.toFloat(), y = *b.toFloat();
+        const bool exact = a.is<int>() && b.is<int>();
+        const bool equal = exact ? a.as<int>() == b.as<int>() : std::abs(x - y) <= kTolerance;
+        return ordered(x < y ? -1 : (x > y ? 1 : 0), equal);
+    }
+    if (a.is<bool>() && b.is<bool>()) return equalityOnly(a.as<bool>() == b.as<bool>(), "true/false");
+    if (a.is<std::string>() && b.is<std::string>()) {
+        const int cmp = a.as<std::string>().compare(b.as<std::string>());
+        return ordered(cmp, cmp == 0);
+    }
+    auto near = [](auto u, auto v) {
+        for (int i = 0; i < u.length(); ++i)
+            if (std::abs(u[i] - v[i]) > kTolerance) return false;
+        return true;
+    };
+    if (a.is<glm::vec2>() && b.is<glm::vec2>()) return equalityOnly(near(a.as<glm::vec2>(), b.as<glm::vec2>()), "vectors");
+    if (a.is<glm::vec3>() && b.is<glm::vec3>()) return equalityOnly(near(a.as<glm::vec3>(), b.as<glm::vec3>()), "vectors");
+    if (a.is<glm::vec4>() && b.is<glm::vec4>()) return equalityOnly(near(a.as<glm::vec4>(), b.as<glm::vec4>()), "vectors");
+    if (a.isObject() && b.isObject()) {
+        // @Name names a game object; a component field compares equal when it sits on that object.
+        Object* x = a.toObject();
+        Object* y = b.toObject();
+        auto owner = [](Object* o) -> Object* {
+            if (auto* c = dynamic_cast<Component*>(o); c && dynamic_cast<GameObject*>(o) == nullptr) return &c->gameObject();
+            return o;
+        };
+        const bool equal = x == y || (x && y && owner(x) == owner(y) && (dynamic_cast<GameObject*>(x) || dynamic_cast<GameObject*>(y)));
+        return equalityOnly(equal, "objects");
+    }
+    throw ScriptError(std::string("cannot compare ") + a.kindName() + " with " + b.kindName());
+}
+
+} // namespace engine

@@ -1,0 +1,281 @@
+#include "engine/console/PathResolver.h"
+
+#include "engine/console/ScriptError.h"
+#include "engine/core/Engine.h"
+#include "engine/store/Prefs.h"
+
+#include <charconv>
+
+namespace engine {
+
+std::vector<std::string> PathResolver::split(std::string_view path) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool quoted = false;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char ch = path[i];
+        if (ch == '"') {
+            quoted = !quoted;
+            cur += ch;
+        } else if (quoted) {
+            cur += ch;
+        } else if (ch == '.') {
+            if (cur.empty() && (out.empty() || out.back().front() != '['))
+                throw ScriptError("empty name in path '" + std::string(path) + "'");
+            if (!cur.empty()) out.push_back(std::move(cur));
+            cur.clear();
+        } else if (ch == '[') {
+            if (!cur.empty()) out.push_back(std::move(cur));
+            cur.clear();
+            const auto close = path.find(']', i);
+            if (close == std::string_view::npos) throw ScriptError("missing ']' in path '" + std::string(path) + "'");
+            out.emplace_back(path.substr(i, close - i + 1));
+            i = close;
+        } else {
+            cur += ch;
+        }
+    }
+    if (quoted) throw ScriptError("unclosed quote in '" + std::string(path) + "'");
+    if (!cur.empty()) out.push_back(std::move(cur));
+    if (out.empty()) throw ScriptError("empty path");
+    return out;
+}
+
+PathResolver::Node PathResolver::objectNode(Object* o, std::string where) {
+    Node n;
+    n.object = o;
+    n.cls = o ? o->classInfo() : nullptr;
+    n.self = (n.cls && n.cls->fromObject) ? n.cls->fromObject(o) : nullptr;
+    n.where = std::move(where);
+    return n;
+}
+
+PathResolver::Node PathResolver::fromCursor(Cursor c, std::string where) {
+    Node n;
+    n.where = std::move(where);
+    if (c.type->kind == TypeKind::Ref) {
+        Value v = c.type->load(c.ptr);
+        Node obj = objectNode(v.toObject(), n.where);
+        obj.value = v;
+        obj.hasValue = true;
+        obj.setter = [c](const Value& x) { return c.type->store(c.ptr, x); };
+        return obj;
+    }
+    if (c.type->kind == TypeKind::Struct) {
+        n.cls = Registry::instance().find(c.type->structType);
+        n.self = c.ptr;
+        if (!n.cls) throw ScriptError(n.where + " is of a type that registers no fields");
+        return n;
+    }
+    n.storage = c;
+    if (c.type->store) n.setter = [c](const Value& x) { return c.type->store(c.ptr, x); };
+    return n;
+}
+
+PathResolver::Node PathResolver::resolveTarget(const std::string& target, const std::string* firstField) const {
+    // "Object Name"/Class
+    if (!target.empty() && target.front() == '"') {
+        const auto close = target.find('"', 1);
+        const std::string name = target.substr(1, close - 1);
+        std::string className;
+        if (close + 1 < target.size()) {
+            if (target[close + 1] != '/') throw ScriptError("expected /Class after \"" + name + "\"");
+            className = target.substr(close + 2);
+        }
+        GameObject* go = GameObject::find(name);
+        if (!go)
+            for (auto& o : Engine::current().objects()) // inactive objects are still there to inspect
+                if (o->isAlive() && o->name() == name) {
+                    go = o.get();
+                    break;
+                }
+        if (!go) throw ScriptError("no object named \"" + name + "\"");
+        if (className.empty() || className == "GameObject") return objectNode(go, target);
+        if (className == "Transform") return objectNode(&go->transform(), target);
+        const ClassInfo* cls = Registry::instance().find(className);
+        if (!cls) throw ScriptError("unknown class '" + className + "'");
+        Component* c = go->getComponent(*cls);
+        if (!c) throw ScriptError("object \"" + name + "\" has no " + className);
+        return objectNode(c, target);
+    }
+
+    const ClassInfo* cls = Registry::instance().find(target);
+    if (!cls) throw ScriptError("unknown target '" + target + "'");
+    Node n;
+    n.where = target;
+    n.staticsOf = cls;
+    // The class's singleton, when it has one that is set...
+    for (const char* single : {"instance", "manager"})
+        if (const StaticInfo* s = cls->findStatic(single); s && s->get && (!firstField || *firstField != single)) {
+            if (Object* o = s->get().toObject()) {
+                Node obj = objectNode(o, target);
+                obj.staticsOf = cls;
+                return obj;
+            }
+        }
+    // ...else its first live component...
+    if (cls->isComponent)
+        for (auto& go : Engine::current().objects())
+            if (go->isAlive())
+                if (Component* c = go->getComponent(*cls)) {
+                    Node obj = objectNode(c, target);
+                    obj.staticsOf = cls;
+                    return obj;
+                }
+    // ...else only its statics.
+    return n;
+}
+
+bool PathResolver::findFieldOn(const Node& n, std::string_view name, Node& out) {
+    if (!n.cls || !n.self) return false;
+    const FieldInfo* f = n.cls->findField(name);
+    if (!f) return false;
+    const std::string where = n.where + "." + std::string(name);
+    if (f->address) {
+        out = fromCursor({f->address(n.self), f->type}, where);
+        return true;
+    }
+    Value v = f->get(n.self);
+    if (v.isObject()) out = objectNode(v.toObject(), where);
+    else out.where = where;
+    out.value = v;
+    out.hasValue = true;
+    if (f->set) {
+        void* self = n.self;
+        auto set = f->set;
+        out.setter = [self, set](const Value& x) {
+            try {
+                set(self, x);
+                return true;
+            } catch (const std::invalid_argument&) {
+                return false;
+            }
+        };
+    }
+    return true;
+}
+
+PathResolver::Node PathResolver::step(const Node& n, const std::string& seg) const {
+    const std::string where = n.where + (seg.front() == '[' ? seg : "." + seg);
+    // Arrays: [N] and .count
+    if (n.storage.type && n.storage.type->kind == TypeKind::Array) {
+        const std::size_t size = n.storage.type->size(n.storage.ptr);
+        if (seg == "count") {
+            Node c;
+            c.where = where;
+            c.value = static_cast<int>(size);
+            c.hasValue = true;
+            return c;
+        }
+        if (seg.front() == '[') {
+            int index = -1;
+            const auto body = std::string_view(seg).substr(1, seg.size() - 2);
+            auto [p, ec] = std::from_chars(body.data(), body.data() + body.size(), index);
+            if (ec != std::errc() || p != body.data() + body.size() || index < 0)
+                throw ScriptError("bad index " + seg + " in " + n.where);
+            if (static_cast<std::size_t>(index) >= size)
+                throw ScriptError(where + " is out of range (" + n.where + ".count is " + std::to_string(size) + ")");
+            return fromCursor({n.storage.type->at(n.storage.ptr, index), n.storage.type->element}, where);
+        }
+        throw ScriptError(n.where + " is a list; use [N] or .count");
+    }
+    if (seg.front() == '[') throw ScriptError(n.where + " is not a list");
+
+    if (n.hasValue && n.value.isObject() && !n.object) throw ScriptError(n.where + " is none");
+
+    Node out;
+    if (findFieldOn(n, seg, out)) return out;
+    // A component's object and transform fields are reachable from the component itself, and a game
+    // object's transform fields from the object, as the game's own code reads them.
+    if (n.object) {
+        GameObject* go = dynamic_cast<GameObject*>(n.object);
+        if (auto* c = dynamic_cast<Component*>(n.object)) go = &c->gameObject();
+        if (go) {
+            if (go != n.object && findFieldOn(objectNode(go, n.where), seg, out)) return out;
+            if (findFieldOn(objectNode(&go->transform(), n.where), seg, out)) return out;
+            if (const ClassInfo* cls = Registry::instance().find(seg); cls && cls->isComponent)
+                if (Component* c = go->getComponent(*cls)) return objectNode(c, where);
+        }
+    }
+    if (n.staticsOf)
+        if (const StaticInfo* s = n.staticsOf->findStatic(seg)) {
+            if (s->cursor) return fromCursor(s->cursor(), where);
+            Node v;
+            Value got = s->get();
+            if (got.isObject()) v = objectNode(got.toObject(), where);
+            v.where = where;
+            v.value = got;
+            v.hasValue = true;
+            v.setter = s->set;
+            return v;
+        }
+    const std::string owner = n.cls ? n.cls->name : (n.staticsOf ? n.staticsOf->name : n.where);
+    if (!n.cls && !n.staticsOf && !n.object)
+        throw ScriptError(n.where + " is a value, it has no field '" + seg + "'");
+    throw ScriptError("unknown field '" + seg + "' of " + owner + " (in " + where + ")");
+}
+
+PathResolver::Node PathResolver::resolve(std::string_view path) const {
+    const auto segs = split(path);
+    if (segs[0] == "Prefs") {
+        if (segs.size() != 2) throw ScriptError("Prefs takes one key: Prefs.KEY");
+        Node n;
+        n.where = std::string(path);
+        n.value = Prefs::getInt(segs[1]);
+        n.hasValue = true;
+        const std::string key = segs[1];
+        n.setter = [key](const Value& v) {
+            auto i = v.toInt();
+            if (!i || v.is<bool>()) return false;
+            Prefs::setInt(key, *i);
+            return true;
+        };
+        return n;
+    }
+    Node n = resolveTarget(segs[0], segs.size() > 1 ? &segs[1] : nullptr);
+    for (std::size_t i = 1; i < segs.size(); ++i) n = step(n, segs[i]);
+    return n;
+}
+
+std::pair<PathResolver::Node, std::string> PathResolver::resolveForCall(std::string_view path) const {
+    auto segs = split(path);
+    if (segs.size() < 2) throw ScriptError("call needs TARGET.OPERATION");
+    std::string op = segs.back();
+    segs.pop_back();
+    Node n = resolveTarget(segs[0], segs.size() > 1 ? &segs[1] : &op);
+    for (std::size_t i = 1; i < segs.size(); ++i) n = step(n, segs[i]);
+    return {n, op};
+}
+
+Value PathResolver::read(const Node& n) {
+    if (n.hasValue) return n.value;
+    if (n.object) return Value(n.object);
+    if (n.storage.type) {
+        if (n.storage.type->kind == TypeKind::Array)
+            throw ScriptError(n.where + " is a list; read [N] or .count");
+        return n.storage.type->load(n.storage.ptr);
+    }
+    if (n.cls) throw ScriptError(n.where + " is a " + n.cls->name + "; name one of its fields");
+    throw ScriptError(n.where + " names a class; name one of its fields");
+}
+
+const OperationInfo* PathResolver::findOperation(const Node& n, std::string_view name, void*& self) {
+    if (n.hasValue && n.value.isObject() && !n.object) throw ScriptError(n.where + " is none");
+    if (n.cls && n.self)
+        if (const OperationInfo* op = n.cls->findOperation(name)) {
+            self = n.self;
+            return op;
+        }
+    // Operations of the game object are reachable from its components too (SetActive).
+    if (auto* c = dynamic_cast<Component*>(n.object)) {
+        GameObject& go = c->gameObject();
+        if (const ClassInfo* gcls = go.classInfo())
+            if (const OperationInfo* op = gcls->findOperation(name)) {
+                self = gcls->fromObject(&go);
+                return op;
+            }
+    }
+    return nullptr;
+}
+
+} // namespace engine
