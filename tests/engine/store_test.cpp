@@ -1,4 +1,5 @@
 #include "engine/core/Debug.h"
+#include "engine/store/Prefs.h"
 #include "engine/store/ProgressStore.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,21 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 
 namespace fs = std::filesystem;
 using engine::Debug;
+using engine::Prefs;
 using engine::ProgressStore;
 
 namespace {
@@ -38,6 +42,26 @@ void writeBytes(const fs::path& file, const std::string& bytes) {
         .write(bytes.data(), std::streamsize(bytes.size()));
 }
 
+// Sets or unsets an environment variable for one scope.
+class EnvVar {
+public:
+    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
+    }
+    ~EnvVar() { set(old_); }
+
+private:
+    void set(const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,6 +72,7 @@ protected:
         fs::create_directories(dir_);
     }
     void TearDown() override {
+        Prefs::close();
         fs::remove_all(dir_);
     }
 
@@ -360,6 +385,57 @@ TEST_F(StoreTest, WriteThatCannotGetTheFileIsLoggedOnceAndLosesNothingSaved) {
     EXPECT_EQ(s.getInt("Mission"), 5);
     ProgressStore reopened(db());
     EXPECT_EQ(reopened.getInt("Mission"), 5);
+}
+
+TEST(PrefsTest, DataDirPrefersFlagThenXdgThenHome) {
+    using Opt = std::optional<std::string>;
+    struct Case {
+        const char* what;
+        std::optional<fs::path> flag;
+        Opt xdg;
+        Opt home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"flag", fs::path("/games/dt"), "/xdg", "/home/p", "/games/dt"},
+        {"xdg", std::nullopt, "/xdg", "/home/p", "/xdg/downtown"},
+        {"home", std::nullopt, std::nullopt, "/home/p", "/home/p/.local/share/downtown"},
+        {"empty xdg", std::nullopt, "", "/home/p", "/home/p/.local/share/downtown"},
+        {"relative xdg", std::nullopt, "data", "/home/p", "/home/p/.local/share/downtown"},
+        {"empty flag", fs::path(), "/xdg", "/home/p", "/xdg/downtown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvVar xdg("XDG_DATA_HOME", c.xdg);
+        EnvVar home("HOME", c.home);
+        EXPECT_EQ(Prefs::dataDir(c.flag), c.expected);
+    }
+}
+
+TEST_F(StoreTest, PrefsOpensTheStoreOfTheDataFolder) {
+    EnvVar xdg("XDG_DATA_HOME", (dir_ / "xdg").string());
+    Prefs::close();
+    ASSERT_FALSE(Prefs::isOpen());
+
+    // Nothing opened it: the first write opens the default folder.
+    Prefs::setInt("Total_Money", 500);
+    ASSERT_TRUE(Prefs::isOpen());
+    EXPECT_EQ(Prefs::store().file(), dir_ / "xdg" / "downtown" / "progress.db");
+
+    Prefs::open(dir_ / "elsewhere");
+    EXPECT_FALSE(Prefs::hasKey("Total_Money"));
+    Prefs::setFloat("TotalDriveKM", 2.0f);
+
+    Prefs::open(Prefs::dataDir(std::nullopt));
+    EXPECT_EQ(Prefs::getInt("Total_Money"), 500);
+    EXPECT_EQ(Prefs::getFloat("TotalDriveKM"), 0.0f);
+    Prefs::close();
+    EXPECT_FALSE(Prefs::isOpen());
+
+    Prefs::open(dir_ / "elsewhere");
+    EXPECT_EQ(Prefs::getFloat("TotalDriveKM"), 2.0f);
+    Prefs::deleteAll();
+    EXPECT_FALSE(Prefs::hasKey("TotalDriveKM"));
 }
 
 } // namespace
