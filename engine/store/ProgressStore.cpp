@@ -1,0 +1,365 @@
+#include "engine/store/ProgressStore.h"
+
+#include "engine/core/Debug.h"
+#include "engine/store/SqliteHandle.h"
+
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bump when the table changes shape; a file with a newer number came from a newer build and is left alone.
+constexpr int kFormatVersion = 1;
+// Another copy of the game or a tool may hold the write lock for a moment; wait that long, not a frame's
+// worth of seconds.
+constexpr int kBusyTimeoutMs = 200;
+// Files SQLite keeps beside the database; they belong to it and move with it.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+std::string quoted(const fs::path& p) {
+    return '"' + p.string() + '"';
+}
+
+// Local time, because the player or a support person reads these names.
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+bool occupied(const fs::path& candidate) {
+    std::error_code ec;
+    if (fs::exists(candidate, ec) || ec) return true;
+    for (const char* suffix : kCompanions)
+        if (fs::exists(fs::path(candidate.string() + suffix), ec) || ec) return true;
+    return false;
+}
+
+// Renames the damaged file (and whatever SQLite kept beside it) to a name nobody uses yet, so that
+// a second damaged file in the same second cannot overwrite the first.
+std::optional<fs::path> moveAside(const fs::path& file, std::string& why) {
+    const std::string base = file.string() + ".damaged-" + timestamp();
+    fs::path aside = base;
+    for (int n = 2; occupied(aside); ++n)
+        aside = base + "-" + std::to_string(n);
+
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        why = "could not move it aside to " + quoted(aside) + ": " + ec.message();
+        return std::nullopt;
+    }
+    for (const char* suffix : kCompanions) {
+        const fs::path from = file.string() + suffix;
+        if (!fs::exists(from, ec)) continue;
+        // A log left behind would be replayed into the fresh file, so failing here fails the move.
+        fs::rename(from, aside.string() + suffix, ec);
+        if (ec) {
+            why = "could not move " + quoted(from) + " aside: " + ec.message();
+            return std::nullopt;
+        }
+    }
+    return aside;
+}
+
+struct Stored {
+    int type = SQLITE_NULL;
+    std::int64_t integer = 0;
+    double real = 0.0;
+};
+
+void bindKey(sqlite3_stmt* stmt, std::string_view key) {
+    // An empty view may carry a null pointer, which SQLite would bind as NULL rather than "".
+    sqlite3_bind_text(stmt, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+} // namespace
+
+namespace detail {
+struct ProgressStoreState {
+    // Declared first so that it is closed after the statements are finalized.
+    sqlite::Connection db;
+    sqlite::Statement read;
+    sqlite::Statement write;
+    sqlite::Statement removeAll;
+    sqlite::Statement listKeys;
+    bool persistent = false;
+    bool failing = false;
+};
+} // namespace detail
+
+namespace {
+using detail::ProgressStoreState;
+
+struct Attempt {
+    std::unique_ptr<ProgressStoreState> state;
+    sqlite::Result result;
+};
+
+Attempt fail(sqlite::Result r) {
+    return {nullptr, std::move(r)};
+}
+
+// Opens `path` and readies it; any failure says whether the file is damaged or merely unusable.
+Attempt connect(const std::string& path, bool persistent, const fs::path& file) {
+    auto state = std::make_unique<ProgressStoreState>();
+    state->persistent = persistent;
+    sqlite::Result r = sqlite::openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, state->db);
+    if (!r.ok()) return fail(std::move(r));
+    sqlite3* db = state->db.get();
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // A file of garbage only shows itself on the first read, so read every page once up front: a store
+    // that breaks halfway through a run would lose the writes after the break.
+    {
+        sqlite::Statement check;
+        if (r = sqlite::prepare(db, "PRAGMA quick_check(1)", check); !r.ok()) return fail(std::move(r));
+        const int rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return fail(sqlite::lastError(db, rc));
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        if (!verdict || std::string_view(verdict) != "ok")
+            return fail({SQLITE_CORRUPT, verdict ? verdict : "integrity check failed"});
+    }
+
+    // Before anything that writes: switching to WAL rewrites the header of a file we may not own.
+    int version = 0;
+    {
+        sqlite::Statement query;
+        if (r = sqlite::prepare(db, "PRAGMA user_version", query); !r.ok()) return fail(std::move(r));
+        const int rc = sqlite3_step(query.get());
+        if (rc != SQLITE_ROW) return fail(sqlite::lastError(db, rc));
+        version = sqlite3_column_int(query.get(), 0);
+    }
+    if (version > kFormatVersion)
+        return fail({SQLITE_ERROR, "it was written in format " + std::to_string(version) +
+                                       ", newer than this build's " + std::to_string(kFormatVersion)});
+    if (persistent) {
+        // A write must outlive the process being killed at any moment after it returned. In WAL mode a
+        // commit is appended to the log with write() before it returns, so once it has returned it sits
+        // in the kernel's cache and reaches the disk even if the process dies; synchronous=NORMAL only
+        // gives up the fsync that would also survive a power cut, which would cost every write a disk
+        // flush on the game thread.
+        sqlite::Statement mode;
+        if (r = sqlite::prepare(db, "PRAGMA journal_mode=WAL", mode); !r.ok()) return fail(std::move(r));
+        const int rc = sqlite3_step(mode.get());
+        if (rc != SQLITE_ROW) return fail(sqlite::lastError(db, rc));
+        const auto* chosen = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
+        if (!chosen || std::string_view(chosen) != "wal")
+            Debug::logWarning("Saved progress " + quoted(file) +
+                              " cannot use a write-ahead log here; writes will be slower");
+    }
+    // Automatic checkpoints would run inside whichever write crosses the threshold, i.e. in a frame;
+    // checkpoint() runs them at quiet moments instead. The log grows between those by a page per write,
+    // which at a few writes per mission stays small. After a checkpoint the log is reused from its start
+    // but keeps its size on disk, hence the size limit.
+    r = sqlite::exec(db, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0; "
+                         "PRAGMA journal_size_limit=1048576");
+    if (!r.ok()) return fail(std::move(r));
+
+    {
+        sqlite::Transaction schema(db);
+        if (!schema.begun().ok()) return fail(schema.begun());
+        // No type on `value`: SQLite then keeps whatever was bound, INTEGER or REAL, and typeof() tells
+        // the two apart without a second column.
+        r = sqlite::exec(db,
+                         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                         "WITHOUT ROWID");
+        if (!r.ok()) return fail(std::move(r));
+        if (version != kFormatVersion) {
+            const std::string stamp = "PRAGMA user_version=" + std::to_string(kFormatVersion);
+            if (r = sqlite::exec(db, stamp.c_str()); !r.ok()) return fail(std::move(r));
+        }
+        if (r = schema.commit(); !r.ok()) return fail(std::move(r));
+    }
+
+    // The type comparison matters: SQLite finds 3 and 3.0 equal, yet setFloat(3) over the int 3 must
+    // leave a float behind. An unchanged value writes nothing, so repeated writes cost no log pages.
+    const std::pair<sqlite::Statement*, const char*> statements[] = {
+        {&state->read, "SELECT value FROM prefs WHERE key = ?1"},
+        {&state->write,
+         "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE "
+         "SET value = excluded.value "
+         "WHERE prefs.value IS NOT excluded.value OR typeof(prefs.value) <> typeof(excluded.value)"},
+        {&state->removeAll, "DELETE FROM prefs"},
+        {&state->listKeys, "SELECT key FROM prefs ORDER BY key"},
+    };
+    for (const auto& [stmt, sql] : statements)
+        if (r = sqlite::prepare(db, sql, *stmt); !r.ok()) return fail(std::move(r));
+    return {std::move(state), {}};
+}
+
+// Some keys are read every frame, so a store that has started failing would repeat its line sixty
+// times a second; one line per run of failures is enough to find it.
+template <class Describe> void report(ProgressStoreState& s, int rc, Describe what) {
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        s.failing = false;
+        return;
+    }
+    if (s.failing) return;
+    s.failing = true;
+    Debug::logError(what() + ": " + sqlite::lastError(s.db.get(), rc).message +
+                    " (repeats are not logged until it works again)");
+}
+
+Stored readValue(ProgressStoreState& s, std::string_view key, const fs::path& file) {
+    Stored out;
+    sqlite::StatementUse use(s.read.get());
+    bindKey(use.get(), key);
+    const int rc = sqlite3_step(use.get());
+    if (rc == SQLITE_ROW) {
+        out.type = sqlite3_column_type(use.get(), 0);
+        out.integer = sqlite3_column_int64(use.get(), 0);
+        out.real = sqlite3_column_double(use.get(), 0);
+    }
+    report(s, rc,
+           [&] { return "Could not read \"" + std::string(key) + "\" from saved progress " + quoted(file); });
+    return out;
+}
+
+template <class Bind>
+void writeValue(ProgressStoreState& s, std::string_view key, const fs::path& file, Bind bind) {
+    sqlite::StatementUse use(s.write.get());
+    bindKey(use.get(), key);
+    bind(use.get());
+    // The game does not look at write failures, so the log is the only place one can show.
+    report(s, sqlite3_step(use.get()),
+           [&] { return "Could not save \"" + std::string(key) + "\" to " + quoted(file); });
+}
+
+} // namespace
+
+ProgressStore::ProgressStore(fs::path file) : file_(std::move(file)) {
+    open();
+}
+
+ProgressStore::~ProgressStore() {
+    checkpoint();
+}
+
+void ProgressStore::open() {
+    if (file_.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(file_.parent_path(), ec);
+        if (ec) return openInMemory("cannot create its folder: " + ec.message());
+    }
+    Attempt attempt = connect(file_.string(), true, file_);
+    if (attempt.state) {
+        state_ = std::move(attempt.state);
+        return;
+    }
+    if (!attempt.result.damaged()) return openInMemory(attempt.result.message);
+
+    // The attempt's connection is already closed here; a file still open could not be renamed on every
+    // platform. Nothing is deleted: the player or support may want those bytes back.
+    std::string why;
+    const std::optional<fs::path> aside = moveAside(file_, why);
+    if (!aside) return openInMemory("it is damaged (" + attempt.result.message + ") and " + why);
+    Debug::logError("Saved progress " + quoted(file_) + " is damaged (" + attempt.result.message +
+                    "); moved it aside to " + quoted(*aside) + " and started afresh");
+    attempt = connect(file_.string(), true, file_);
+    if (attempt.state) {
+        state_ = std::move(attempt.state);
+        return;
+    }
+    openInMemory(attempt.result.message);
+}
+
+void ProgressStore::openInMemory(const std::string& why) {
+    Debug::logError("Cannot use saved progress " + quoted(file_) + " (" + why +
+                    "); running on a store in memory, progress will not be kept");
+    Attempt attempt = connect(":memory:", false, file_);
+    state_ = std::move(attempt.state);
+    // Only running out of memory gets here; every call then does nothing and reads 0.
+    if (!state_) Debug::logError("Cannot create a store in memory either: " + attempt.result.message);
+}
+
+int ProgressStore::getInt(std::string_view key) const {
+    if (!state_) return 0;
+    const Stored v = readValue(*state_, key, file_);
+    if (v.type != SQLITE_INTEGER) return 0;
+    // Only this class writes ints, all 32-bit; clamp what a tool may have put there instead of wrapping.
+    constexpr std::int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(v.integer < lo ? lo : v.integer > hi ? hi : v.integer);
+}
+
+void ProgressStore::setInt(std::string_view key, int value) {
+    if (!state_) return;
+    writeValue(*state_, key, file_, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); });
+}
+
+float ProgressStore::getFloat(std::string_view key) const {
+    if (!state_) return 0.0f;
+    const Stored v = readValue(*state_, key, file_);
+    // An int reads as its float value while a float never reads as an int: float readers (the
+    // dashboard's distance) accept a whole number, but an int key read back truncated would hide that
+    // something wrote the wrong kind.
+    if (v.type == SQLITE_INTEGER) return static_cast<float>(v.integer);
+    if (v.type == SQLITE_FLOAT) return static_cast<float>(v.real);
+    return 0.0f;
+}
+
+void ProgressStore::setFloat(std::string_view key, float value) {
+    if (!state_) return;
+    if (std::isnan(value)) {
+        // SQLite stores NaN as NULL, which would read back as a missing key; keep the old value instead.
+        Debug::logWarning("Not saving \"" + std::string(key) + "\": the value is not a number");
+        return;
+    }
+    writeValue(*state_, key, file_, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, value); });
+}
+
+bool ProgressStore::hasKey(std::string_view key) const {
+    return state_ && readValue(*state_, key, file_).type != SQLITE_NULL;
+}
+
+void ProgressStore::deleteAll() {
+    if (!state_) return;
+    sqlite::StatementUse use(state_->removeAll.get());
+    report(*state_, sqlite3_step(use.get()),
+           [&] { return "Could not clear saved progress " + quoted(file_); });
+}
+
+void ProgressStore::checkpoint() {
+    if (!state_ || !state_->persistent) return;
+    // PASSIVE takes no lock that a reader or writer would wait on; whatever it cannot copy now is
+    // copied at the next quiet moment.
+    const int rc =
+        sqlite3_wal_checkpoint_v2(state_->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        Debug::logWarning("Could not checkpoint saved progress " + quoted(file_) + ": " +
+                          sqlite::lastError(state_->db.get(), rc).message);
+}
+
+const fs::path& ProgressStore::file() const {
+    return file_;
+}
+
+bool ProgressStore::persistent() const {
+    return state_ && state_->persistent;
+}
+
+std::vector<std::string> ProgressStore::keys() const {
+    std::vector<std::string> out;
+    if (!state_) return out;
+    sqlite::StatementUse use(state_->listKeys.get());
+    int rc;
+    while ((rc = sqlite3_step(use.get())) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0));
+        out.emplace_back(text, static_cast<std::size_t>(sqlite3_column_bytes(use.get(), 0)));
+    }
+    report(*state_, rc, [&] { return "Could not list saved progress " + quoted(file_); });
+    return out;
+}
+
+} // namespace engine
