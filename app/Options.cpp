@@ -1,9 +1,26 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <ostream>
+#include <stdexcept>
 
 namespace app {
+namespace {
+
+// CLI11's own range checks print the limits of the type, which helps no one.
+const CLI::Validator kWholeCount(
+    [](std::string& text) -> std::string {
+        try {
+            std::size_t used = 0;
+            if (std::stol(text, &used) >= 0 && used == text.size()) return {};
+        } catch (const std::exception&) {
+        }
+        return "must be a whole number of 0 or more, got '" + text + "'";
+    },
+    "COUNT");
+
+} // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream& log, std::ostream& err) {
     CLI::App cli("Downtown: an open-city action game", "downtown");
@@ -15,8 +32,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
                         ->check(CLI::ExistingFile);
     auto* dataOpt = cli.add_option("--data-dir", dataDir, "Folder of saved progress, settings and analytics");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
-    auto* sceneOpt = cli.add_option("--scene", o.scene, "Scene to open first");
-    auto* framesOpt = cli.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--scene", o.scene, "Scene to open first");
+    auto* framesOpt = cli.add_option("--frames", frames, "Run this many frames, then exit")->check(kWholeCount);
     cli.add_option("--width", o.width, "Window width")->check(CLI::Range(64, 16384));
     cli.add_option("--height", o.height, "Window height")->check(CLI::Range(64, 16384));
     auto* shotOpt = cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame (after --frames N)");
@@ -47,7 +64,6 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
         err << "downtown: --scene needs a name" << std::endl;
         return 2;
     }
-    (void)sceneOpt;
     return std::nullopt;
 }
 

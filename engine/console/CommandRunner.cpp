@@ -129,7 +129,11 @@ void CommandRunner::check(const Line& l) {
     };
     const std::string& c = l.command;
     if (c.empty()) return;
-    if (c == "scene") need(1, "scene NAME");
+    if (c == "scene") {
+        if (l.rest.empty()) throw ScriptError("usage: scene NAME");
+        const std::string name = l.rest.front() == '"' ? unquote(l.rest) : l.rest;
+        if (!SceneManager::exists(name)) throw ScriptError("unknown scene '" + name + "'");
+    }
     else if (c == "frames") need(1, "frames N"), requireWhole(words[0], "frames");
     else if (c == "wait") need(1, "wait SECONDS"), requirePositive(words[0], "wait", true);
     else if (c == "dt") need(1, "dt SECONDS"), requirePositive(words[0], "dt", false);
@@ -259,8 +263,9 @@ void CommandRunner::execute(const Line& l) {
         }
         if (!result.isNone()) out_ << path << " = " << result.toString() << std::endl;
     } else if (c == "get") {
-        auto node = paths_.resolve(rest);
-        out_ << rest << " = " << PathResolver::read(node).toString() << std::endl;
+        // Resolve and read before printing, so that a bad path leaves no half-written line.
+        const std::string text = PathResolver::describe(paths_.resolve(rest));
+        out_ << rest << " = " << text << std::endl;
     } else if (c == "set") {
         auto [path, valueText] = firstWord(rest);
         auto node = paths_.resolve(path);

@@ -259,6 +259,18 @@ Value PathResolver::read(const Node& n) {
     throw ScriptError(n.where + " names a class; name one of its fields");
 }
 
+std::string PathResolver::describe(const Node& n) {
+    const TypeDesc* t = n.storage.type;
+    if (n.hasValue || !t || t->kind != TypeKind::Array || !t->element || !t->element->load) return read(n).toString();
+    std::string s = "[";
+    const std::size_t count = t->size(n.storage.ptr);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) s += ", ";
+        s += t->element->load(t->at(n.storage.ptr, i)).toString();
+    }
+    return s + "]";
+}
+
 const OperationInfo* PathResolver::findOperation(const Node& n, std::string_view name, void*& self) {
     if (n.hasValue && n.value.isObject() && !n.object) throw ScriptError(n.where + " is none");
     if (n.cls && n.self)

@@ -35,6 +35,8 @@ public:
     std::pair<Node, std::string> resolveForCall(std::string_view path) const;
 
     static Value read(const Node& n);
+    // The printed form of a node: its value, or a list of scalars as `[a, b, c]`.
+    static std::string describe(const Node& n);
     static const OperationInfo* findOperation(const Node& n, std::string_view name, void*& self);
 
 private:

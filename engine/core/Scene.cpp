@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 #include <map>
 
@@ -59,3 +60,8 @@ SceneRegistration::SceneRegistration(std::initializer_list<const char*> names, S
 }
 
 } // namespace engine
+
+using engine::SceneManager;
+DT_REGISTER(SceneManager, void) {
+    c.staticProperty("activeScene", [] { return SceneManager::activeSceneName(); });
+}
