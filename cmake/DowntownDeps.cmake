@@ -10,3 +10,15 @@ endif()
 if(DOWNTOWN_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# Engine services. Bullet and Dear ImGui are found through their pkg-config files, Recast through our
+# own module (Debian ships neither a config nor a .pc for it), SDL2 and OpenGL through CMake's.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(Bullet REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(ImGui REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(Stb REQUIRED IMPORTED_TARGET stb)
+find_package(Recast REQUIRED)
+find_package(SDL2 REQUIRED)
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED)
+find_package(CURL REQUIRED)

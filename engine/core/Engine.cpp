@@ -25,7 +25,7 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
-    for (auto& s : services_) s->onQuit();
+    forEachService([&](EngineService& s) { s.onQuit(); });
     // Tear the world down with the same hooks a scene change runs, so components release what they hold.
     std::vector<GameObject*> roots;
     for (auto& go : objects_)
@@ -37,7 +37,9 @@ Engine::~Engine() {
     routines_.clear();
     objects_.clear();
     graveyard_.clear();
-    services_.clear();
+    // Last added first: a service may lean on one that was there before it.
+    while (!services_.empty()) services_.pop_back();
+    serviceIndex_.clear();
     current_ = previous_;
 }
 
@@ -62,7 +64,7 @@ void Engine::frame(float unscaledSeconds) {
 
     // 1. Input.
     step_ = Step::Input;
-    for (auto& s : services_) s->onInput();
+    forEachService([&](EngineService& s) { s.onInput(); });
 
     // 2. Fixed steps: FixedUpdate, the physics step, then contact callbacks (the physics service's).
     step_ = Step::Fixed;
@@ -85,14 +87,14 @@ void Engine::frame(float unscaledSeconds) {
 
     // 6. Visibility.
     step_ = Step::Visibility;
-    for (auto& s : services_) s->onVisibility();
+    forEachService([&](EngineService& s) { s.onVisibility(); });
 
     // 7. Rendering, then the one overlay pass of the frame.
     step_ = Step::Render;
-    for (auto& s : services_) s->onRender();
-    for (auto& s : services_) s->onGUIBegin();
+    forEachService([&](EngineService& s) { s.onRender(); });
+    forEachService([&](EngineService& s) { s.onGUIBegin(); });
     forEachStarted([](Component& c) { c.OnGUI(); });
-    for (auto& s : services_) s->onGUIEnd();
+    forEachService([&](EngineService& s) { s.onGUIEnd(); });
 
     // 8. End of frame: routines waiting for it, destructions, a requested scene load.
     step_ = Step::EndOfFrame;
@@ -115,7 +117,7 @@ void Engine::fixedSteps() {
         mergeNewComponents();
         runStarts();
         forEachStarted([](Component& c) { c.FixedUpdate(); });
-        for (auto& s : services_) s->onFixedStep(Time::kFixedStep);
+        forEachService([&](EngineService& s) { s.onFixedStep(Time::kFixedStep); });
         clock_.inFixedStep = false;
         clock_.deltaTime = savedDelta;
     }
@@ -585,7 +587,7 @@ void Engine::applySceneLoad() {
 }
 
 void Engine::loadSceneNow(const std::string& name) {
-    for (auto& s : services_) s->onSceneUnloading();
+    forEachService([&](EngineService& s) { s.onSceneUnloading(); });
     std::vector<GameObject*> roots;
     for (auto& go : objects_)
         if (go->isAlive() && !go->transform().parent() && !go->keepOnLoad_) roots.push_back(go.get());
@@ -593,7 +595,7 @@ void Engine::loadSceneNow(const std::string& name) {
     sweep();
     activeScene_ = name;
     SceneManager::build(name);
-    for (auto& s : services_) s->onSceneLoaded(name);
+    forEachService([&](EngineService& s) { s.onSceneLoaded(name); });
 }
 
 } // namespace engine

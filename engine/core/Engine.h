@@ -32,12 +32,17 @@ public:
     // Loads a scene at once, outside any frame (start-up and tests).
     void loadSceneNow(const std::string& name);
 
+    // Services are added once, by the app or lazily by the first component that needs one.
     template <class S, class... Args> S& addService(Args&&... args) {
         auto s = std::make_unique<S>(std::forward<Args>(args)...);
         auto& ref = *s;
         serviceIndex_[typeid(S)] = s.get();
         services_.push_back(std::move(s));
         return ref;
+    }
+    template <class S> S& ensureService() {
+        if (S* s = service<S>()) return *s;
+        return addService<S>();
     }
     template <class S> S* service() const {
         auto it = serviceIndex_.find(typeid(S));
@@ -111,6 +116,10 @@ private:
         double due;
     };
 
+    // By index: a service may be added while the others run (the first collider adds physics).
+    template <class Fn> void forEachService(Fn fn) {
+        for (std::size_t i = 0; i < services_.size(); ++i) fn(*services_[i]);
+    }
     void mergeNewComponents();
     void runStarts();
     template <class Hook> void forEachStarted(Hook hook);

@@ -1,0 +1,47 @@
+#include "engine/render/Texture.h"
+
+#include <stb/stb_image.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+namespace {
+std::atomic<std::uint64_t> nextId{1};
+} // namespace
+
+Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
+    : width_(width), height_(height), pixels_(std::move(rgba)), name_(std::move(name)), id_(nextId++) {
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+}
+
+std::shared_ptr<Texture> Texture::load(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + file.string();
+        return nullptr;
+    }
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return decode(bytes, file.filename().string(), error);
+}
+
+std::shared_ptr<Texture> Texture::decode(std::span<const std::uint8_t> bytes, std::string name, std::string* error) {
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> data(
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4), stbi_image_free);
+    if (!data) {
+        if (error) *error = name + ": not an image (" + stbi_failure_reason() + ")";
+        return nullptr;
+    }
+    std::vector<std::uint8_t> rgba(data.get(), data.get() + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    return std::make_shared<Texture>(w, h, std::move(rgba), std::move(name));
+}
+
+std::shared_ptr<Texture> Texture::solid(std::uint32_t rgba, std::string name) {
+    std::vector<std::uint8_t> px = {static_cast<std::uint8_t>(rgba >> 24), static_cast<std::uint8_t>(rgba >> 16),
+                                    static_cast<std::uint8_t>(rgba >> 8), static_cast<std::uint8_t>(rgba)};
+    return std::make_shared<Texture>(1, 1, std::move(px), std::move(name));
+}
+
+} // namespace engine

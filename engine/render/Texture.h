@@ -1,0 +1,38 @@
+#pragma once
+// An image the game shows: loaded from a file, downloaded, or made in code. Pixels stay on the CPU
+// side (so headless runs and tests see them); a render backend uploads them on first use.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Texture {
+public:
+    // Tightly packed RGBA8 rows, top row first.
+    Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name = {});
+
+    // PNG, JPEG, ... from a file or from bytes in memory; nullptr (and `error`) when they are not an image.
+    static std::shared_ptr<Texture> load(const std::filesystem::path& file, std::string* error = nullptr);
+    static std::shared_ptr<Texture> decode(std::span<const std::uint8_t> bytes, std::string name, std::string* error = nullptr);
+    static std::shared_ptr<Texture> solid(std::uint32_t rgba, std::string name = "solid");
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& name() const { return name_; }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Unique for the process's life; render backends key their uploads by it.
+    std::uint64_t id() const { return id_; }
+
+private:
+    int width_, height_;
+    std::vector<std::uint8_t> pixels_;
+    std::string name_;
+    std::uint64_t id_;
+};
+
+} // namespace engine
