@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -39,19 +40,44 @@ struct Text2D {
     bool wrap = true;
 };
 
+// Producers (the UI canvas) register once; every render backend, the null one included, calls
+// `produce()` at step 7 after the 3-D scene and draws what it returns, so the list is the same with or
+// without a window.
 class Draw2D {
 public:
     using Command = std::variant<Quad2D, Text2D>;
-    static void quad(Quad2D q) { list().push_back(std::move(q)); }
-    static void text(Text2D t) { list().push_back(std::move(t)); }
-    // This frame's commands; the backend clears them once drawn.
-    static const std::vector<Command>& commands() { return list(); }
-    static void clear() { list().clear(); }
+    using Producer = std::function<void()>;
+
+    static void quad(Quad2D q) { state().commands.push_back(std::move(q)); }
+    static void text(Text2D t) { state().commands.push_back(std::move(t)); }
+
+    // Returns a token; the producer stays until the token is dropped.
+    [[nodiscard]] static std::shared_ptr<void> addProducer(Producer p) {
+        auto token = std::make_shared<Producer>(std::move(p));
+        state().producers.push_back(token);
+        return token;
+    }
+    // Clears the list and lets every live producer fill it, in the order they were added.
+    static const std::vector<Command>& produce() {
+        State& s = state();
+        s.commands.clear();
+        std::erase_if(s.producers, [](const std::weak_ptr<Producer>& w) { return w.expired(); });
+        auto producers = s.producers;
+        for (auto& w : producers)
+            if (auto p = w.lock()) (*p)();
+        return s.commands;
+    }
+    // The list as last produced.
+    static const std::vector<Command>& commands() { return state().commands; }
 
 private:
-    static std::vector<Command>& list() {
-        static std::vector<Command> commands;
-        return commands;
+    struct State {
+        std::vector<Command> commands;
+        std::vector<std::weak_ptr<Producer>> producers;
+    };
+    static State& state() {
+        static State s;
+        return s;
     }
 };
 
