@@ -273,7 +273,8 @@ void CommandRunner::execute(const Line& l) {
         const Value v = parseValue(valueText);
         if (!node.setter(v)) throw ScriptError(std::string(valueText) + " does not fit " + path);
     } else if (c == "count") {
-        out_ << "count " << rest << " = " << countOf(rest) << std::endl;
+        const std::string n = countOf(rest);
+        out_ << "count " << rest << " = " << n << std::endl;
     } else if (c == "expect") {
         expect(l);
     } else if (c == "prefs") {

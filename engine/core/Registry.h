@@ -195,6 +195,20 @@ template <class T> std::unique_ptr<TypeDesc> TypeFactory::make(Registry& r) {
             *static_cast<T*>(p) = T(t);
             return true;
         };
+    } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<T>>>) {
+        // Plain pointers are for operation arguments (an object handed to a call); stored state uses Ref.
+        using Target = std::remove_cv_t<std::remove_pointer_t<T>>;
+        d->kind = TypeKind::Ref;
+        d->name = "Ref";
+        d->load = [](const void* p) { return Value(static_cast<Object*>(*static_cast<Target* const*>(p))); };
+        d->store = [](void* p, const Value& v) {
+            if (!v.isObject()) return false;
+            Object* o = v.toObject();
+            Target* t = o ? resolveAs<Target>(o) : nullptr;
+            if (o && !t) return false;
+            *static_cast<Target**>(p) = t;
+            return true;
+        };
     } else if constexpr (detail::IsVector<T>::value) {
         using E = typename detail::IsVector<T>::element;
         d->kind = TypeKind::Array;
