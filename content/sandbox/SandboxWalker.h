@@ -36,7 +36,10 @@ public:
     void AddSteps(int n) { steps += n; }
     // Walks to the next waypoint over `seconds` of game time, then rests a frame.
     void Errand(float seconds);
-    void Tire() { mood = Mood::Tired; }
+    void Tire() {
+        mood = Mood::Tired;
+        paused = true;
+    }
     void RestLater() { invoke("Tire", 1.0f); }
     void SayHello();
 
