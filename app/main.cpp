@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/store/Prefs.h"
+#include "engine/store/QuietCheckpoints.h"
 
 #include <atomic>
 #include <chrono>
@@ -37,6 +38,7 @@ int run(const app::Options& o) {
     if (!o.headless) std::cerr << "downtown: no renderer in this build yet; running headless" << std::endl;
 
     engine::Engine engine;
+    engine.addService<engine::QuietCheckpoints>();
     const auto scene = firstScene(o);
     if (o.scene && !engine::SceneManager::exists(*o.scene)) {
         std::cerr << "downtown: --scene: no scene named '" << *o.scene << "'" << std::endl;
