@@ -1,0 +1,18 @@
+# Writes the designers' data files into one C++ source, so the game carries its data inside the binary
+# and a run never depends on where it was started from. Called at build time with OUT and FILES.
+string(REPLACE "|" ";" files "${FILES}")
+set(body "// Generated from content/data at build time; edit the JSON files, not this.\n")
+string(APPEND body "#include \"content/DataFiles.h\"\n\nnamespace content {\n\n")
+string(APPEND body "std::span<const EmbeddedFile> embeddedDataFiles() {\n    static const EmbeddedFile files[] = {\n")
+foreach(f IN LISTS files)
+  get_filename_component(name ${f} NAME)
+  file(READ ${f} text)
+  string(FIND "${text}" ")json\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${f} contains the text )json\" which cannot be embedded")
+  endif()
+  string(APPEND body "        {\"${name}\", R\"json(${text})json\"},\n")
+endforeach()
+string(APPEND body "    };\n    return files;\n}\n\n} // namespace content\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
