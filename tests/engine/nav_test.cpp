@@ -447,3 +447,30 @@ TEST_F(NavTest, TheConsoleReadsAndWritesAgentsByName) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NavTest, AgentsKeepTheirPlaceAndDestinationAcrossARebuildAndWaitWhileThereIsNoMesh) {
+    ASSERT_TRUE(nav().build(floorWithWall()).built);
+    NavMeshAgent* a = spawnAgent("Walker", {-5, 0, 8});
+    ASSERT_TRUE(a->setDestination({5, 0, 8}));
+    runUntil([] { return false; }, 30);
+    const glm::vec3 before = a->nextPosition();
+
+    ASSERT_TRUE(nav().build(floorWithWall()).cacheHit);
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_LT(horizontalDistance(a->nextPosition(), before), 0.05f);
+    EXPECT_TRUE(a->hasPath() || a->pathPending());
+    EXPECT_LT(glm::distance(a->destination(), glm::vec3(5, 0, 8)), 0.3f);
+
+    nav().clear();
+    EXPECT_FALSE(nav().isBuilt());
+    EXPECT_FALSE(a->isOnNavMesh());
+    EXPECT_EQ(nav().crowdAgentCount(), 0);
+    EXPECT_FALSE(nav().samplePosition({0, 0, 8}, 1.0f).has_value());
+    ASSERT_TRUE(nav().build(floorWithWall()).built);
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_EQ(nav().crowdAgentCount(), 1);
+}
+
+} // namespace
