@@ -1,0 +1,266 @@
+#include "engine/nav/NavMeshBuilder.h"
+
+#include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+struct HeightfieldFree {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactFree {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourFree {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshFree {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailFree {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+struct DetourFree {
+    void operator()(unsigned char* p) const { dtFree(p); }
+};
+
+// Recast area ids keep 0 for "nothing"; the game's area a is stored as a + 1 while voxelising.
+constexpr unsigned char toRecastArea(int area) {
+    return static_cast<unsigned char>(area + 1);
+}
+
+// The triangles of the input, flattened and with their 2D bounds, binned per tile.
+struct PreparedInput {
+    std::vector<float> triangleVerts; // 9 floats per triangle
+    std::vector<unsigned char> recastAreas;
+    std::vector<std::vector<std::uint32_t>> trianglesPerTile;
+};
+
+class TileBuilder {
+public:
+    TileBuilder(const NavMeshInput& input, const NavMeshData& layout, const PreparedInput& prepared)
+        : input_(input), layout_(layout), prepared_(prepared) {
+        const auto& s = input.settings;
+        cfg_ = {};
+        cfg_.cs = s.cellSize;
+        cfg_.ch = s.cellHeight;
+        cfg_.walkableSlopeAngle = s.agentMaxSlope;
+        cfg_.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+        cfg_.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+        cfg_.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+        cfg_.maxEdgeLen = static_cast<int>(s.maxEdgeLength / s.cellSize);
+        cfg_.maxSimplificationError = s.maxSimplificationError;
+        cfg_.minRegionArea = static_cast<int>(s.minRegionArea / (s.cellSize * s.cellSize));
+        cfg_.mergeRegionArea = static_cast<int>(s.mergeRegionArea / (s.cellSize * s.cellSize));
+        cfg_.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+        cfg_.tileSize = s.tileSize;
+        cfg_.borderSize = cfg_.walkableRadius + 3;
+        cfg_.width = cfg_.tileSize + cfg_.borderSize * 2;
+        cfg_.height = cfg_.tileSize + cfg_.borderSize * 2;
+        cfg_.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : s.cellSize * s.detailSampleDistance;
+        cfg_.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
+    }
+
+    // Empty bytes when the tile has nothing walkable.
+    std::vector<unsigned char> build(int tx, int tz) {
+        const auto& tris = prepared_.trianglesPerTile[static_cast<std::size_t>(tz * layout_.tilesX + tx)];
+        if (tris.empty()) return {};
+        rcConfig cfg = cfg_;
+        const glm::vec3 bmin = input_.boundsMin(), bmax = input_.boundsMax();
+        cfg.bmin[0] = layout_.origin.x + static_cast<float>(tx) * layout_.tileWidth - cfg.borderSize * cfg.cs;
+        cfg.bmin[1] = bmin.y - 1.0f;
+        cfg.bmin[2] = layout_.origin.z + static_cast<float>(tz) * layout_.tileWidth - cfg.borderSize * cfg.cs;
+        cfg.bmax[0] =
+            layout_.origin.x + static_cast<float>(tx + 1) * layout_.tileWidth + cfg.borderSize * cfg.cs;
+        cfg.bmax[1] = bmax.y + input_.settings.agentHeight + 1.0f;
+        cfg.bmax[2] =
+            layout_.origin.z + static_cast<float>(tz + 1) * layout_.tileWidth + cfg.borderSize * cfg.cs;
+
+        verts_.clear();
+        areas_.clear();
+        for (std::uint32_t t : tris) {
+            verts_.insert(verts_.end(), prepared_.triangleVerts.begin() + t * 9,
+                          prepared_.triangleVerts.begin() + t * 9 + 9);
+            areas_.push_back(prepared_.recastAreas[t]);
+        }
+
+        std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
+        if (!solid ||
+            !rcCreateHeightfield(&ctx_, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+            return {};
+        if (!rcRasterizeTriangles(&ctx_, verts_.data(), areas_.data(), static_cast<int>(areas_.size()),
+                                  *solid, cfg.walkableClimb))
+            return {};
+        rcFilterLowHangingWalkableObstacles(&ctx_, cfg.walkableClimb, *solid);
+        rcFilterLedgeSpans(&ctx_, cfg.walkableHeight, cfg.walkableClimb, *solid);
+        rcFilterWalkableLowHeightSpans(&ctx_, cfg.walkableHeight, *solid);
+
+        std::unique_ptr<rcCompactHeightfield, CompactFree> chf(rcAllocCompactHeightfield());
+        if (!chf || !rcBuildCompactHeightfield(&ctx_, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+            return {};
+        solid.reset();
+        if (!rcErodeWalkableArea(&ctx_, cfg.walkableRadius, *chf)) return {};
+        if (!rcBuildDistanceField(&ctx_, *chf)) return {};
+        if (!rcBuildRegions(&ctx_, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return {};
+
+        std::unique_ptr<rcContourSet, ContourFree> cset(rcAllocContourSet());
+        if (!cset || !rcBuildContours(&ctx_, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+            return {};
+        if (cset->nconts == 0) return {};
+        std::unique_ptr<rcPolyMesh, PolyMeshFree> pmesh(rcAllocPolyMesh());
+        if (!pmesh || !rcBuildPolyMesh(&ctx_, *cset, cfg.maxVertsPerPoly, *pmesh)) return {};
+        std::unique_ptr<rcPolyMeshDetail, DetailFree> dmesh(rcAllocPolyMeshDetail());
+        if (!dmesh || !rcBuildPolyMeshDetail(&ctx_, *pmesh, *chf, cfg.detailSampleDist,
+                                             cfg.detailSampleMaxError, *dmesh))
+            return {};
+        if (pmesh->npolys == 0) return {};
+
+        // Back to the game's area ids; the polygon flags carry one bit per area for query filters.
+        std::vector<unsigned short> flags(static_cast<std::size_t>(pmesh->npolys));
+        for (int i = 0; i < pmesh->npolys; ++i) {
+            const int area = pmesh->areas[i] == RC_NULL_AREA ? 0 : pmesh->areas[i] - 1;
+            pmesh->areas[i] = static_cast<unsigned char>(area);
+            flags[static_cast<std::size_t>(i)] = static_cast<unsigned short>(1u << std::min(area, 15));
+        }
+
+        dtNavMeshCreateParams params = {};
+        params.verts = pmesh->verts;
+        params.vertCount = pmesh->nverts;
+        params.polys = pmesh->polys;
+        params.polyAreas = pmesh->areas;
+        params.polyFlags = flags.data();
+        params.polyCount = pmesh->npolys;
+        params.nvp = pmesh->nvp;
+        params.detailMeshes = dmesh->meshes;
+        params.detailVerts = dmesh->verts;
+        params.detailVertsCount = dmesh->nverts;
+        params.detailTris = dmesh->tris;
+        params.detailTriCount = dmesh->ntris;
+        params.walkableHeight = input_.settings.agentHeight;
+        params.walkableRadius = input_.settings.agentRadius;
+        params.walkableClimb = input_.settings.agentMaxClimb;
+        params.tileX = tx;
+        params.tileY = tz;
+        params.tileLayer = 0;
+        std::copy(pmesh->bmin, pmesh->bmin + 3, params.bmin);
+        std::copy(pmesh->bmax, pmesh->bmax + 3, params.bmax);
+        params.cs = cfg.cs;
+        params.ch = cfg.ch;
+        params.buildBvTree = true;
+
+        unsigned char* raw = nullptr;
+        int size = 0;
+        // A pure function of its arguments: safe on a worker; only the mesh itself is main-thread only.
+        if (!dtCreateNavMeshData(&params, &raw, &size)) return {};
+        std::unique_ptr<unsigned char, DetourFree> data(raw);
+        return std::vector<unsigned char>(raw, raw + size);
+    }
+
+private:
+    const NavMeshInput& input_;
+    const NavMeshData& layout_;
+    const PreparedInput& prepared_;
+    rcConfig cfg_;
+    rcContext ctx_{false};
+    std::vector<float> verts_;
+    std::vector<unsigned char> areas_;
+};
+
+PreparedInput prepare(const NavMeshInput& input, const NavMeshData& layout) {
+    PreparedInput p;
+    const auto& s = input.settings;
+    const std::size_t n = input.triangleCount();
+    p.triangleVerts.resize(n * 9);
+    p.recastAreas.resize(n);
+    p.trianglesPerTile.resize(static_cast<std::size_t>(layout.tilesX * layout.tilesZ));
+    const float walkableCos = std::cos(glm::radians(s.agentMaxSlope));
+    // A tile voxelises everything within its border, so a triangle goes to each tile it comes near.
+    const float border = (std::ceil(s.agentRadius / s.cellSize) + 3.0f) * s.cellSize;
+    for (std::size_t t = 0; t < n; ++t) {
+        glm::vec3 v[3];
+        for (int k = 0; k < 3; ++k) {
+            v[k] = input.vertices[input.indices[t * 3 + static_cast<std::size_t>(k)]];
+            p.triangleVerts[t * 9 + static_cast<std::size_t>(k) * 3 + 0] = v[k].x;
+            p.triangleVerts[t * 9 + static_cast<std::size_t>(k) * 3 + 1] = v[k].y;
+            p.triangleVerts[t * 9 + static_cast<std::size_t>(k) * 3 + 2] = v[k].z;
+        }
+        const int area = input.triangleAreas[t];
+        const glm::vec3 normal = glm::cross(v[1] - v[0], v[2] - v[0]);
+        const float len = glm::length(normal);
+        // Either winding counts: what matters is how steep the surface is.
+        const bool flatEnough = len > 0.0f && std::abs(normal.y) / len >= walkableCos;
+        p.recastAreas[t] = (area == NavArea::NotWalkable || !flatEnough) ? RC_NULL_AREA : toRecastArea(area);
+
+        const glm::vec3 lo = glm::min(v[0], glm::min(v[1], v[2])) - glm::vec3(border);
+        const glm::vec3 hi = glm::max(v[0], glm::max(v[1], v[2])) + glm::vec3(border);
+        const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - layout.origin.x) / layout.tileWidth)));
+        const int z0 = std::max(0, static_cast<int>(std::floor((lo.z - layout.origin.z) / layout.tileWidth)));
+        const int x1 = std::min(layout.tilesX - 1,
+                                static_cast<int>(std::floor((hi.x - layout.origin.x) / layout.tileWidth)));
+        const int z1 = std::min(layout.tilesZ - 1,
+                                static_cast<int>(std::floor((hi.z - layout.origin.z) / layout.tileWidth)));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                p.trianglesPerTile[static_cast<std::size_t>(z * layout.tilesX + x)].push_back(
+                    static_cast<std::uint32_t>(t));
+    }
+    return p;
+}
+
+} // namespace
+
+NavMeshData NavMeshBuilder::build(const NavMeshInput& input, const std::atomic<bool>& cancel) {
+    NavMeshData out;
+    if (input.triangleCount() == 0) return out;
+    const auto& s = input.settings;
+    const glm::vec3 bmin = input.boundsMin(), bmax = input.boundsMax();
+    out.origin = bmin;
+    out.tileWidth = static_cast<float>(s.tileSize) * s.cellSize;
+    out.tilesX = std::max(1, static_cast<int>(std::ceil((bmax.x - bmin.x) / out.tileWidth)));
+    out.tilesZ = std::max(1, static_cast<int>(std::ceil((bmax.z - bmin.z) / out.tileWidth)));
+    const PreparedInput prepared = prepare(input, out);
+
+    const int tileCount = out.tilesX * out.tilesZ;
+    std::vector<std::vector<unsigned char>> results(static_cast<std::size_t>(tileCount));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        TileBuilder builder(input, out, prepared);
+        for (int i = next++; i < tileCount && !cancel; i = next++)
+            results[static_cast<std::size_t>(i)] = builder.build(i % out.tilesX, i / out.tilesX);
+    };
+    int threads =
+        s.workerThreads > 0 ? s.workerThreads : static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::clamp(threads, 1, std::max(1, tileCount));
+    {
+        std::vector<std::jthread> pool;
+        for (int i = 1; i < threads; ++i)
+            pool.emplace_back(work);
+        work();
+    }
+
+    int maxPolys = 1;
+    for (int i = 0; i < tileCount; ++i) {
+        auto& bytes = results[static_cast<std::size_t>(i)];
+        if (bytes.empty()) continue;
+        const auto* header = reinterpret_cast<const dtMeshHeader*>(bytes.data());
+        maxPolys = std::max(maxPolys, header->polyCount);
+        out.tiles.push_back({i % out.tilesX, i / out.tilesX, std::move(bytes)});
+    }
+    out.maxPolysPerTile = maxPolys;
+    return out;
+}
+
+} // namespace engine
