@@ -169,7 +169,13 @@ void UIService::produce() {
     std::unordered_map<const Graphic*, glm::vec4> tints;
     for (auto& b : buttons_)
         if (b && b->isActiveAndEnabled())
-            if (Graphic* g = b->targetGraphic.get()) tints[g] = b->currentTint();
+            if (Graphic* g = b->targetGraphic.get()) {
+                // This service's own presses: in a test with two engines the current one may be the other.
+                const glm::vec4 tint = !b->isInteractable() ? b->disabledColour
+                                       : isPressed(*b)      ? b->pressedColour
+                                                            : b->normalColour;
+                tints[g] = tint;
+            }
     for (const Entry& e : collect()) {
         glm::vec4 colour = e.graphic->colour;
         if (auto it = tints.find(e.graphic); it != tints.end()) colour *= it->second;
