@@ -201,6 +201,9 @@ void InputFeed::mouseMove(glm::vec2 p) { enqueue(MoveEvent{p}); }
 void InputFeed::key(Key k, bool down) { enqueue(KeyEvent{k, down}); }
 void InputFeed::axis(std::string name, float value) { enqueue(AxisEvent{std::move(name), value}); }
 void InputFeed::releaseAll() { enqueue(ReleaseEvent{}); }
+void InputFeed::attach() {
+    if (Engine::hasCurrent()) Engine::current().ensureService<InputService>();
+}
 
 void InputFeed::applyQueued() {
     State& s = state();

@@ -73,6 +73,9 @@ public:
     static void releaseAll();
     // Applies what was queued; the engine's input service calls this at step 1.
     static void applyQueued();
+    // Adds the engine's input service now if nothing has been fed yet. A service that reads input at
+    // step 1 calls this before it adds itself, so that it runs after the queued input is applied.
+    static void attach();
 };
 
 } // namespace engine
