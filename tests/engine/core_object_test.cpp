@@ -400,6 +400,44 @@ TEST_F(CoreObject, SetParentKeepsTheWorldPoseUnlessTold) {
     EXPECT_EQ(parent->transform().childCount(), 1u);
 }
 
+struct EulerCase {
+    glm::vec3 degrees;  // as set
+    glm::vec3 readBack; // as read, in [0, 360)
+    glm::vec3 forward;
+};
+
+TEST_F(CoreObject, EulerAnglesApplyZThenXThenYAndReadBackInRange) {
+    const std::vector<EulerCase> cases{
+        {{0, 0, 0}, {0, 0, 0}, {0, 0, 1}},
+        {{0, 90, 0}, {0, 90, 0}, {1, 0, 0}},
+        {{0, -90, 0}, {0, 270, 0}, {-1, 0, 0}},
+        {{90, 0, 0}, {90, 0, 0}, {0, -1, 0}}, // pitched down
+        {{-30, 0, 0}, {330, 0, 0}, {0, 0.5f, 0.8660254f}},
+        {{30, 45, 60}, {30, 45, 60}, {0.6123724f, -0.5f, 0.6123724f}},
+        {{0, 0, 90}, {0, 0, 90}, {0, 0, 1}}, // roll leaves forward alone
+        {{0, 450, 0}, {0, 90, 0}, {1, 0, 0}},
+    };
+    GameObject* go = GameObject::create("E");
+    for (auto& ec : cases) {
+        go->transform().setEulerAngles(ec.degrees);
+        expectNear(go->transform().eulerAngles(), ec.readBack, "eulerAngles");
+        expectNear(go->transform().forward(), ec.forward, "forward");
+    }
+    // Z first: roll the up vector, then pitch, then yaw.
+    go->transform().setEulerAngles({0, 90, 90});
+    expectNear(go->transform().up(), {0, 0, 1}, "rolled left then turned right");
+}
+
+TEST_F(CoreObject, LookAtPointsForwardAtTheTarget) {
+    GameObject* go = GameObject::create("Eye");
+    go->transform().setPosition({1, 0, 1});
+    go->transform().lookAt({4, 0, 5});
+    expectNear(go->transform().forward(), {0.6f, 0, 0.8f});
+    expectNear(go->transform().up(), {0, 1, 0});
+    go->transform().lookAt({1, 0, 1}); // onto itself: left as it was
+    expectNear(go->transform().forward(), {0.6f, 0, 0.8f});
+}
+
 TEST_F(CoreObject, SetParentRefusesCycles) {
     GameObject* a = GameObject::create("A");
     GameObject* b = GameObject::create("B", &a->transform());

@@ -118,6 +118,70 @@ TEST_F(CoreRoutine, RoutineStoppingItselfEndsAtItsNextWait) {
     EXPECT_FALSE(probe->isRoutineRunning("S"));
 }
 
+// Waits, then ends by stopping every routine of its own name, itself included.
+engine::Routine stopsItsNameWhenDone(engine::Component* owner, std::string name, std::string label,
+                                     float seconds) {
+    note(label + " begins" + frameTag());
+    co_await engine::wait(seconds);
+    note(label + " done" + frameTag());
+    owner->stopRoutines(name);
+    co_await engine::nextFrame();
+    note(label + " ran past its own stop");
+}
+
+TEST_F(CoreRoutine, FirstRoutineEndingCutsOffASecondOfTheSameName) {
+    probe->startRoutine("Begin", stopsItsNameWhenDone(probe, "Begin", "first", 0.3f));
+    frames(1);
+    probe->startRoutine("Begin", stopsItsNameWhenDone(probe, "Begin", "second", 0.3f));
+    probe->startRoutine("Other", stopsItsNameWhenDone(probe, "Other", "other", 0.3f));
+    frames(6);
+    EXPECT_EQ(journal(), (Lines{"first begins @0", "second begins @1", "other begins @1", "first done @3",
+                                "other done @4"}));
+    EXPECT_FALSE(probe->isRoutineRunning("Begin"));
+    EXPECT_FALSE(probe->isRoutineRunning("Other"));
+}
+
+TEST_F(CoreRoutine, StoppingANameThatIsNotRunningChangesNothing) {
+    probe->startRoutine("T", ticker("t"));
+    probe->stopRoutines("Nothing");
+    frames(1);
+    EXPECT_EQ(journal(), (Lines{"t @0", "t @1"}));
+}
+
+engine::Routine untilFlag(const bool* flag) {
+    co_await engine::waitUntil([flag] { return *flag; });
+    note("flag seen" + frameTag());
+}
+
+engine::Routine realtimeSleeper(float seconds) {
+    co_await engine::waitRealtime(seconds);
+    note("real time passed" + frameTag());
+}
+
+TEST_F(CoreRoutine, WaitUntilChecksOnLaterFrames) {
+    bool flag = true;
+    probe->startRoutine("U", untilFlag(&flag));
+    EXPECT_TRUE(journal().empty()) << "not checked at once";
+    frames(1);
+    EXPECT_EQ(journal(), Lines{"flag seen @1"});
+    journal().clear();
+    flag = false;
+    probe->startRoutine("U", untilFlag(&flag));
+    frames(3);
+    EXPECT_TRUE(journal().empty());
+    flag = true;
+    frames(1);
+    EXPECT_EQ(journal(), Lines{"flag seen @5"});
+}
+
+TEST_F(CoreRoutine, RealtimeWaitsRunOnWhileFrozen) {
+    Time::setTimeScale(0);
+    probe->startRoutine("R", realtimeSleeper(0.25f));
+    probe->startRoutine("W", sleeper("game", 0.25f));
+    frames(5);
+    EXPECT_EQ(journal(), Lines{"real time passed @3"});
+}
+
 struct WaitCase {
     float seconds;
     float dt;
