@@ -321,6 +321,9 @@ struct FixedCase {
     float timeScale;
     int steps;
 };
+void PrintTo(const FixedCase& c, std::ostream* os) {
+    *os << c.frames.size() << " frame(s) from " << c.frames.front() << " s at scale " << c.timeScale;
+}
 
 class CoreFixedSteps : public ::testing::TestWithParam<FixedCase> {};
 

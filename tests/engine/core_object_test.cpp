@@ -261,6 +261,9 @@ struct MessageCase {
     std::function<void(GameObject& root)> send;
     Lines expected;
 };
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << c.what;
+}
 class CoreMessage : public CoreObject, public ::testing::WithParamInterface<MessageCase> {};
 
 TEST_P(CoreMessage, ReachesRegisteredReceivers) {
@@ -576,6 +579,9 @@ TEST_F(CoreRandom, SeededDrawsRepeat) {
 struct RangeCase {
     int lo, hi;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << "[" << c.lo << ", " << c.hi << "]";
+}
 class CoreRandomRange : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(CoreRandomRange, IntegerDrawsIncludeBothEnds) {

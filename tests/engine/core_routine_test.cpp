@@ -187,6 +187,9 @@ struct WaitCase {
     float dt;
     long wakeFrame;
 };
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << "wait " << c.seconds << " s in frames of " << c.dt;
+}
 class CoreRoutineWait : public CoreRoutine, public ::testing::WithParamInterface<WaitCase> {};
 
 TEST_P(CoreRoutineWait, WaitsInGameTime) {
@@ -244,6 +247,9 @@ struct EndCase {
     std::size_t notesNextFrame;
     std::size_t notesLater;
 };
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.what;
+}
 class CoreRoutineEnd : public CoreRoutine, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(CoreRoutineEnd, EndsWithItsOwner) {
@@ -371,6 +377,9 @@ struct InvokeEndCase {
     std::function<void(RoutineProbe& owner, RoutineProbe& sibling)> act;
     Lines expected;
 };
+void PrintTo(const InvokeEndCase& c, std::ostream* os) {
+    *os << c.what;
+}
 class CoreInvokeEnd : public CoreRoutine, public ::testing::WithParamInterface<InvokeEndCase> {};
 
 TEST_P(CoreInvokeEnd, CancelledByDestruction) {
