@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,7 +45,7 @@ Lines only(std::initializer_list<std::string_view> hooks) {
 // Records every hook under its object's name; a test can hang an action on Update.
 class FrameProbe : public engine::Behaviour {
 public:
-    std::function<void()> onUpdate;
+    std::function<void()> onUpdate, onFixedUpdate, onLateUpdate;
     int fixedUpdates = 0;
 
     void Awake() override { note(objectName() + " Awake"); }
@@ -53,12 +54,16 @@ public:
     void FixedUpdate() override {
         ++fixedUpdates;
         note(objectName() + " FixedUpdate");
+        if (onFixedUpdate) onFixedUpdate();
     }
     void Update() override {
         note(objectName() + " Update");
         if (onUpdate) onUpdate();
     }
-    void LateUpdate() override { note(objectName() + " LateUpdate"); }
+    void LateUpdate() override {
+        note(objectName() + " LateUpdate");
+        if (onLateUpdate) onLateUpdate();
+    }
     void OnGUI() override { note(objectName() + " OnGUI"); }
     void OnDisable() override { note(objectName() + " OnDisable"); }
     void OnDestroy() override { note(objectName() + " OnDestroy"); }
@@ -228,6 +233,40 @@ TEST_F(CoreFrame, ObjectCreatedDuringUpdateStartsAndUpdatesNextFrame) {
     EXPECT_EQ(only({"Start", "FixedUpdate", "Update", "LateUpdate"}),
               (Lines{"B Start", "A FixedUpdate", "B FixedUpdate", "A Update", "B Update", "A LateUpdate",
                      "B LateUpdate"}));
+}
+
+// Where in the frame an object is made decides whether its Start and first Update are this frame's.
+TEST_F(CoreFrame, StartOfObjectsCreatedInEachStep) {
+    struct Case {
+        const char* step;
+        std::function<void()> FrameProbe::*hook;
+        Lines frame1, frame2;
+    };
+    const std::vector<Case> cases{
+        {"FixedUpdate", &FrameProbe::onFixedUpdate, {"B Start", "B Update"}, {"B Update"}},
+        {"Update", &FrameProbe::onUpdate, {}, {"B Start", "B Update"}},
+        {"LateUpdate", &FrameProbe::onLateUpdate, {}, {"B Start", "B Update"}},
+    };
+    for (auto& c : cases) {
+        Engine local;
+        FrameProbe* a = makeProbe("A");
+        bool made = false;
+        a->*c.hook = [&made] {
+            if (!std::exchange(made, true)) makeProbe("B");
+        };
+        journal().clear();
+        local.frame(0.02f);
+        Lines seen;
+        for (auto& line : only({"Start", "Update"}))
+            if (line[0] == 'B') seen.push_back(line);
+        EXPECT_EQ(seen, c.frame1) << "made in " << c.step;
+        journal().clear();
+        local.frame(0.02f);
+        seen.clear();
+        for (auto& line : only({"Start", "Update"}))
+            if (line[0] == 'B') seen.push_back(line);
+        EXPECT_EQ(seen, c.frame2) << "made in " << c.step;
+    }
 }
 
 TEST_F(CoreFrame, InactiveCreatedObjectWakesOnFirstActivation) {
