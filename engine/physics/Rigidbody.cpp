@@ -28,25 +28,25 @@ void Rigidbody::setMass(float mass) {
 }
 
 glm::vec3 Rigidbody::velocity() const {
-    if (impl_->inWorld) return toGlm(impl_->body->getLinearVelocity());
+    if (impl_->registered) return toGlm(impl_->body->getLinearVelocity());
     return velocity_;
 }
 
 void Rigidbody::setVelocity(const glm::vec3& v) {
     velocity_ = v;
-    if (!impl_->inWorld || isKinematic_) return;
+    if (!impl_->registered || isKinematic_) return;
     impl_->body->setLinearVelocity(toBt(v));
     impl_->body->activate(true);
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-    if (impl_->inWorld) return toGlm(impl_->body->getAngularVelocity());
+    if (impl_->registered) return toGlm(impl_->body->getAngularVelocity());
     return angularVelocity_;
 }
 
 void Rigidbody::setAngularVelocity(const glm::vec3& w) {
     angularVelocity_ = w;
-    if (!impl_->inWorld || isKinematic_) return;
+    if (!impl_->registered || isKinematic_) return;
     impl_->body->setAngularVelocity(toBt(w));
     impl_->body->activate(true);
 }
@@ -80,7 +80,7 @@ glm::quat Rigidbody::rotation() const {
 
 void Rigidbody::addForce(const glm::vec3& force, ForceMode mode) {
     if (isKinematic_) return;
-    if (!impl_->inWorld) {
+    if (!impl_->registered) {
         if (mode == ForceMode::VelocityChange)
             velocity_ += force;
         else if (mode == ForceMode::Impulse)
@@ -111,7 +111,7 @@ void Rigidbody::addRelativeForce(const glm::vec3& force, ForceMode mode) {
 
 void Rigidbody::addForceAtPosition(const glm::vec3& force, const glm::vec3& at, ForceMode mode) {
     if (isKinematic_) return;
-    if (!impl_->inWorld) {
+    if (!impl_->registered) {
         addForce(force, mode);
         return;
     }
@@ -136,7 +136,7 @@ void Rigidbody::addForceAtPosition(const glm::vec3& force, const glm::vec3& at, 
 
 void Rigidbody::addTorque(const glm::vec3& torque, ForceMode mode) {
     if (isKinematic_) return;
-    if (!impl_->inWorld) {
+    if (!impl_->registered) {
         if (mode == ForceMode::VelocityChange) angularVelocity_ += torque;
         return;
     }
@@ -180,7 +180,7 @@ void Rigidbody::moveRotation(const glm::quat& r) {
 }
 
 void Rigidbody::sleep() {
-    if (!impl_->inWorld || isKinematic_) return;
+    if (!impl_->registered || isKinematic_) return;
     impl_->body->setLinearVelocity(btVector3(0, 0, 0));
     impl_->body->setAngularVelocity(btVector3(0, 0, 0));
     impl_->body->setActivationState(ISLAND_SLEEPING);
@@ -203,7 +203,7 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-    if (impl_->inWorld) {
+    if (impl_->registered) {
         velocity_ = toGlm(impl_->body->getLinearVelocity());
         angularVelocity_ = toGlm(impl_->body->getAngularVelocity());
     }
