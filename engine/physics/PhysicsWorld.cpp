@@ -360,7 +360,9 @@ struct PhysicsWorld::Impl {
         btRigidBody& body = *bi.body;
         Transform& t = b.transform();
         const bool kinematic = b.isKinematic();
+        bool moved = false;
         if (bi.movePos || bi.moveRot) {
+            moved = true;
             const glm::vec3 p = bi.movePos.value_or(toGlm(body.getWorldTransform().getOrigin()));
             const glm::quat r = bi.moveRot.value_or(toGlm(body.getWorldTransform().getRotation()));
             body.setWorldTransform(toBt(p, r));
@@ -379,6 +381,7 @@ struct PhysicsWorld::Impl {
             const glm::vec3 p = t.position();
             const glm::quat r = t.rotation();
             if (p != bi.lastPos || r != bi.lastRot) {
+                moved = true;
                 body.setWorldTransform(toBt(p, r));
                 // Kinematic bodies keep the old pose as the step's start, so Bullet gives them the velocity
                 // that pushes what they move into.
@@ -405,7 +408,7 @@ struct PhysicsWorld::Impl {
             childMoved = true;
         }
         if (childMoved) bi.compound->recalculateLocalAabb();
-        world.updateSingleAabb(&body);
+        if (moved || childMoved || aabbsStale) world.updateSingleAabb(&body);
     }
 
     void syncOwnObject(Collider& c) {
