@@ -1,0 +1,79 @@
+#pragma once
+// The Bullet side of colliders and bodies. Physics sources only: nothing outside engine/physics sees it.
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+// What a Bullet collision object stands for: a collider of its own, or a body's compound.
+struct PhysicsOwner {
+    Collider* collider = nullptr;
+    Rigidbody* body = nullptr;
+};
+
+struct Collider::Impl {
+    PhysicsOwner owner;
+    std::unique_ptr<btCollisionShape> shape; // scaled, centred on the collider's origin
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::vector<btScalar> meshVertices; // scaled copies the mesh array points into
+    std::vector<int> meshIndices;
+    glm::vec3 shapeScale{0.0f};
+    glm::vec3 shapeCenter{0.0f}; // centre offset, scaled
+    bool shapeDirty = true;
+    // Its own object: a static collider, or a trigger riding on a body.
+    std::unique_ptr<btCompoundShape> wrapper;
+    std::unique_ptr<btCollisionObject> object;
+    Rigidbody* body = nullptr; // resolved attachment while registered
+    int childIndex = -1;       // place in the body's compound
+    bool registered = false;
+    bool dirty = true;
+    glm::vec3 lastPos{0.0f};
+    glm::quat lastRot{1, 0, 0, 0};
+    glm::vec3 childPos{0.0f};
+    glm::quat childRot{1, 0, 0, 0};
+
+    // Builds the shape for the current dimensions and scale; false when there is nothing to collide with.
+    bool buildShape(const Collider& c, const glm::vec3& scale);
+};
+
+struct Rigidbody::Impl {
+    PhysicsOwner owner;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder; // a body without colliders still falls
+    std::unique_ptr<btRigidBody> body;
+    std::vector<Collider*> attached; // colliders resolved to this body
+    std::vector<Collider*> children; // the solid ones, in compound order
+    bool registered = false;
+    bool inWorld = false;
+    bool dirty = true;
+    glm::vec3 lastPos{0.0f};
+    glm::quat lastRot{1, 0, 0, 0};
+    std::optional<glm::vec3> movePos;
+    std::optional<glm::quat> moveRot;
+    glm::vec3 stepVelocity{0.0f}; // velocity before the current step, for contact reports
+};
+
+inline btVector3 toBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 toGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat toGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+inline btTransform toBt(const glm::vec3& p, const glm::quat& r) {
+    return btTransform(toBt(r), toBt(p));
+}
+
+} // namespace engine

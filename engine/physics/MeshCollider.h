@@ -1,0 +1,20 @@
+#pragma once
+// A collision volume made of triangles, for static level geometry (streets, buildings, ramps).
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class MeshCollider final : public Collider {
+public:
+    // Three indices per triangle into `vertices`, in the object's own space.
+    void setMesh(std::vector<glm::vec3> vertices, std::vector<int> indices);
+    const std::vector<glm::vec3>& vertices() const { return vertices_; }
+    const std::vector<int>& indices() const { return indices_; }
+    ShapeDesc shapeDesc() const override;
+
+private:
+    std::vector<glm::vec3> vertices_;
+    std::vector<int> indices_;
+};
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// The physics service: one simulated world per engine, stepped in each fixed step. It keeps Bullet's
+// objects in step with the colliders and bodies of the scene and reports trigger and collision contacts
+// to the behaviours on their objects.
+#include "engine/core/Service.h"
+#include "engine/physics/Physics.h"
+
+#include <memory>
+
+namespace engine {
+
+class PhysicsWorld final : public EngineService {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The current engine's world, added on first use.
+    static PhysicsWorld& get();
+
+    void onFixedStep(float dt) override;
+    void onSceneUnloading() override;
+    void onSceneLoaded(const std::string& name) override;
+    void onQuit() override;
+
+    glm::vec3 gravity() const;
+    void setGravity(const glm::vec3& g);
+    bool queriesHitTriggers() const;
+    void setQueriesHitTriggers(bool hit);
+    void ignoreLayerCollision(int a, int b, bool ignore);
+    bool layersCollide(int a, int b) const;
+    long stepCount() const;
+
+    std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                      int layerMask, QueryTriggers triggers);
+    std::vector<RaycastHit> raycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                       int layerMask, QueryTriggers triggers);
+    std::optional<RaycastHit> sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                         float maxDistance, int layerMask, QueryTriggers triggers);
+    std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius, int layerMask,
+                                         QueryTriggers triggers);
+
+    // --- called by the physics components ---
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    // The collider is about to be freed: partners inside a trigger with it get their exit now.
+    void forgetCollider(Collider& c);
+    void colliderChanged(Collider& c);
+    void addBody(Rigidbody& b);
+    void removeBody(Rigidbody& b);
+    void bodyChanged(Rigidbody& b);
+    // Brings Bullet's objects up to date with the scene (shapes, attachments, poses).
+    void sync();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine
