@@ -15,6 +15,11 @@ namespace engine {
 void Animation::setClip(AnimationClipPtr clip) {
     clip_ = std::move(clip);
     if (clip_ && !state(clip_->name())) addClip(clip_);
+    // A player enabled before it had its clip (added outside a scene build) plays it now.
+    if (clip_ && autoPlayPending_ && playAutomatically && isActiveAndEnabled()) {
+        autoPlayPending_ = false;
+        play();
+    }
 }
 
 AnimationState& Animation::addClip(AnimationClipPtr clip, std::string name) {
@@ -48,10 +53,8 @@ AnimationState* Animation::currentState() {
 
 AnimationState* Animation::warnMissing(std::string_view name) {
     if (auto* s = state(name)) return s;
-    Debug::logWarning("The animation state " + std::string(name) +
-                      " could not be played because it couldn't be "
-                      "found!\nPlease attach an animation clip with the name '" +
-                      std::string(name) + "' or call this function only for existing animations.");
+    Debug::logWarning("Animation on '" + objectName() + "': no clip named '" + std::string(name) +
+                      "' to play.");
     return nullptr;
 }
 
@@ -155,7 +158,13 @@ bool Animation::isPlaying(std::string_view name) const {
 }
 
 void Animation::OnEnable() {
-    if (playAutomatically && clip_) play();
+    if (!playAutomatically) return;
+    autoPlayPending_ = !clip_;
+    if (clip_) play();
+}
+
+void Animation::OnDisable() {
+    autoPlayPending_ = false;
 }
 
 void Animation::Update() {

@@ -51,6 +51,7 @@ public:
     void step(float seconds);
 
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
@@ -67,6 +68,7 @@ private:
     std::vector<std::unique_ptr<AnimationState>> states_;
     std::deque<Queued> queue_;
     std::string current_;
+    bool autoPlayPending_ = false;
 };
 
 } // namespace engine

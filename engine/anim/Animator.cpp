@@ -54,7 +54,8 @@ AnimatorParameters::Entry* Animator::find(std::string_view name, AnimatorParamet
                                           bool forWrite) const {
     auto it = params_.entries.find(name);
     if (it == params_.entries.end()) {
-        warnOnce(name, "Parameter '" + std::string(name) + "' does not exist.");
+        warnOnce(name,
+                 "Animator on '" + objectName() + "': parameter '" + std::string(name) + "' does not exist.");
         return nullptr;
     }
     const bool boolish = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
@@ -62,8 +63,8 @@ AnimatorParameters::Entry* Animator::find(std::string_view name, AnimatorParamet
         it->second.type == AnimatorParameterType::Bool || it->second.type == AnimatorParameterType::Trigger;
     // A trigger reads like a bool; writing it as a bool is a mistake an engine points out.
     if (it->second.type != type && !(boolish && entryBoolish && !forWrite)) {
-        warnOnce(name, "Parameter type '" + std::string(typeName(type)) + "' does not match the type '" +
-                           typeName(it->second.type) + "' of parameter '" + std::string(name) + "'.");
+        warnOnce(name, "Animator on '" + objectName() + "': parameter '" + std::string(name) + "' is a " +
+                           typeName(it->second.type) + ", not a " + typeName(type) + ".");
         return nullptr;
     }
     return &it->second;
@@ -119,7 +120,7 @@ void Animator::setLayerWeight(int layer, float weight) {
         layers_[layer].weight = std::clamp(weight, 0.0f, 1.0f);
     else
         warnOnce("layer " + std::to_string(layer),
-                 "Animator: there is no layer " + std::to_string(layer) + ".");
+                 "Animator on '" + objectName() + "': there is no layer " + std::to_string(layer) + ".");
 }
 
 AnimatorStateInfo Animator::info(const LayerRun& run, int state, float time) const {
@@ -175,8 +176,8 @@ void Animator::play(std::string_view state, int layer, float normalizedTime) {
 void Animator::crossFade(std::string_view state, float seconds, int layer, float normalizedTime) {
     const int l = resolveLayer(state, layer);
     if (l < 0) {
-        warnOnce("state " + std::string(state),
-                 "Animator: state '" + std::string(state) + "' could not be found.");
+        warnOnce("state " + std::string(state), "Animator on '" + objectName() + "': state '" +
+                                                    std::string(state) + "' could not be found.");
         return;
     }
     LayerRun& run = layers_[l];

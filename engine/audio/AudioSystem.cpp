@@ -82,9 +82,8 @@ void AudioSystem::addListener(AudioListener& l) {
                                       [](const AudioListener* x) { return !x->isDestroyRequested(); });
     listeners_.push_back(&l);
     if (others > 0)
-        Debug::logWarning("There are " + std::to_string(others + 1) +
-                          " audio listeners in the scene. Please ensure there is always exactly one audio "
-                          "listener in the scene.");
+        Debug::logWarning("Audio: " + std::to_string(others + 1) +
+                          " audio listeners are enabled in the scene; there should be exactly one.");
 }
 
 void AudioSystem::removeListener(AudioListener& l) {
