@@ -397,3 +397,39 @@ TEST_F(AudioFixture, DamagedWavFilesGiveAClearErrorNotACrash) {
     ASSERT_TRUE(clip) << error;
     EXPECT_EQ(clip->frameCount(), 4u);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Choosing a device. SDL's dummy driver stands in for a sound card: it runs the audio thread but
+// plays nothing.
+
+namespace {
+struct AudioDriver {
+    explicit AudioDriver(const char* name) { ::setenv("SDL_AUDIODRIVER", name, 1); }
+    ~AudioDriver() { ::unsetenv("SDL_AUDIODRIVER"); }
+};
+} // namespace
+
+TEST_F(AudioFixture, OpeningTheSoundCardFallsBackToTheNullDevice) {
+    Engine engine;
+    auto& audio = AudioSystem::get();
+    EXPECT_STREQ(audio.device().name(), "null");
+    {
+        AudioDriver driver("no-such-driver");
+        const auto from = Debug::lines().size();
+        EXPECT_FALSE(audio.openSdl());
+        EXPECT_STREQ(audio.device().name(), "null");
+        EXPECT_TRUE(Debug::contains("Audio: no sound device", from));
+    }
+    {
+        AudioDriver driver("dummy");
+        ASSERT_TRUE(audio.openSdl());
+        EXPECT_STREQ(audio.device().name(), "sdl");
+        auto* source = GameObject::create("Music")->addComponent<AudioSource>();
+        source->clip = AudioClip::tone(440.0f, 0.05f);
+        source->play();
+        EXPECT_TRUE(source->isPlaying());
+        frames(engine, 2);
+        audio.useDevice(nullptr); // closes the device while a voice may be mixing
+        EXPECT_STREQ(audio.device().name(), "null");
+    }
+}
