@@ -9,6 +9,7 @@
 #include <cmath>
 #include <glm/common.hpp>
 #include <map>
+#include <stdexcept>
 
 namespace engine {
 
@@ -23,6 +24,7 @@ void Animation::setClip(AnimationClipPtr clip) {
 }
 
 AnimationState& Animation::addClip(AnimationClipPtr clip, std::string name) {
+    if (!clip) throw std::invalid_argument("Animation on '" + objectName() + "': addClip needs a clip");
     if (name.empty()) name = clip->name();
     removeClip(name);
     states_.push_back(std::make_unique<AnimationState>(name, std::move(clip)));
