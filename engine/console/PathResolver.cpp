@@ -129,8 +129,13 @@ PathResolver::Node PathResolver::resolveTarget(const std::string& target, const 
 bool PathResolver::findFieldOn(const Node& n, std::string_view name, Node& out) {
     if (!n.cls || !n.self) return false;
     const FieldInfo* f = n.cls->findField(name);
-    if (!f) return false;
     const std::string where = n.where + "." + std::string(name);
+    if (!f) {
+        Cursor entry;
+        if (!n.cls->keyedField || !n.cls->keyedField(n.self, name, entry)) return false;
+        out = fromCursor(entry, where);
+        return true;
+    }
     if (f->address) {
         out = fromCursor({f->address(n.self), f->type}, where);
         return true;

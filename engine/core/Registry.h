@@ -76,6 +76,8 @@ public:
     std::function<void*(Object*)> fromObject;
     // Adds a component of this class to an object (components only).
     std::function<Component*(GameObject&)> addTo;
+    // Classes that hold a name-keyed map expose its entries as fields (`params.Forward`).
+    std::function<bool(void* self, std::string_view name, Cursor& out)> keyedField;
 
     const ClassInfo* base() const;
     bool isA(const ClassInfo& other) const;
@@ -316,6 +318,14 @@ public:
             if (!type->store(&tmp, v)) return false;
             set(tmp);
             return true;
+        };
+        return *this;
+    }
+
+    // Entries of a name-keyed map, found by name when no declared field matches.
+    template <class Lookup> ClassBuilder& keyedFields(Lookup lookup) {
+        info_.keyedField = [lookup](void* self, std::string_view n, Cursor& out) {
+            return lookup(*static_cast<T*>(self), n, out);
         };
         return *this;
     }

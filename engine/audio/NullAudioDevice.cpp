@@ -1,0 +1,10 @@
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/AudioMixer.h"
+
+namespace engine {
+
+void NullAudioDevice::update(float unscaledSeconds) {
+    mixer_.advance(unscaledSeconds);
+}
+
+} // namespace engine
