@@ -1,3 +1,4 @@
+#include "engine/console/CommandRunner.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -643,4 +645,37 @@ TEST(RenderWindow, DrawsTheSceneAndFeedsInput) {
     SDL_PushEvent(&quit);
     engine.frame(kFrame);
     EXPECT_TRUE(engine.quitRequested());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The console reaches cameras and renderers by their registered names.
+
+TEST(RenderConsole, CameraAndRendererFieldsByName) {
+    Engine engine;
+    makeCamera({0, 0, 0}, {0, 0, 0}, "Cam");
+    MeshRenderer* box = makeBox({0, 0, 10}, "Box");
+    box->colour = {1, 0, 0, 1};
+    std::ostringstream out, err;
+    CommandRunner runner(out, err);
+    std::istringstream script(R"(frames 1
+expect "Box"/MeshRenderer.isVisible == true
+expect "Box"/MeshRenderer.colour == (1, 0, 0, 1)
+set "Cam"/Camera.fieldOfView 45
+set "Cam"/Camera.nearClipPlane 0.5
+set "Cam"/Camera.farClipPlane 8
+expect "Cam"/Camera.enabled == true
+frames 1
+expect "Box"/MeshRenderer.isVisible == false
+set "Cam"/Camera.farClipPlane 50
+set "Box"/MeshRenderer.enabled false
+frames 1
+expect "Box"/MeshRenderer.isVisible == false
+get "Cam"/Camera.fieldOfView
+)");
+    EXPECT_EQ(runner.runScript(script), 0) << out.str() << err.str();
+    EXPECT_NE(out.str().find("fieldOfView = 45"), std::string::npos) << out.str();
+    auto* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FLOAT_EQ(cam->nearClipPlane, 0.5f);
+    EXPECT_FALSE(box->enabled());
 }
