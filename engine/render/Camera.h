@@ -60,6 +60,7 @@ public:
     Ray viewportPointToRay(const glm::vec3& viewport) const;
     Ray screenPointToRay(const glm::vec3& screen) const;
 
+    // Register with the render service; a subclass that overrides them calls these too.
     void Awake() override;
     void OnDestroy() override;
 

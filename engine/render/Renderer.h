@@ -22,6 +22,7 @@ public:
     // As of the last visibility step: seen by at least one enabled camera.
     bool isVisible() const { return visible_; }
 
+    // Register with the render service; a subclass that overrides them calls these too.
     void Awake() override;
     void OnDestroy() override;
 
