@@ -1,0 +1,50 @@
+#pragma once
+// Triangle geometry shared by any number of renderers: positions, normals and indices, with its
+// local bounds. Front faces wind clockwise seen from outside, so cross(b - a, c - a) points out.
+#include "engine/render/Bounds.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Mesh {
+public:
+    // Normals left empty are computed from the faces (smooth, area-weighted).
+    static std::shared_ptr<Mesh> fromArrays(std::vector<glm::vec3> vertices,
+                                            std::vector<std::uint32_t> indices,
+                                            std::vector<glm::vec3> normals = {}, std::string name = "mesh");
+
+    // Primitives centred on the origin, Y up, in the usual unit sizes.
+    static std::shared_ptr<Mesh> box(const glm::vec3& size = glm::vec3(1.0f));
+    static std::shared_ptr<Mesh> sphere(float radius = 0.5f, int rings = 16, int segments = 24);
+    static std::shared_ptr<Mesh> capsule(float radius = 0.5f, float height = 2.0f, int rings = 16,
+                                         int segments = 24);
+    static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+    // In the XZ plane facing +Y.
+    static std::shared_ptr<Mesh> plane(float size = 10.0f, int subdivisions = 10);
+
+    const std::vector<glm::vec3>& vertices() const { return vertices_; }
+    const std::vector<glm::vec3>& normals() const { return normals_; }
+    const std::vector<std::uint32_t>& indices() const { return indices_; }
+    const Bounds& bounds() const { return bounds_; }
+    const std::string& name() const { return name_; }
+    // Unique for the process's life; render backends key their uploads by it.
+    std::uint64_t id() const { return id_; }
+
+    Mesh(std::vector<glm::vec3> vertices, std::vector<glm::vec3> normals, std::vector<std::uint32_t> indices,
+         std::string name);
+
+private:
+    std::vector<glm::vec3> vertices_, normals_;
+    std::vector<std::uint32_t> indices_;
+    Bounds bounds_;
+    std::string name_;
+    std::uint64_t id_;
+};
+
+} // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// The headless device: no window, no pixels. The service still decides visibility, produces the flat
+// layer and runs the overlay frame through it.
+#include "engine/render/GuiContext.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class NullBackend final : public RenderBackend {
+public:
+    const char* name() const override { return "null"; }
+    void drawScene(const SceneView& view) override { lastCameraCount_ = view.cameras.size(); }
+    void drawFlat(const std::vector<Draw2D::Command>& commands, glm::ivec2) override {
+        lastFlatCount_ = commands.size();
+    }
+    void guiBegin(glm::ivec2 viewport, float dt) override { gui_.begin(viewport, dt); }
+    void guiEnd() override { gui_.end(); }
+    bool readPixels(Pixels&, std::string* error) override {
+        if (error) *error = "running headless: there are no pixels to read";
+        return false;
+    }
+
+    // What the last frame handed over, for tests.
+    std::size_t lastCameraCount() const { return lastCameraCount_; }
+    std::size_t lastFlatCount() const { return lastFlatCount_; }
+
+private:
+    GuiContext gui_;
+    std::size_t lastCameraCount_ = 0, lastFlatCount_ = 0;
+};
+
+} // namespace engine

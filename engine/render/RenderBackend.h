@@ -1,0 +1,61 @@
+#pragma once
+// What the render service asks of a device: draw the scene and the flat layer, run the overlay frame,
+// hand over the pixels. The null backend does the bookkeeping only; the OpenGL one draws in a window.
+#include "engine/render/Draw2D.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Renderer;
+
+// One directional light, ambient light and linear distance fog for the whole scene.
+struct SceneLighting {
+    glm::vec3 lightDirection{-0.3f, -1.0f, 0.45f}; // the way the light travels
+    glm::vec3 lightColour{1.0f, 0.96f, 0.88f};
+    glm::vec3 ambient{0.35f, 0.38f, 0.45f};
+    bool fog = true;
+    glm::vec3 fogColour{0.62f, 0.70f, 0.80f};
+    float fogStart = 120.0f, fogEnd = 600.0f;
+};
+
+struct SceneView {
+    std::span<Camera* const> cameras;     // enabled, in drawing order
+    std::span<Renderer* const> renderers; // active and enabled
+    const SceneLighting& lighting;
+    glm::ivec2 viewport;
+};
+
+// Rows top first, RGBA8.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual const char* name() const = 0;
+    // Step 1: window events into the input feed.
+    virtual void pollEvents() {}
+    // The drawable size when the device decides it (a window); nullopt keeps the service's own size.
+    virtual std::optional<glm::ivec2> surfaceSize() const { return std::nullopt; }
+    virtual void drawScene(const SceneView&) {}
+    virtual void drawFlat(const std::vector<Draw2D::Command>&, glm::ivec2 /*viewport*/) {}
+    // Around the OnGUI pass; both run headless too, so overlay code behaves the same.
+    virtual void guiBegin(glm::ivec2 viewport, float deltaSeconds) = 0;
+    virtual void guiEnd() = 0;
+    // The frame just drawn; false (and `error`) when there are no pixels to read.
+    virtual bool readPixels(Pixels& out, std::string* error) = 0;
+};
+
+} // namespace engine

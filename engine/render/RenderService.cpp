@@ -1,0 +1,193 @@
+#include "engine/render/RenderService.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/Renderer.h"
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+
+namespace engine {
+
+RenderService::RenderService() : RenderService(std::make_unique<NullBackend>()) {}
+
+RenderService::RenderService(std::unique_ptr<RenderBackend> backend, glm::ivec2 size)
+    : backend_(std::move(backend)), viewport_(size) {
+    if (auto s = backend_->surfaceSize()) viewport_ = *s;
+}
+
+RenderService::~RenderService() = default;
+
+bool RenderService::installWindow(Engine& engine, int width, int height, const std::string& title,
+                                  std::string* error) {
+    auto backend = GlBackend::open(width, height, title, error);
+    if (!backend) return false;
+    if (auto* s = engine.service<RenderService>())
+        s->setBackend(std::move(backend));
+    else
+        engine.addService<RenderService>(std::move(backend), glm::ivec2(width, height));
+    return true;
+}
+
+RenderService& RenderService::installHeadless(Engine& engine, int width, int height) {
+    auto& s = engine.ensureService<RenderService>();
+    if (!s.headless()) s.setBackend(std::make_unique<NullBackend>());
+    s.setViewportSize({width, height});
+    return s;
+}
+
+void RenderService::setBackend(std::unique_ptr<RenderBackend> backend) {
+    // The old device (and its overlay context) goes first, so two never exist at once.
+    backend_.reset();
+    backend_ = std::move(backend);
+    if (auto s = backend_->surfaceSize()) viewport_ = *s;
+}
+
+bool RenderService::headless() const {
+    return dynamic_cast<const NullBackend*>(backend_.get()) != nullptr;
+}
+
+void RenderService::setViewportSize(glm::ivec2 size) {
+    viewport_ = glm::max(size, glm::ivec2(1));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Registration.
+
+void RenderService::addCamera(Camera& c) {
+    if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
+}
+
+void RenderService::removeCamera(Camera& c) {
+    std::erase(cameras_, &c);
+}
+
+void RenderService::addRenderer(Renderer& r) {
+    if (std::find(renderers_.begin(), renderers_.end(), &r) == renderers_.end()) renderers_.push_back(&r);
+}
+
+void RenderService::removeRenderer(Renderer& r) {
+    if (iterating_)
+        std::replace(renderers_.begin(), renderers_.end(), &r, static_cast<Renderer*>(nullptr));
+    else
+        std::erase(renderers_, &r);
+}
+
+std::size_t RenderService::rendererCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(renderers_.begin(), renderers_.end(), [](auto* r) { return r; }));
+}
+
+std::vector<Camera*> RenderService::enabledCameras() const {
+    std::vector<Camera*> out;
+    for (auto* c : cameras_)
+        if (c->isAlive() && c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The frame.
+
+void RenderService::onInput() {
+    backend_->pollEvents();
+    if (auto s = backend_->surfaceSize()) viewport_ = glm::max(*s, glm::ivec2(1));
+}
+
+void RenderService::evaluate(Renderer& r, const std::vector<Camera*>& cameras) {
+    bool seen = false;
+    if (r.isActiveAndEnabled() && !r.isDestroyRequested()) {
+        const Bounds b = r.bounds();
+        const int layerBit = 1 << (r.gameObject().layer() & 31);
+        for (auto* cam : cameras)
+            if ((cam->cullingMask & layerBit) && cam->canSee(b)) {
+                seen = true;
+                break;
+            }
+    }
+    // A new renderer starts out unseen, so its first evaluation only reports coming into view.
+    if (seen == r.visible_) return;
+    r.visible_ = seen;
+    // Every component of the object hears it, components added by a handler from the next change on.
+    GameObject& go = r.gameObject();
+    const std::size_t n = go.components().size();
+    for (std::size_t i = 0; i < n && i < go.components().size(); ++i) {
+        Component* c = go.components()[i].get();
+        if (!c->isAlive() || !c->enabledSelf()) continue;
+        if (seen)
+            c->OnBecameVisible();
+        else
+            c->OnBecameInvisible();
+    }
+}
+
+void RenderService::onVisibility() {
+    const auto cameras = enabledCameras();
+    iterating_ = true;
+    const std::size_t n = renderers_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Renderer* r = renderers_[i]; r && r->isAlive()) evaluate(*r, cameras);
+    iterating_ = false;
+    std::erase(renderers_, nullptr);
+}
+
+void RenderService::onRender() {
+    const auto cameras = enabledCameras();
+    std::vector<Renderer*> drawn;
+    drawn.reserve(renderers_.size());
+    for (auto* r : renderers_)
+        if (r && r->isAlive() && r->isActiveAndEnabled() && r->drawMesh()) drawn.push_back(r);
+    backend_->drawScene(SceneView{cameras, drawn, lighting_, viewport_});
+    // The flat layer is produced every frame, window or not, so what tests read is what a player sees.
+    backend_->drawFlat(Draw2D::produce(), viewport_);
+}
+
+void RenderService::onGUIBegin() {
+    backend_->guiBegin(viewport_, Time::unscaledDeltaTime());
+}
+
+void RenderService::onGUIEnd() {
+    backend_->guiEnd();
+    if (!pendingShot_.empty()) {
+        const auto file = std::move(pendingShot_);
+        pendingShot_.clear();
+        std::string error;
+        if (screenshot(file, &error)) {
+            lastShotError_.clear();
+            Debug::log("Screenshot saved to " + file.string());
+        } else {
+            lastShotError_ = error;
+            Debug::logWarning("Screenshot not taken: " + error);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Screenshots.
+
+void RenderService::requestScreenshot(std::filesystem::path file) {
+    pendingShot_ = std::move(file);
+}
+
+bool RenderService::screenshot(const std::filesystem::path& file, std::string* error) {
+    Pixels px;
+    if (!backend_->readPixels(px, error)) return false;
+    if (file.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    if (!stbi_write_png(file.string().c_str(), px.width, px.height, 4, px.rgba.data(), px.width * 4)) {
+        if (error) *error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// The engine's rendering: cameras and renderers register here, visibility is decided at step 6, and
+// at step 7 the backend draws the scene, the flat layer and the overlay. Without a window the null
+// backend keeps all of it except the pixels.
+#include "engine/core/Service.h"
+#include "engine/render/RenderBackend.h"
+
+#include <glm/vec2.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Engine;
+class Renderer;
+
+class RenderService final : public EngineService {
+public:
+    static constexpr glm::ivec2 kDefaultSize{1280, 720};
+
+    RenderService(); // headless, kDefaultSize
+    explicit RenderService(std::unique_ptr<RenderBackend> backend, glm::ivec2 size = kDefaultSize);
+    ~RenderService() override;
+
+    // Entry points for the app. installWindow fails (false, `error`) when no display can be opened; the
+    // engine then keeps whatever render service it had.
+    static bool installWindow(Engine& engine, int width, int height, const std::string& title,
+                              std::string* error = nullptr);
+    static RenderService& installHeadless(Engine& engine, int width, int height);
+
+    void setBackend(std::unique_ptr<RenderBackend> backend);
+    const RenderBackend& backend() const { return *backend_; }
+    bool headless() const;
+
+    // The render target's size in pixels: the window's drawable, or the size set for headless runs.
+    glm::ivec2 viewportSize() const { return viewport_; }
+    void setViewportSize(glm::ivec2 size);
+
+    SceneLighting& lighting() { return lighting_; }
+
+    // Writes the last drawn frame to a PNG now; headless there are no pixels and it says so.
+    bool screenshot(const std::filesystem::path& file, std::string* error = nullptr);
+    // Takes a screenshot once the drawing of this frame (or the next, between frames) is done. The
+    // outcome is logged and kept in lastScreenshotError() (empty on success).
+    void requestScreenshot(std::filesystem::path file);
+    bool screenshotPending() const { return !pendingShot_.empty(); }
+    const std::string& lastScreenshotError() const { return lastShotError_; }
+
+    std::vector<Camera*> enabledCameras() const;
+    std::size_t rendererCount() const;
+
+    // Frame hooks.
+    void onInput() override;
+    void onVisibility() override;
+    void onRender() override;
+    void onGUIBegin() override;
+    void onGUIEnd() override;
+
+    // --- used by Camera and Renderer ---
+    void addCamera(Camera& c);
+    void removeCamera(Camera& c);
+    void addRenderer(Renderer& r);
+    void removeRenderer(Renderer& r);
+
+private:
+    void evaluate(Renderer& r, const std::vector<Camera*>& cameras);
+
+    std::unique_ptr<RenderBackend> backend_;
+    glm::ivec2 viewport_;
+    SceneLighting lighting_;
+    std::vector<Camera*> cameras_;
+    std::vector<Renderer*> renderers_; // null slots while a visibility pass is running
+    bool iterating_ = false;
+    std::filesystem::path pendingShot_;
+    std::string lastShotError_;
+};
+
+} // namespace engine
