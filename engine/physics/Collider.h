@@ -3,7 +3,7 @@
 // (all the body's colliders form one compound); without a body it is static. Triggers report overlaps
 // instead of colliding.
 #include "engine/core/Component.h"
-#include "engine/physics/Bounds.h"
+#include "engine/core/Bounds.h"
 
 #include <glm/vec3.hpp>
 #include <memory>

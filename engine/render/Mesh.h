@@ -1,7 +1,7 @@
 #pragma once
 // Triangle geometry shared by any number of renderers: positions, normals and indices, with its
 // local bounds. Front faces wind clockwise seen from outside, so cross(b - a, c - a) points out.
-#include "engine/render/Bounds.h"
+#include "engine/core/Bounds.h"
 
 #include <glm/vec3.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A plane as normal and distance (points p with dot(normal, p) + distance = 0), and the view-volume
 // test against a set of them.
-#include "engine/render/Bounds.h"
+#include "engine/core/Bounds.h"
 
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>

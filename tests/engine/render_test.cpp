@@ -207,12 +207,12 @@ TEST(RenderFrustum, BoxesInsideCrossingAndOutside) {
     EXPECT_NEAR(planes[4].distanceToPoint({0, 0, 0.3f}), 0.0f, 1e-4f) << "near plane fifth";
     EXPECT_NEAR(planes[5].distanceToPoint({0, 0, 100.0f}), 0.0f, 1e-2f) << "far plane last";
     for (const auto& c : cases)
-        EXPECT_EQ(testPlanesAABB(planes, Bounds{c.centre, c.extents}), c.inside) << c.what;
+        EXPECT_EQ(testPlanesAABB(planes, Bounds(c.centre, 2.0f * c.extents)), c.inside) << c.what;
 
     // A turned camera carries its volume with it.
     cam->transform().setEulerAngles({0, 90, 0});
-    EXPECT_TRUE(cam->canSee(Bounds{{10, 0, 0}, {0.5f, 0.5f, 0.5f}}));
-    EXPECT_FALSE(cam->canSee(Bounds{{0, 0, 10}, {0.5f, 0.5f, 0.5f}}));
+    EXPECT_TRUE(cam->canSee(Bounds({10, 0, 0}, {1, 1, 1})));
+    EXPECT_FALSE(cam->canSee(Bounds({0, 0, 10}, {1, 1, 1})));
 }
 
 // ---------------------------------------------------------------------------------------------------
