@@ -10,6 +10,9 @@ class NullBackend final : public RenderBackend {
 public:
     const char* name() const override { return "null"; }
     void drawScene(const SceneView& view) override { lastCameraCount_ = view.cameras.size(); }
+    void drawOverlay(const std::vector<Draw2D::Command>& commands, glm::ivec2) override {
+        lastOverlayCount_ = commands.size();
+    }
     void drawFlat(const std::vector<Draw2D::Command>& commands, glm::ivec2) override {
         lastFlatCount_ = commands.size();
     }
@@ -23,10 +26,11 @@ public:
     // What the last frame handed over, for tests.
     std::size_t lastCameraCount() const { return lastCameraCount_; }
     std::size_t lastFlatCount() const { return lastFlatCount_; }
+    std::size_t lastOverlayCount() const { return lastOverlayCount_; }
 
 private:
     GuiContext gui_;
-    std::size_t lastCameraCount_ = 0, lastFlatCount_ = 0;
+    std::size_t lastCameraCount_ = 0, lastFlatCount_ = 0, lastOverlayCount_ = 0;
 };
 
 } // namespace engine

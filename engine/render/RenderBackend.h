@@ -51,6 +51,10 @@ public:
     virtual std::optional<glm::ivec2> surfaceSize() const { return std::nullopt; }
     virtual void drawScene(const SceneView&) {}
     virtual void drawFlat(const std::vector<Draw2D::Command>&, glm::ivec2 /*viewport*/) {}
+    // The immediate-mode overlay of the OnGUI pass, drawn like the flat layer but over it.
+    virtual void drawOverlay(const std::vector<Draw2D::Command>& commands, glm::ivec2 viewport) {
+        drawFlat(commands, viewport);
+    }
     // Around the OnGUI pass; both run headless too, so overlay code behaves the same.
     virtual void guiBegin(glm::ivec2 viewport, float deltaSeconds) = 0;
     virtual void guiEnd() = 0;

@@ -5,9 +5,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GUI.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Screen.h"
 
 #include <stb/stb_image_write.h>
 
@@ -53,8 +55,17 @@ bool RenderService::headless() const {
     return dynamic_cast<const NullBackend*>(backend_.get()) != nullptr;
 }
 
+void RenderService::syncScreen() {
+    // The UI lays itself out by the screen's size, which follows the render target whenever that
+    // changes (a window resized); in between, a headless run or a test may set the screen itself.
+    if (viewport_ == syncedScreen_) return;
+    syncedScreen_ = viewport_;
+    Screen::setSize(viewport_.x, viewport_.y);
+}
+
 void RenderService::setViewportSize(glm::ivec2 size) {
     viewport_ = glm::max(size, glm::ivec2(1));
+    syncScreen();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -99,6 +110,7 @@ std::vector<Camera*> RenderService::enabledCameras() const {
 void RenderService::onInput() {
     backend_->pollEvents();
     if (auto s = backend_->surfaceSize()) viewport_ = glm::max(*s, glm::ivec2(1));
+    syncScreen();
 }
 
 void RenderService::evaluate(Renderer& r, const std::vector<Camera*>& cameras) {
@@ -151,9 +163,12 @@ void RenderService::onRender() {
 
 void RenderService::onGUIBegin() {
     backend_->guiBegin(viewport_, Time::unscaledDeltaTime());
+    GUI::beginFrame(static_cast<float>(viewport_.y));
 }
 
 void RenderService::onGUIEnd() {
+    // The game's own overlay goes over the canvas, under the debugging windows.
+    backend_->drawOverlay(GUI::endFrame(), viewport_);
     backend_->guiEnd();
     if (!pendingShot_.empty()) {
         const auto file = std::move(pendingShot_);

@@ -68,6 +68,8 @@ public:
 
 private:
     void evaluate(Renderer& r, const std::vector<Camera*>& cameras);
+    void syncScreen();
+    glm::ivec2 syncedScreen_{0, 0};
 
     std::unique_ptr<RenderBackend> backend_;
     glm::ivec2 viewport_;
