@@ -1,0 +1,111 @@
+#include "platform/Settings.h"
+
+#include "engine/core/Debug.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+using nlohmann::json;
+
+namespace {
+
+void complain(const std::string& source, std::string_view key, std::string_view problem) {
+    engine::Debug::logWarning(source + ": \"" + std::string(key) + "\" " + std::string(problem) +
+                              "; using the default");
+}
+
+void readBool(const json& doc, const std::string& source, std::string_view key, bool& out) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
+    if (!it->is_boolean()) return complain(source, key, "must be true or false");
+    out = it->get<bool>();
+}
+
+void readAddress(const json& doc, const std::string& source, std::string_view key, std::string& out) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
+    if (!it->is_string() || it->get_ref<const std::string&>().empty())
+        return complain(source, key, "must be a non-empty address string");
+    const auto& text = it->get_ref<const std::string&>();
+    if (text.find("://") == std::string::npos) return complain(source, key, "is not an address (no scheme)");
+    out = text;
+}
+
+void readAds(const json& doc, const std::string& source, AdAvailability& out) {
+    constexpr std::string_view key = "adsAvailable";
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
+    if (it->is_string()) {
+        const auto& mode = it->get_ref<const std::string&>();
+        if (mode == "always")
+            out = {AdAvailability::Mode::Always, 0.0f};
+        else if (mode == "never")
+            out = {AdAvailability::Mode::Never, 0.0f};
+        else
+            complain(source, key,
+                     "must be \"always\", \"never\" or {\"afterSeconds\": N}, not \"" + mode + "\"");
+        return;
+    }
+    if (it->is_object() && it->size() == 1 && it->contains("afterSeconds")) {
+        const json& n = (*it)["afterSeconds"];
+        if (n.is_number() && std::isfinite(n.get<double>()) && n.get<double>() >= 0.0) {
+            out = {AdAvailability::Mode::AfterSeconds, n.get<float>()};
+            return;
+        }
+        return complain(source, key, "afterSeconds must be a number of seconds, zero or more");
+    }
+    complain(source, key, "must be \"always\", \"never\" or {\"afterSeconds\": N}");
+}
+
+} // namespace
+
+Settings Settings::parse(std::string_view text, const std::string& source) {
+    Settings s;
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        engine::Debug::logWarning(source + ": not valid JSON; using the default settings");
+        return s;
+    }
+    if (!doc.is_object()) {
+        engine::Debug::logWarning(source + ": expected an object of settings; using the default settings");
+        return s;
+    }
+    static const char* const known[] = {"adsAvailable",  "networkReachable", "storePage",
+                                        "publisherPage", "facebookPage",     "facebookAppPage",
+                                        "instagramPage", "gamesPortal",      "promotionSheet"};
+    for (auto& [key, value] : doc.items()) {
+        (void)value;
+        if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+            engine::Debug::logWarning(source + ": \"" + key + "\" is not a setting; ignored");
+    }
+    readAds(doc, source, s.adsAvailable);
+    readBool(doc, source, "networkReachable", s.networkReachable);
+    readAddress(doc, source, "storePage", s.storePage);
+    readAddress(doc, source, "publisherPage", s.publisherPage);
+    readAddress(doc, source, "facebookPage", s.facebookPage);
+    readAddress(doc, source, "facebookAppPage", s.facebookAppPage);
+    readAddress(doc, source, "instagramPage", s.instagramPage);
+    readAddress(doc, source, "gamesPortal", s.gamesPortal);
+    readAddress(doc, source, "promotionSheet", s.promotionSheet);
+    return s;
+}
+
+Settings Settings::load(const std::filesystem::path& dataDir) {
+    const auto file = dataDir / kFileName;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec))
+            engine::Debug::logWarning(file.string() + ": cannot be read; using the default settings");
+        return {}; // no file is the usual case: every default holds
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return parse(text, file.string());
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// Build and desktop configuration of the phone-service stand-ins, read from settings.json in the data
+// folder. A missing file gives the defaults; a bad file or value is logged and its default kept.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// When the desktop ad network has a rewarded video to offer.
+struct AdAvailability {
+    enum class Mode { Always, Never, AfterSeconds };
+    Mode mode = Mode::Always;
+    float seconds = 0.0f; // for AfterSeconds: real time after start-up
+
+    bool operator==(const AdAvailability&) const = default;
+};
+
+struct Settings {
+    // "adsAvailable": "always" | "never" | {"afterSeconds": N}
+    AdAvailability adsAvailable;
+    // "networkReachable": false pretends the device is offline.
+    bool networkReachable = true;
+    std::string storePage = "https://play.google.com/store/apps/details?id=com.downtowngames.downtown";
+    std::string publisherPage = "https://play.google.com/store/apps/dev?id=7012345678901234567";
+    std::string facebookPage = "https://www.facebook.com/downtowngames";
+    std::string facebookAppPage = "fb://page/104512345678901";
+    std::string instagramPage = "https://www.instagram.com/downtowngames/";
+    std::string gamesPortal = "https://www.gamezop.com/?id=downtown";
+    std::string promotionSheet =
+        "https://docs.google.com/spreadsheets/d/e/2PACX-downtown-promotion/pub?gid=0&single=true&output=tsv";
+
+    static constexpr std::string_view kFileName = "settings.json";
+
+    // Reads DIR/settings.json; never writes it.
+    static Settings load(const std::filesystem::path& dataDir);
+    // Parses a settings document; `source` names it in log lines.
+    static Settings parse(std::string_view json, const std::string& source);
+};
+
+} // namespace platform

@@ -1,0 +1,139 @@
+#include "engine/core/Debug.h"
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace fs = std::filesystem;
+using engine::Debug;
+using platform::AdAvailability;
+using platform::Settings;
+
+namespace {
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("downtown-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Debug::clear();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path file() const { return dir / "settings.json"; }
+    void write(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
+    std::string read() const {
+        std::ifstream in(file(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    fs::path dir;
+};
+
+std::size_t warnings() {
+    std::size_t n = 0;
+    for (const auto& l : Debug::lines())
+        n += l.level == engine::LogLevel::Warning;
+    return n;
+}
+
+} // namespace
+
+TEST_F(SettingsFile, MissingFileGivesDefaultsQuietly) {
+    const Settings s = Settings::load(dir);
+    EXPECT_EQ(s.adsAvailable, AdAvailability{});
+    EXPECT_TRUE(s.networkReachable);
+    EXPECT_TRUE(s.storePage.starts_with("https://"));
+    EXPECT_TRUE(s.promotionSheet.starts_with("https://"));
+    EXPECT_TRUE(s.promotionSheet.ends_with("output=tsv"));
+    EXPECT_EQ(warnings(), 0u);
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(SettingsFile, GoodValuesAreRead) {
+    write(R"({"adsAvailable": {"afterSeconds": 12.5}, "networkReachable": false,
+              "storePage": "https://example.org/store", "promotionSheet": "http://127.0.0.1:8000/sheet?output=tsv"})");
+    const Settings s = Settings::load(dir);
+    EXPECT_EQ(s.adsAvailable, (AdAvailability{AdAvailability::Mode::AfterSeconds, 12.5f}));
+    EXPECT_FALSE(s.networkReachable);
+    EXPECT_EQ(s.storePage, "https://example.org/store");
+    EXPECT_EQ(s.promotionSheet, "http://127.0.0.1:8000/sheet?output=tsv");
+    EXPECT_EQ(s.publisherPage, Settings{}.publisherPage);
+    EXPECT_EQ(warnings(), 0u);
+}
+
+TEST_F(SettingsFile, AdModesByName) {
+    for (auto [text, mode] : {std::pair{"\"always\"", AdAvailability::Mode::Always},
+                              std::pair{"\"never\"", AdAvailability::Mode::Never}}) {
+        write(std::string(R"({"adsAvailable": )") + text + "}");
+        EXPECT_EQ(Settings::load(dir).adsAvailable.mode, mode) << text;
+    }
+    EXPECT_EQ(warnings(), 0u);
+}
+
+// One bad value: one line naming the file, the key and the problem; that key keeps its default, the
+// others are still read, and the file is left as it was.
+TEST_F(SettingsFile, BadValueIsNamedAndDefaulted) {
+    struct Case {
+        const char* json;
+        const char* key;
+        const char* problem;
+        std::function<bool(const Settings&)> defaulted;
+    };
+    const Settings d;
+    const Case cases[] = {
+        {R"({"adsAvailable": "sometimes", "networkReachable": false})", "adsAvailable", "sometimes",
+         [&](const Settings& s) { return s.adsAvailable == d.adsAvailable; }},
+        {R"({"adsAvailable": {"afterSeconds": -3}, "networkReachable": false})", "adsAvailable",
+         "zero or more", [&](const Settings& s) { return s.adsAvailable == d.adsAvailable; }},
+        {R"({"adsAvailable": 7, "networkReachable": false})", "adsAvailable", "must be",
+         [&](const Settings& s) { return s.adsAvailable == d.adsAvailable; }},
+        {R"({"networkReachable": "yes", "storePage": "https://example.org/s"})", "networkReachable",
+         "true or false", [&](const Settings& s) { return s.networkReachable; }},
+        {R"({"storePage": 42, "networkReachable": false})", "storePage", "non-empty address",
+         [&](const Settings& s) { return s.storePage == d.storePage; }},
+        {R"({"promotionSheet": "docs.example.org/sheet", "networkReachable": false})", "promotionSheet",
+         "no scheme", [&](const Settings& s) { return s.promotionSheet == d.promotionSheet; }},
+    };
+    for (const Case& c : cases) {
+        Debug::clear();
+        write(c.json);
+        const Settings s = Settings::load(dir);
+        ASSERT_EQ(Debug::lines().size(), 1u) << c.json;
+        const std::string& line = Debug::lines()[0].text;
+        EXPECT_NE(line.find(file().string()), std::string::npos) << line;
+        EXPECT_NE(line.find(std::string("\"") + c.key + "\""), std::string::npos) << line;
+        EXPECT_NE(line.find(c.problem), std::string::npos) << line;
+        EXPECT_TRUE(c.defaulted(s)) << c.json;
+        // The good neighbour of the bad value still counts.
+        if (std::string(c.key) != "networkReachable")
+            EXPECT_FALSE(s.networkReachable) << c.json;
+        else
+            EXPECT_EQ(s.storePage, "https://example.org/s");
+        EXPECT_EQ(read(), c.json);
+    }
+}
+
+TEST_F(SettingsFile, MalformedFileGivesAllDefaultsAndStaysUntouched) {
+    for (const char* text : {R"({"networkReachable": false,)", "[1, 2, 3]", ""}) {
+        Debug::clear();
+        write(text);
+        const Settings s = Settings::load(dir);
+        EXPECT_TRUE(s.networkReachable) << text;
+        ASSERT_EQ(Debug::lines().size(), 1u) << text;
+        EXPECT_NE(Debug::lines()[0].text.find(file().string()), std::string::npos);
+        EXPECT_EQ(read(), text);
+    }
+}
+
+TEST_F(SettingsFile, UnknownKeyIsPointedOut) {
+    write(R"({"networkReachible": false})");
+    const Settings s = Settings::load(dir);
+    EXPECT_TRUE(s.networkReachable);
+    EXPECT_TRUE(Debug::contains("\"networkReachible\" is not a setting"));
+}
