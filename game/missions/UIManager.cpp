@@ -1,0 +1,669 @@
+#include "game/missions/UIManager.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Random.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/store/Prefs.h"
+#include "game/combat/ChangeGun.h"
+#include "game/combat/GetNearestEnemy.h"
+#include "game/combat/WeaponShoot.h"
+#include "game/frontend/BGSound.h"
+#include "game/frontend/Fading.h"
+#include "game/services/GoogleMobileAdsDemoScript.h"
+#include "platform/Platform.h"
+#include "packages/vehicles/TrafficManager.h"
+#include "packages/vehicles/VehicleManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <glm/gtc/quaternion.hpp>
+
+namespace game {
+namespace {
+
+using engine::Prefs;
+
+// The controller's freezes and its silence go through these, so every path out restores both.
+void setVolume(float v) { engine::AudioListener::setVolume(v); }
+void setTimeScale(float s) { engine::Time::setTimeScale(s); }
+
+std::string money() { return "$ " + std::to_string(Prefs::getInt("Total_Money")); }
+
+// A float the way the game writes one by default: the shortest text that reads back the same.
+std::string defaultDecimal(float v) {
+    char buf[32];
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return buf;
+}
+
+template <class T> void setActive(const engine::Ref<T>& target, bool active) {
+    if (target) target->gameObject().setActive(active);
+}
+void setActive(const engine::Ref<engine::GameObject>& target, bool active) {
+    if (target) target->setActive(active);
+}
+
+const std::string& entry(const std::vector<std::string>& list, int level) {
+    static const std::string none;
+    const auto i = static_cast<std::size_t>(level - 1);
+    return level >= 1 && i < list.size() ? list[i] : none;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Creation, the first frame, every frame.
+
+void UIManager::Awake() {
+    instance = this;
+
+    // Exactly one listener: the sound object's gives way to the play camera's.
+    if (BGSound* bg = BGSound::Instance()) {
+        if (auto* listener = bg->gameObject().getComponent<engine::AudioListener>()) {
+            listener->setEnabled(false);
+            engine::destroy(listener);
+        }
+    }
+    if (cameraObject && !cameraObject->getComponent<engine::AudioListener>())
+        cameraObject->addComponent<engine::AudioListener>();
+
+    randomizedPlayer();
+    setVolume(1.0f);
+    RandomLevel();
+    if (GoogleMobileAdsDemoScript::Instance()) {
+        GoogleMobileAdsDemoScript::LogScreen("PlayArea");
+        logMissionEvent();
+    }
+    energyOver = false;
+    timerCounter = 240.0f;
+}
+
+void UIManager::Start() {
+    currentLevel = Prefs::getInt("Level");
+    if (messageText) messageText->text = defaultMsg;
+    setActive(timerText, false);
+    if (rewardText) rewardText->text = money();
+    SetMission();
+}
+
+void UIManager::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void UIManager::Update() {
+    if (!gameOver) TimerDisplay();
+    if (!energyOver) EnergyDisplay();
+
+    if (lifePlayer) {
+        const float f = lifePlayer->fillAmount();
+        const float t = std::clamp(5.0f * engine::Time::deltaTime(), 0.0f, 1.0f);
+        lifePlayer->setFillAmount(f + (amountLife - f) * t);
+
+        // The check reads the drained bar, not the life itself, so the panel comes a few frames after
+        // the fatal hit.
+        const bool watching = watchVideo && watchVideo->activeSelf();
+        if (lifePlayer->fillAmount() <= 0.01f && !watching) {
+            openPanel(failedCanvas.get());
+            setVolume(0.0f);
+            invoke("TimeZero", 1.0f);
+            setActive(watchVideo, true);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Level choice and placement.
+
+void UIManager::RandomLevel() {
+    const int mission = Prefs::getInt("Mission");
+    if (mission <= 20) {
+        currentLevel = mission;
+        Prefs::setInt("Level", mission);
+        return;
+    }
+    int a = engine::Random::range(1, 20);
+    if (a == Prefs::getInt("RandomLevel")) {
+        a += 1;
+        if (a == 21) a = 1;
+    }
+    // Levels 15 and 13 need the AK-47 and the machine gun.
+    if (a == 15 && Prefs::getInt("AK_47_PURCHASE") == 0) a = 16;
+    if (a == 13 && Prefs::getInt("SINGLE_MACHINEGUN_PURCHASE") == 0) a = 14;
+    currentLevel = a;
+    Prefs::setInt("Level", a);
+    Prefs::setInt("RandomLevel", a);
+}
+
+void UIManager::randomizedPlayer() {
+    if (randomPlayerPositions.empty()) return;
+    const int i = engine::Random::range(0, static_cast<int>(randomPlayerPositions.size()) - 1);
+    const auto& pose = randomPlayerPositions[static_cast<std::size_t>(i)];
+    if (!player || !pose) return;
+    player->setPosition(pose->position());
+    player->setEulerAngles(pose->eulerAngles());
+}
+
+void UIManager::SetMission() {
+    if (!missionObject) return;
+    missionObject->setActive(true);
+    const auto i = static_cast<std::size_t>(currentLevel - 1);
+    if (currentLevel >= 1 && i < missionPosition.size()) missionObject->transform().setPosition(missionPosition[i]);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The countdowns, life and the freezes.
+
+std::string UIManager::clockText(int minutes, int seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
+    return buf;
+}
+
+void UIManager::TimerDisplay() {
+    timerCounter -= engine::Time::deltaTime();
+    timeSpan = static_cast<int>(std::lround(static_cast<double>(timerCounter) * 1000.0));
+    // Components of the interval, truncated toward zero like the interval's own.
+    Minutes = (timeSpan / 60000) % 60;
+    Seconds = (timeSpan / 1000) % 60;
+    if (timerText) timerText->text = clockText(Minutes, Seconds);
+    if (timerCounter <= 0.0f) CompletedOrNot();
+}
+
+void UIManager::EnergyDisplay() {
+    timerCounter -= engine::Time::deltaTime();
+    timeSpan = static_cast<int>(std::lround(static_cast<double>(timerCounter) * 1000.0));
+    Minutes = (timeSpan / 60000) % 60;
+    Seconds = (timeSpan / 1000) % 60;
+    if (timerText) timerText->text = clockText(Minutes, Seconds);
+    if (timerCounter <= 0.0f) EnergyOver();
+}
+
+void UIManager::LifeLoss(float amount) { amountLife -= amount / 100.0f; }
+
+void UIManager::EnergyOver() {
+    setVolume(0.0f);
+    energyOver = true;
+    openPanel(EnergyOverCanvas.get());
+    invoke("TimeZero", 1.0f);
+}
+
+void UIManager::RewardLife() {
+    amountLife = 1.0f;
+    if (lifePlayer) lifePlayer->setFillAmount(1.0f);
+    closePanel(failedCanvas.get());
+    setTimeScale(1.0f);
+    setVolume(1.0f);
+    setActive(watchVideo, false);
+}
+
+void UIManager::RewardEnergy() {
+    energyOver = false;
+    timerCounter = 240.0f;
+    closePanel(EnergyOverCanvas.get());
+    setTimeScale(1.0f);
+    setVolume(1.0f);
+}
+
+void UIManager::TimeZero() { setTimeScale(0.0f); }
+
+void UIManager::BTSound() { playClickSound(); }
+
+void UIManager::openPanel(engine::Animation* panel) {
+    if (!panel) return;
+    if (engine::AnimationState* s = panel->clip() ? panel->state(panel->clip()->name()) : nullptr) s->speed = 1.0f;
+    panel->play();
+}
+
+void UIManager::closePanel(engine::Animation* panel) {
+    if (!panel) return;
+    if (engine::AnimationState* s = panel->clip() ? panel->state(panel->clip()->name()) : nullptr) {
+        s->speed = -1.0f;
+        s->time = s->length();
+    }
+    panel->play();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Mission start, progress and outcome.
+
+Fading* UIManager::fader() { return gameObject().getComponent<Fading>(); }
+
+void UIManager::EnterLevel() {
+    BTSound();
+    energyOver = true;
+    currentLevel = Prefs::getInt("Level");
+    if (const MissionStart* row = missionStart(currentLevel)) {
+        if (!row->delayed) {
+            commonStart(*row);
+            furtherSetUp(*row);
+            writeLabel(*row);
+        } else {
+            if (Fading* f = fader()) f->levelUp();
+            invoke("FadeIN", 1.0f);
+        }
+    }
+    onMission = true;
+}
+
+void UIManager::FadeIN() {
+    const MissionStart* row = missionStart(currentLevel);
+    if (!row || !row->delayed) return;
+    commonStart(*row);
+    furtherSetUp(*row);
+    writeLabel(*row);
+}
+
+void UIManager::commonStart(const MissionStart& row) {
+    timerCounter = row.timeLimit;
+    setActive(timerText, true);
+    if (messageText) messageText->text = entry(msgLevel, currentLevel);
+    closePanel(LevelCanvas.get());
+    setActive(missionObject, false);
+    setActive(enterLevel, false);
+    gameOver = false;
+}
+
+void UIManager::setShotDamage(int weaponEntry, int damage) {
+    ChangeGun* guns = ChangeGun::instance.get();
+    if (!guns || weaponEntry >= static_cast<int>(guns->weaponGeneric.size())) return;
+    if (auto& weapon = guns->weaponGeneric[static_cast<std::size_t>(weaponEntry)])
+        if (auto* shoot = weapon->gameObject().getComponent<WeaponShoot>()) shoot->damageLife = damage;
+}
+
+void UIManager::furtherSetUp(const MissionStart& row) {
+    const engine::Prefab* vehicle = nullptr;
+    switch (row.vehicle) {
+    case MissionVehicle::Level2Car: vehicle = &level_2_car; break;
+    case MissionVehicle::Level4Car: vehicle = &level_4_car; break;
+    case MissionVehicle::Level11Bike: vehicle = &level_11_bike; break;
+    case MissionVehicle::None: break;
+    }
+    if (row.markers) setActive(checkVehicleMiniMap, true);
+    if (vehicle && *vehicle) engine::instantiate(*vehicle);
+    if (row.contentEntry >= 0 && static_cast<std::size_t>(row.contentEntry) < level_CheckpointTemplates.size()) {
+        if (engine::GameObject* content = engine::instantiate(level_CheckpointTemplates[static_cast<std::size_t>(row.contentEntry)]))
+            level_Checkpoint = content;
+    }
+    if (row.pistolDamage) setShotDamage(0, row.pistolDamage);
+    if (row.akDamage) setShotDamage(1, row.akDamage);
+    if (player) {
+        if (row.rotationBeforePosition && row.playerRotation) player->setLocalEulerAngles(*row.playerRotation);
+        if (row.playerPosition) player->setPosition(*row.playerPosition);
+        if (!row.rotationBeforePosition && row.playerRotation) player->setLocalEulerAngles(*row.playerRotation);
+    }
+}
+
+int UIManager::counterValue(MissionCounter c) const {
+    switch (c) {
+    case MissionCounter::Kills: return citizenDead;
+    case MissionCounter::MoneyEarned: return totalMoneyEarned;
+    case MissionCounter::BulletsEarned: return totalBulletsEarned;
+    case MissionCounter::Smashes: return totalsmash;
+    case MissionCounter::Kilometres: return static_cast<int>(totalKM);
+    case MissionCounter::None: return 0;
+    }
+    return 0;
+}
+
+std::string UIManager::counterText(MissionCounter c) const {
+    return c == MissionCounter::Kilometres ? defaultDecimal(totalKM) : std::to_string(counterValue(c));
+}
+
+void UIManager::writeLabel(const MissionStart& row) {
+    if (row.label == MissionCounter::None) return;
+    setActive(targetText, true);
+    if (targetText) targetText->text = counterText(row.label) + std::string(row.labelSuffix);
+}
+
+void UIManager::deadEnemyCount() {
+    struct Rule {
+        int level;
+        int gun; // -1: any weapon
+        bool inVehicle;
+        const char* suffix; // nullptr: no label
+        int completeAt;     // 0: never
+    };
+    static constexpr Rule rules[] = {
+        {1, -1, false, nullptr, 0},  {7, 3, false, "/10", 10},  {15, 3, false, "/10", 10},
+        {13, 4, false, "/10", 10},   {10, -1, true, "/20", 20}, {12, 4, false, "/20", 20},
+        {20, 2, false, "/20", 20},   {16, -1, false, nullptr, 11},
+    };
+    const Rule* rule = nullptr;
+    for (const Rule& r : rules)
+        if (r.level == currentLevel) rule = &r;
+    if (!rule) return;
+    if (rule->gun >= 0 && (!ChangeGun::instance || ChangeGun::instance->currentGun != rule->gun)) return;
+    if (rule->inVehicle && (!packages::VehicleManager::manager || !packages::VehicleManager::manager->isCarDrive)) return;
+
+    citizenDead += 1;
+    if (rule->suffix && targetText) targetText->text = std::to_string(citizenDead) + rule->suffix;
+    if (rule->completeAt && citizenDead >= rule->completeAt) CompletedOrNot();
+}
+
+void UIManager::CompletedOrNot() {
+    const MissionOutcome* row = missionOutcome(currentLevel);
+    const float T = timerCounter;
+
+    // Levels 8 and 14 rewrite their label on every call in time, whatever comes next.
+    if (row && row->needs == MissionCounter::MoneyEarned && T >= 0.0f && targetText)
+        targetText->text = std::to_string(totalMoneyEarned) + (currentLevel == 8 ? "/150 $" : "/300 $");
+
+    bool success = row && !gameOver;
+    if (success) {
+        switch (row->test) {
+        case MissionTest::TimeUp: success = T <= 0.0f; break;
+        case MissionTest::InTime: success = T > 0.0f; break;
+        case MissionTest::NotLate: success = T >= 0.0f; break;
+        }
+        if (row->needs != MissionCounter::None && counterValue(row->needs) < row->needed) success = false;
+    }
+
+    if (success) {
+        if (row->needs == MissionCounter::MoneyEarned) setActive(targetText, false);
+        const int amount = row->paidPer != MissionCounter::None ? row->rewardPerCount * counterValue(row->paidPer)
+                                                                : row->fixedReward;
+        if (completedRewardText) completedRewardText->text = std::to_string(amount);
+        Prefs::setInt("Total_Money", Prefs::getInt("Total_Money") + amount);
+        if (rewardText) rewardText->text = money();
+        openPanel(completedCanvas.get());
+        if (row->hidesVehicleMarkers) setActive(checkVehicleMiniMap, false);
+        if (row->hidesCheckpoint) setActive(level_Checkpoint, false);
+        if (row->hidesCacheItem) setActive(cacheItem, false);
+        if (row->hidesTargetText) setActive(targetText, false);
+        setVolume(0.0f);
+        invoke("TimeZero", 0.7f);
+        gameOver = true;
+        Prefs::setInt("Mission", Prefs::getInt("Mission") + 1);
+        return;
+    }
+
+    if (T <= 0.0f && !gameOver) {
+        gameOver = true;
+        setVolume(0.0f);
+        openPanel(failedCanvas.get());
+        invoke("TimeZero", 0.7f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The buttons.
+
+void UIManager::ShowMessage(bool temp) {
+    if (temp) {
+        currentLevel = Prefs::getInt("Level");
+        for (std::size_t i = 0; i < 2 && i < shortMessageText.size(); ++i)
+            if (shortMessageText[i]) shortMessageText[i]->text = entry(shortMessage, currentLevel);
+        setActive(enterLevel, true);
+    } else {
+        setActive(enterLevel, false);
+    }
+}
+
+void UIManager::ClickLevel() {
+    BTSound();
+    currentLevel = Prefs::getInt("Level");
+    if (longMessageText) longMessageText->text = entry(longMessage, currentLevel);
+    openPanel(LevelCanvas.get());
+}
+
+void UIManager::CancelMission() {
+    BTSound();
+    closePanel(LevelCanvas.get());
+}
+
+void UIManager::PauseBT() {
+    BTSound();
+    openPanel(pauseCanvas.get());
+    setVolume(0.0f);
+    // The pause's own freeze runs as a routine of its own name, so that resuming can call off this one
+    // without touching a result panel's freeze that may be pending too.
+    stopRoutines("PauseFreeze");
+    startRoutine("PauseFreeze", pauseFreeze());
+}
+
+engine::Routine UIManager::pauseFreeze() {
+    co_await engine::wait(0.7f);
+    TimeZero();
+}
+
+void UIManager::ResumeBT() {
+    BTSound();
+    // A resume within 0.7 s of pausing would otherwise be followed by the pause's freeze, leaving the
+    // world stopped behind a closed panel.
+    stopRoutines("PauseFreeze");
+    closePanel(pauseCanvas.get());
+    setTimeScale(1.0f);
+    setVolume(1.0f);
+}
+
+void UIManager::HomeBT() {
+    BTSound();
+    if (BGSound* bg = BGSound::Instance()) {
+        if (cameraObject)
+            if (auto* listener = cameraObject->getComponent<engine::AudioListener>()) {
+                listener->setEnabled(false);
+                engine::destroy(listener);
+            }
+        if (!bg->gameObject().getComponent<engine::AudioListener>()) bg->gameObject().addComponent<engine::AudioListener>();
+    }
+    setTimeScale(1.0f);
+    engine::SceneManager::load("Splash");
+}
+
+void UIManager::RestartBT() {
+    BTSound();
+    setTimeScale(1.0f);
+    engine::SceneManager::load("PlayArea");
+}
+
+void UIManager::logMissionEvent() {
+    GoogleMobileAdsDemoScript::LogEvent("Mission", std::to_string(currentLevel), "Level", 0);
+}
+
+void UIManager::prepareReturn() {
+    gameOver = true;
+    totalMoneyEarned = 0;
+    totalBulletsEarned = 0;
+    citizenDead = 0;
+    totalKM = 0.0f;
+    totalsmash = 0;
+}
+
+void UIManager::NextClick() {
+    setTimeScale(1.0f);
+    if (Fading* f = fader()) f->fadeDir = 1.0f;
+    startRoutine("NextMission", NextMission());
+    prepareReturn();
+    setActive(checkVehicleMiniMap, false);
+    RandomLevel();
+    logMissionEvent();
+}
+
+void UIManager::RetryClick() {
+    setTimeScale(1.0f);
+    if (Fading* f = fader()) f->fadeDir = 1.0f;
+    startRoutine("NextMission", NextMission());
+    gameOver = true;
+    energyOver = false;
+    timerCounter = 240.0f;
+    prepareReturn();
+    amountLife = 1.0f;
+    if (lifePlayer) lifePlayer->setFillAmount(1.0f);
+}
+
+void UIManager::RetryFailedClick() {
+    setTimeScale(1.0f);
+    if (Fading* f = fader()) f->fadeDir = 1.0f;
+    startRoutine("RetryMission", RetryMission());
+    gameOver = true;
+    energyOver = false;
+    timerCounter = 240.0f;
+    prepareReturn();
+    amountLife = 1.0f;
+    if (lifePlayer) lifePlayer->setFillAmount(1.0f);
+    // Otherwise a second life-out after the retry would find the control still up and open nothing.
+    setActive(watchVideo, false);
+}
+
+engine::Routine UIManager::NextMission() { return returnToFreeRoam(completedCanvas, "NextMission"); }
+engine::Routine UIManager::RetryMission() { return returnToFreeRoam(failedCanvas, "RetryMission"); }
+
+engine::Routine UIManager::returnToFreeRoam(engine::Ref<engine::Animation> panel, std::string routineName) {
+    co_await engine::wait(1.0f);
+    closePanel(panel.get());
+    if (messageText) messageText->text = defaultMsg;
+    setActive(timerText, false);
+    SetMission();
+    if (auto& vm = packages::VehicleManager::manager) vm->isCarDrive = false;
+    onMission = false;
+    energyOver = false;
+    timerCounter = 240.0f;
+    auto& traffic = packages::TrafficManager::manager;
+    if (traffic && traffic->vehicleCamera && traffic->vehicleCamera->enabled()) {
+        if (auto& vm = packages::VehicleManager::manager) vm->GetOutVehicle();
+        co_await engine::wait(2.0f);
+    }
+    randomizedPlayer();
+    setVolume(1.0f);
+    if (ChangeGun* guns = ChangeGun::instance.get()) {
+        guns->currentGun = 0;
+        guns->showGun();
+    }
+    setActive(targetText, false);
+    if (Fading* f = fader()) f->BeginFade(-1.0f);
+    stopRoutines(routineName);
+}
+
+void UIManager::AmmoClick() {
+    BTSound();
+    openPanel(AmmoCanvas.get());
+}
+
+void UIManager::AmmoCancelClick() {
+    BTSound();
+    closePanel(AmmoCanvas.get());
+}
+
+void UIManager::WatchVideoLife() {
+    BTSound();
+    if (!platform::Platform::network().isReachable()) return;
+    GoogleMobileAdsDemoScript::life = true;
+    if (auto* ads = GoogleMobileAdsDemoScript::Instance()) ads->Show_R();
+}
+
+void UIManager::WatchVideoEnergy() {
+    BTSound();
+    if (!platform::Platform::network().isReachable()) return;
+    GoogleMobileAdsDemoScript::life = false;
+    if (auto* ads = GoogleMobileAdsDemoScript::Instance()) ads->Show_R();
+}
+
+void UIManager::CancelTryAgain() {
+    BTSound();
+    closePanel(TryAgainCanvas.get());
+}
+
+void UIManager::RemoveVehicle_destroyed(engine::Transform* temp) {
+    if (!player) return;
+    auto* nearest = player->gameObject().getComponent<GetNearestEnemy>();
+    if (!nearest) return;
+    auto drop = [&](std::vector<engine::Ref<engine::Transform>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& r) { return r.get() == temp; });
+        if (it != list.end()) list.erase(it);
+    };
+    drop(nearest->enemies);
+    drop(nearest->inViewEnemies);
+}
+
+} // namespace game
+
+using game::UIManager;
+DT_REGISTER(UIManager, engine::Behaviour) {
+    c.field("pauseCanvas", &UIManager::pauseCanvas)
+        .field("completedCanvas", &UIManager::completedCanvas)
+        .field("failedCanvas", &UIManager::failedCanvas)
+        .field("LevelCanvas", &UIManager::LevelCanvas)
+        .field("AmmoCanvas", &UIManager::AmmoCanvas)
+        .field("EnergyOverCanvas", &UIManager::EnergyOverCanvas)
+        .field("TryAgainCanvas", &UIManager::TryAgainCanvas)
+        .field("timerText", &UIManager::timerText)
+        .field("rewardText", &UIManager::rewardText)
+        .field("messageText", &UIManager::messageText)
+        .field("shortMessageText", &UIManager::shortMessageText)
+        .field("longMessageText", &UIManager::longMessageText)
+        .field("completedRewardText", &UIManager::completedRewardText)
+        .field("targetText", &UIManager::targetText)
+        .field("lifePlayer", &UIManager::lifePlayer)
+        .field("cameraObject", &UIManager::cameraObject)
+        .field("timerCounter", &UIManager::timerCounter)
+        .field("timeSpan", &UIManager::timeSpan)
+        .field("Minutes", &UIManager::Minutes)
+        .field("Seconds", &UIManager::Seconds)
+        .field("currentLevel", &UIManager::currentLevel)
+        .field("gameOver", &UIManager::gameOver)
+        .field("energyOver", &UIManager::energyOver)
+        .field("shortMessage", &UIManager::shortMessage)
+        .field("longMessage", &UIManager::longMessage)
+        .field("msgLevel", &UIManager::msgLevel)
+        .field("defaultMsg", &UIManager::defaultMsg)
+        .field("enterLevel", &UIManager::enterLevel)
+        .staticField("instance", &UIManager::instance)
+        .field("amountLife", &UIManager::amountLife)
+        .field("citizenDead", &UIManager::citizenDead)
+        .field("totalKM", &UIManager::totalKM)
+        .field("totalMoneyEarned", &UIManager::totalMoneyEarned)
+        .field("totalBulletsEarned", &UIManager::totalBulletsEarned)
+        .field("totalsmash", &UIManager::totalsmash)
+        .field("missionPosition", &UIManager::missionPosition)
+        .field("missionObject", &UIManager::missionObject)
+        .field("level_2_car", &UIManager::level_2_car)
+        .field("level_4_car", &UIManager::level_4_car)
+        .field("level_7_car", &UIManager::level_7_car)
+        .field("level_11_bike", &UIManager::level_11_bike)
+        .field("level_CheckpointTemplates", &UIManager::level_CheckpointTemplates)
+        .field("player", &UIManager::player)
+        .field("level_Checkpoint", &UIManager::level_Checkpoint)
+        .field("cacheItem", &UIManager::cacheItem)
+        .field("checkVehicleMiniMap", &UIManager::checkVehicleMiniMap)
+        .field("onMission", &UIManager::onMission)
+        .field("randomPlayerPositions", &UIManager::randomPlayerPositions)
+        .field("watchVideo", &UIManager::watchVideo)
+        .op("RandomLevel", &UIManager::RandomLevel)
+        .op("randomizedPlayer", &UIManager::randomizedPlayer)
+        .op("SetMission", &UIManager::SetMission)
+        .op("TimerDisplay", &UIManager::TimerDisplay)
+        .op("EnergyDisplay", &UIManager::EnergyDisplay)
+        .op("LifeLoss", &UIManager::LifeLoss)
+        .op("EnergyOver", &UIManager::EnergyOver)
+        .op("RewardLife", &UIManager::RewardLife)
+        .op("RewardEnergy", &UIManager::RewardEnergy)
+        .op("TimeZero", &UIManager::TimeZero)
+        .op("BTSound", &UIManager::BTSound)
+        .op("EnterLevel", &UIManager::EnterLevel)
+        .op("FadeIN", &UIManager::FadeIN)
+        .op("deadEnemyCount", &UIManager::deadEnemyCount)
+        .op("CompletedOrNot", &UIManager::CompletedOrNot)
+        .op("ShowMessage", &UIManager::ShowMessage)
+        .op("ClickLevel", &UIManager::ClickLevel)
+        .op("CancelMission", &UIManager::CancelMission)
+        .op("PauseBT", &UIManager::PauseBT)
+        .op("ResumeBT", &UIManager::ResumeBT)
+        .op("HomeBT", &UIManager::HomeBT)
+        .op("RestartBT", &UIManager::RestartBT)
+        .op("NextClick", &UIManager::NextClick)
+        .op("RetryClick", &UIManager::RetryClick)
+        .op("RetryFailedClick", &UIManager::RetryFailedClick)
+        .op("AmmoClick", &UIManager::AmmoClick)
+        .op("AmmoCancelClick", &UIManager::AmmoCancelClick)
+        .op("WatchVideoLife", &UIManager::WatchVideoLife)
+        .op("WatchVideoEnergy", &UIManager::WatchVideoEnergy)
+        .op("CancelTryAgain", &UIManager::CancelTryAgain)
+        .op("RemoveVehicle_destroyed", &UIManager::RemoveVehicle_destroyed);
+}
