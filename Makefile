@@ -16,10 +16,13 @@ build: deps
 play: build
 	./build/$(PRESET)/downtown $(ARGS)
 
+# Without a display (CI, a remote shell) the tests run under a virtual one, so the window tests run too.
 test: deps
 	cmake --preset $(TEST_PRESET)
 	cmake --build --preset $(TEST_PRESET)
-	ctest --preset $(TEST_PRESET)
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s '-screen 0 1280x720x24' ctest --preset $(TEST_PRESET); \
+	else ctest --preset $(TEST_PRESET); fi
 
 clean:
 	rm -rf build

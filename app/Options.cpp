@@ -60,6 +60,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
     if (*seedOpt) o.seed = seed;
     if (*framesOpt) o.frames = frames;
     if (*shotOpt) o.screenshot = screenshot;
+    if (o.screenshot && o.headless) {
+        err << "downtown: --screenshot needs a window; leave out --headless" << std::endl;
+        return 2;
+    }
     if (o.scene && o.scene->empty()) {
         err << "downtown: --scene needs a name" << std::endl;
         return 2;

@@ -5,8 +5,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/RenderService.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/QuietCheckpoints.h"
+#include "platform/Platform.h"
 
 #include <atomic>
 #include <chrono>
@@ -25,25 +28,36 @@ void onSignal(int) { interrupted = true; }
 // The scene the game opens when none is named: the start-up scene once the front end exists.
 std::optional<std::string> firstScene(const app::Options& o) {
     if (o.scene) return o.scene;
-    for (const char* name : {"Startup", "Sandbox"})
+    for (const char* name : {"Startup", "Splash", "Sandbox"})
         if (engine::SceneManager::exists(name)) return std::string(name);
     return std::nullopt;
 }
 
 int run(const app::Options& o) {
-    engine::Prefs::open(engine::Prefs::dataDir(o.dataDir));
+    const auto dataDir = engine::Prefs::dataDir(o.dataDir);
+    engine::Prefs::open(dataDir);
+    platform::Platform::openDesktop(dataDir);
     // Headless runs repeat exactly unless a seed says otherwise.
     engine::Random::seed(o.seed ? *o.seed : (o.headless ? 0 : std::random_device{}()));
 
-    if (!o.headless) std::cerr << "downtown: no renderer in this build yet; running headless" << std::endl;
-
     engine::Engine engine;
     engine.addService<engine::QuietCheckpoints>();
-    const auto scene = firstScene(o);
     if (o.scene && !engine::SceneManager::exists(*o.scene)) {
         std::cerr << "downtown: --scene: no scene named '" << *o.scene << "'" << std::endl;
         return 2;
     }
+    if (o.headless) {
+        engine::RenderService::installHeadless(engine, o.width, o.height);
+    } else {
+        std::string error;
+        if (!engine::RenderService::installWindow(engine, o.width, o.height, "Downtown", &error)) {
+            std::cerr << "downtown: cannot open a window (" << error << "); --headless runs without one" << std::endl;
+            return 2;
+        }
+        engine::AudioSystem::get().openSdl();
+    }
+    auto* render = engine.service<engine::RenderService>();
+    const auto scene = firstScene(o);
 
     int code = 0;
     constexpr float kHeadlessFrame = 1.0f / 60.0f;
@@ -61,15 +75,18 @@ int run(const app::Options& o) {
         const long frames = o.frames.value_or(-1);
         auto last = std::chrono::steady_clock::now();
         for (long i = 0; (frames < 0 || i < frames) && !engine.quitRequested() && !interrupted; ++i) {
-            float dt = kHeadlessFrame;
-            if (!o.headless) {
-                const auto now = std::chrono::steady_clock::now();
-                dt = std::chrono::duration<float>(now - last).count();
-                last = now;
-            }
+            const auto now = std::chrono::steady_clock::now();
+            // A window runs on the clock (its swap waits for the display); headless steps a fixed frame.
+            const float dt = o.headless ? kHeadlessFrame : std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (o.screenshot && i == frames - 1) render->requestScreenshot(*o.screenshot);
             engine.frame(dt);
-            // Without a window to wait on for vertical sync, pace a live run at about 60 frames a second.
-            if (!o.headless) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            // An endless headless run keeps to real time instead of spinning a core.
+            if (o.headless && frames < 0) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+        }
+        if (o.screenshot && !render->lastScreenshotError().empty()) {
+            std::cerr << "downtown: --screenshot: " << render->lastScreenshotError() << std::endl;
+            code = 1;
         }
     }
     // A quiet moment: fold the write-ahead log into the database before leaving.
