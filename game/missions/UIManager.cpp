@@ -166,23 +166,22 @@ std::string UIManager::clockText(int minutes, int seconds) {
     return buf;
 }
 
-void UIManager::TimerDisplay() {
+bool UIManager::advanceCountdown() {
     timerCounter -= engine::Time::deltaTime();
     timeSpan = static_cast<int>(std::lround(static_cast<double>(timerCounter) * 1000.0));
     // Components of the interval, truncated toward zero like the interval's own.
     Minutes = (timeSpan / 60000) % 60;
     Seconds = (timeSpan / 1000) % 60;
     if (timerText) timerText->text = clockText(Minutes, Seconds);
-    if (timerCounter <= 0.0f) CompletedOrNot();
+    return timerCounter <= 0.0f;
+}
+
+void UIManager::TimerDisplay() {
+    if (advanceCountdown()) CompletedOrNot();
 }
 
 void UIManager::EnergyDisplay() {
-    timerCounter -= engine::Time::deltaTime();
-    timeSpan = static_cast<int>(std::lround(static_cast<double>(timerCounter) * 1000.0));
-    Minutes = (timeSpan / 60000) % 60;
-    Seconds = (timeSpan / 1000) % 60;
-    if (timerText) timerText->text = clockText(Minutes, Seconds);
-    if (timerCounter <= 0.0f) EnergyOver();
+    if (advanceCountdown()) EnergyOver();
 }
 
 void UIManager::LifeLoss(float amount) { amountLife -= amount / 100.0f; }
@@ -486,10 +485,10 @@ void UIManager::NextClick() {
     logMissionEvent();
 }
 
-void UIManager::RetryClick() {
+void UIManager::retry(const char* routineName, engine::Routine routine) {
     setTimeScale(1.0f);
     if (Fading* f = fader()) f->fadeDir = 1.0f;
-    startRoutine("NextMission", NextMission());
+    startRoutine(routineName, std::move(routine));
     gameOver = true;
     energyOver = false;
     timerCounter = 240.0f;
@@ -498,16 +497,10 @@ void UIManager::RetryClick() {
     if (lifePlayer) lifePlayer->setFillAmount(1.0f);
 }
 
+void UIManager::RetryClick() { retry("NextMission", NextMission()); }
+
 void UIManager::RetryFailedClick() {
-    setTimeScale(1.0f);
-    if (Fading* f = fader()) f->fadeDir = 1.0f;
-    startRoutine("RetryMission", RetryMission());
-    gameOver = true;
-    energyOver = false;
-    timerCounter = 240.0f;
-    prepareReturn();
-    amountLife = 1.0f;
-    if (lifePlayer) lifePlayer->setFillAmount(1.0f);
+    retry("RetryMission", RetryMission());
     // Otherwise a second life-out after the retry would find the control still up and open nothing.
     setActive(watchVideo, false);
 }

@@ -122,6 +122,8 @@ private:
     engine::Routine RetryMission();
     engine::Routine pauseFreeze();
     engine::Routine returnToFreeRoam(engine::Ref<engine::Animation> panel, std::string routineName);
+    bool advanceCountdown(); // true once the countdown has run out
+    void retry(const char* routineName, engine::Routine routine);
     void commonStart(const MissionStart& row);
     void furtherSetUp(const MissionStart& row);
     void writeLabel(const MissionStart& row);
