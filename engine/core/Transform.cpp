@@ -62,6 +62,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::setPosition(const glm::vec3& p) {
     localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.0f)) : p;
+    touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -70,12 +71,16 @@ glm::quat Transform::rotation() const {
 
 void Transform::setRotation(const glm::quat& r) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+    touch();
 }
 
 glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& d) { setRotation(quatFromEuler(d)); }
 glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
-void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation_ = quatFromEuler(d); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) {
+    localRotation_ = quatFromEuler(d);
+    touch();
+}
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
@@ -95,7 +100,10 @@ void Transform::translate(const glm::vec3& delta, Space space) {
 
 void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
     const glm::quat q = quatFromEuler(eulerDegrees);
-    if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
+    if (space == Space::Self) {
+        localRotation_ = glm::normalize(localRotation_ * q);
+        touch();
+    }
     else setRotation(q * rotation());
 }
 
@@ -114,6 +122,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const glm::vec3 scale = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    touch();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         setPosition(pos);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Position, rotation and scale of a game object, relative to its parent. The world is left-handed
 // with +Y up and +Z forward; Euler angles are degrees applied Z, then X, then Y.
 #include "engine/core/Component.h"
@@ -17,9 +18,18 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        touch();
+    }
+    void setLocalRotation(const glm::quat& r) {
+        localRotation_ = glm::normalize(r);
+        touch();
+    }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        touch();
+    }
 
     glm::vec3 position() const;
     void setPosition(const glm::vec3& p);
@@ -57,6 +67,14 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
     // A direct child by name, or a path of names separated by '/'.
     Transform* find(std::string_view path) const;
+
+    // Grows whenever this transform's world pose may have changed (its own or an ancestor's local pose,
+    // or its parent). Systems that mirror poses (physics) compare it instead of recomputing them.
+    std::uint64_t worldStamp() const {
+        std::uint64_t s = stamp_;
+        for (const Transform* p = parent_; p; p = p->parent_) s = s > p->stamp_ ? s : p->stamp_;
+        return s;
+    }
     bool isChildOf(const Transform& ancestor) const;
 
 private:
@@ -66,6 +84,12 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
+    std::uint64_t stamp_ = nextStamp();
+    void touch() { stamp_ = nextStamp(); }
+    static std::uint64_t nextStamp() {
+        static std::uint64_t clock = 0;
+        return ++clock;
+    }
     std::vector<Transform*> children_;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The Bullet side of colliders and bodies. Physics sources only: nothing outside engine/physics sees it.
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -38,6 +39,8 @@ struct Collider::Impl {
     glm::quat lastRot{1, 0, 0, 0};
     glm::vec3 childPos{0.0f};
     glm::quat childRot{1, 0, 0, 0};
+    // Transform stamps last looked at (0: never), so an unmoved collider costs no pose arithmetic.
+    std::uint64_t poseStamp = 0, scaleStamp = 0, childStamp = 0;
 
     // Builds the shape for the current dimensions and scale; false when there is nothing to collide with.
     bool buildShape(const Collider& c, const glm::vec3& scale);
@@ -55,6 +58,7 @@ struct Rigidbody::Impl {
     bool dirty = true;
     glm::vec3 lastPos{0.0f};
     glm::quat lastRot{1, 0, 0, 0};
+    std::uint64_t poseStamp = 0;
     std::optional<glm::vec3> movePos;
     std::optional<glm::quat> moveRot;
     glm::vec3 stepVelocity{0.0f}; // velocity before the current step, for contact reports

@@ -377,7 +377,8 @@ struct PhysicsWorld::Impl {
                 bi.movePos.reset();
                 bi.moveRot.reset();
             }
-        } else {
+        } else if (const std::uint64_t stamp = t.worldStamp(); stamp != bi.poseStamp) {
+            bi.poseStamp = stamp;
             const glm::vec3 p = t.position();
             const glm::quat r = t.rotation();
             if (p != bi.lastPos || r != bi.lastRot) {
@@ -397,10 +398,12 @@ struct PhysicsWorld::Impl {
         for (std::size_t i = 0; i < bi.children.size(); ++i) {
             Collider& c = *bi.children[i];
             if (&c.gameObject() == &b.gameObject()) continue;
+            auto& ci = c.impl();
+            if (const std::uint64_t stamp = c.transform().worldStamp(); stamp == ci.childStamp) continue;
+            else ci.childStamp = stamp;
             glm::vec3 pos;
             glm::quat rot;
             relativePose(c, b, pos, rot);
-            auto& ci = c.impl();
             if (pos == ci.childPos && rot == ci.childRot) continue;
             ci.childPos = pos;
             ci.childRot = rot;
@@ -415,6 +418,9 @@ struct PhysicsWorld::Impl {
         auto& ci = c.impl();
         if (!ci.object) return;
         const Transform& t = c.transform();
+        const std::uint64_t stamp = t.worldStamp();
+        if (stamp == ci.poseStamp && !aabbsStale) return;
+        ci.poseStamp = stamp;
         const glm::vec3 p = t.position();
         const glm::quat r = t.rotation();
         if (p == ci.lastPos && r == ci.lastRot && !aabbsStale) return;
@@ -430,7 +436,10 @@ struct PhysicsWorld::Impl {
     void sync() {
         for (Collider* c : colliders) {
             auto& ci = c->impl();
-            if (ci.shapeDirty || c->transform().lossyScale() != ci.shapeScale) {
+            const std::uint64_t stamp = c->transform().worldStamp();
+            const bool rescaled = stamp != ci.scaleStamp && c->transform().lossyScale() != ci.shapeScale;
+            ci.scaleStamp = stamp;
+            if (ci.shapeDirty || rescaled) {
                 ci.shapeDirty = true;
                 markCollider(*c);
             }
