@@ -143,3 +143,7 @@ DT_REGISTER(Camera, engine::Behaviour) {
         .property("pixelHeight", [](Camera& cam) { return cam.pixelHeight(); });
     c.staticProperty("main", [] { return engine::Ref<Camera>(Camera::main()); });
 }
+
+// A ray is a value inside other classes' fields (a weapon's aim); the console walks into it.
+using engine::Ray;
+DT_REGISTER(Ray, void) { c.field("origin", &Ray::origin).field("direction", &Ray::direction); }

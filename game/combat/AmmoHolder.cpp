@@ -1,0 +1,76 @@
+#include "game/combat/AmmoHolder.h"
+
+#include "engine/core/Registry.h"
+
+namespace game {
+
+void AmmoHolder::incAmmo() {
+    if (currentAmmoInHolder == 0) inReload = true;
+    if (currentAmmoInHolder < maxInHolder) currentAmmoInHolder += 1;
+}
+
+void AmmoHolder::incAmmo(int amount) {
+    if (currentAmmoInHolder == 0) inReload = true;
+    if (currentAmmoInHolder < maxInHolder) currentAmmoInHolder += amount;
+}
+
+void AmmoHolder::decAmmo() {
+    if (currentAmmoInHolder > 0) currentAmmoInHolder -= 1;
+    if (currentAmmoInHolder == 0 && currentHoldersNum > 0) {
+        currentHoldersNum -= 1;
+        if (currentHoldersNum > 0) {
+            inReload = true;
+            currentAmmoInHolder = maxInHolder;
+        }
+    }
+}
+
+void AmmoHolder::decAmmo(int amount) {
+    if (currentAmmoInHolder > 0) {
+        currentAmmoInHolder -= amount;
+        if (currentAmmoInHolder > 0) return;
+    }
+    if (currentHoldersNum > 0) {
+        currentHoldersNum -= 1;
+        if (currentHoldersNum > 0) {
+            inReload = true;
+            currentAmmoInHolder = maxInHolder;
+        }
+    }
+}
+
+void AmmoHolder::addHolder() {
+    if (currentHoldersNum == 0) inReload = true;
+    if (currentHoldersNum < maxHolders) currentHoldersNum += 1;
+}
+
+void AmmoHolder::addHolder(int amount) {
+    if (currentHoldersNum == 0) inReload = true;
+    if (currentHoldersNum < maxHolders) currentHoldersNum += amount;
+}
+
+void AmmoHolder::delHolder() {
+    if (currentHoldersNum > 0) {
+        currentHoldersNum -= 1;
+        if (currentHoldersNum > 0) inReload = true;
+    }
+}
+
+void AmmoHolder::delHolder(int amount) {
+    if (currentHoldersNum > 0) {
+        currentHoldersNum -= amount;
+        if (currentHoldersNum > 0) inReload = true;
+    }
+}
+
+} // namespace game
+
+// A plain struct inside WeaponGeneric: the console walks into it as `ammo.currentAmmoInHolder`.
+using game::AmmoHolder;
+DT_REGISTER(AmmoHolder, void) {
+    c.field("maxHolders", &AmmoHolder::maxHolders)
+        .field("maxInHolder", &AmmoHolder::maxInHolder)
+        .field("currentHoldersNum", &AmmoHolder::currentHoldersNum)
+        .field("currentAmmoInHolder", &AmmoHolder::currentAmmoInHolder)
+        .field("inReload", &AmmoHolder::inReload);
+}
