@@ -85,14 +85,17 @@ struct PlatformAndStore {
 };
 
 // Names of the templates the world hands the controller; each builds an empty object of that name.
-inline std::string contentTemplate(int entry) { return "MissionTest.Content" + std::to_string(entry); }
+inline std::string contentTemplate(int entry) {
+    return "MissionTest.Content" + std::to_string(entry);
+}
 inline const char* const kLevel2Car = "MissionTest.Level2Car";
 inline const char* const kLevel4Car = "MissionTest.Level4Car";
 inline const char* const kLevel7Car = "MissionTest.Level7Car";
 inline const char* const kLevel11Bike = "MissionTest.Level11Bike";
 
 inline void addEmptyTemplate(const std::string& name) {
-    if (!engine::Templates::exists(name)) engine::Templates::add(name, [name] { return engine::GameObject::create(name); });
+    if (!engine::Templates::exists(name))
+        engine::Templates::add(name, [name] { return engine::GameObject::create(name); });
 }
 
 // A panel as the scene holds one: a player whose single clip scales the panel from 0 (closed) to 1.
@@ -108,16 +111,34 @@ inline engine::Animation* makePanel(const std::string& name, const std::string& 
 }
 
 // Open once the opening has played to its end; closed once it has played back to its start.
-inline float panelScale(const engine::Animation* panel) { return panel->transform().localScale().x; }
-inline bool panelOpen(const engine::Animation* panel) { return panelScale(panel) > 0.99f; }
-inline bool panelClosed(const engine::Animation* panel) { return panelScale(panel) < 0.01f; }
+inline float panelScale(const engine::Animation* panel) {
+    return panel->transform().localScale().x;
+}
+inline bool panelOpen(const engine::Animation* panel) {
+    return panelScale(panel) > 0.99f;
+}
+inline bool panelClosed(const engine::Animation* panel) {
+    return panelScale(panel) < 0.01f;
+}
 
-inline glm::vec3 missionPositionOf(int level) { return {10.0f * static_cast<float>(level), 1.0f, -5.0f}; }
-inline glm::vec3 spawnPositionOf(int i) { return {100.0f + 7.0f * static_cast<float>(i), 2.0f, 50.0f}; }
-inline float spawnYawOf(int i) { return 30.0f + 40.0f * static_cast<float>(i); }
-inline std::string msgOf(int level) { return "msg " + std::to_string(level); }
-inline std::string shortOf(int level) { return "short " + std::to_string(level); }
-inline std::string longOf(int level) { return "long " + std::to_string(level); }
+inline glm::vec3 missionPositionOf(int level) {
+    return {10.0f * static_cast<float>(level), 1.0f, -5.0f};
+}
+inline glm::vec3 spawnPositionOf(int i) {
+    return {100.0f + 7.0f * static_cast<float>(i), 2.0f, 50.0f};
+}
+inline float spawnYawOf(int i) {
+    return 30.0f + 40.0f * static_cast<float>(i);
+}
+inline std::string msgOf(int level) {
+    return "msg " + std::to_string(level);
+}
+inline std::string shortOf(int level) {
+    return "short " + std::to_string(level);
+}
+inline std::string longOf(int level) {
+    return "long " + std::to_string(level);
+}
 inline constexpr const char* kDefaultMsg = "Roam the city";
 inline constexpr int kSpawnPoses = 3;
 
@@ -128,8 +149,8 @@ public:
     engine::Engine engine;
     game::UIManager* ui = nullptr;
     game::Fading* fader = nullptr;
-    engine::Animation *pause = nullptr, *completed = nullptr, *failed = nullptr, *level = nullptr, *ammo = nullptr,
-                      *energy = nullptr, *tryAgain = nullptr;
+    engine::Animation *pause = nullptr, *completed = nullptr, *failed = nullptr, *level = nullptr,
+                      *ammo = nullptr, *energy = nullptr, *tryAgain = nullptr;
     engine::Text *timerText = nullptr, *rewardText = nullptr, *messageText = nullptr, *longText = nullptr,
                  *completedRewardText = nullptr, *targetText = nullptr;
     std::vector<engine::Text*> shortTexts;
@@ -148,7 +169,8 @@ public:
         addEmptyTemplate(kLevel4Car);
         addEmptyTemplate(kLevel7Car);
         addEmptyTemplate(kLevel11Bike);
-        for (int i = 0; i <= 12; ++i) addEmptyTemplate(contentTemplate(i));
+        for (int i = 0; i <= 12; ++i)
+            addEmptyTemplate(contentTemplate(i));
 
         engine::Engine::BuildScope build;
         using engine::GameObject;
@@ -240,7 +262,8 @@ public:
         ui->level_4_car = {kLevel4Car};
         ui->level_7_car = {kLevel7Car};
         ui->level_11_bike = {kLevel11Bike};
-        for (int i = 0; i <= 12; ++i) ui->level_CheckpointTemplates.push_back({contentTemplate(i)});
+        for (int i = 0; i <= 12; ++i)
+            ui->level_CheckpointTemplates.push_back({contentTemplate(i)});
         ui->player = player;
         ui->checkVehicleMiniMap = vehicleMarkers;
         ui->randomPlayerPositions = poses;
@@ -250,7 +273,8 @@ public:
     // Frames of `dt` until `seconds` of unscaled time have passed.
     void run(float seconds, float dt = 0.02f) {
         const int frames = static_cast<int>(std::lround(seconds / dt));
-        for (int i = 0; i < frames; ++i) engine.frame(dt);
+        for (int i = 0; i < frames; ++i)
+            engine.frame(dt);
     }
     void frame(float dt = 0.02f) { engine.frame(dt); }
 

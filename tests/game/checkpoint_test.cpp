@@ -60,11 +60,13 @@ TEST(CheckPointRoute, FourCheckpointsThreeCallsReachTheFinishWithTheControllersI
         EXPECT_FALSE(r.points[static_cast<std::size_t>(s.hidden)]->activeSelf()) << "entry " << s.hidden;
         if (s.shown >= 0) {
             EXPECT_TRUE(r.points[static_cast<std::size_t>(s.shown)]->activeSelf()) << "entry " << s.shown;
-            EXPECT_EQ(r.items[static_cast<std::size_t>(s.shown)]->cacheItem.get(), r.icon) << "the icon moves on";
+            EXPECT_EQ(r.items[static_cast<std::size_t>(s.shown)]->cacheItem.get(), r.icon)
+                << "the icon moves on";
             EXPECT_FALSE(r.finish->activeSelf());
         } else {
             EXPECT_TRUE(r.finish->activeSelf());
-            EXPECT_EQ(r.finishItem->cacheItem.get(), world.cacheItem) << "the finish takes the controller's icon";
+            EXPECT_EQ(r.finishItem->cacheItem.get(), world.cacheItem)
+                << "the finish takes the controller's icon";
         }
         EXPECT_TRUE(r.points[0]->activeSelf()) << "entry 0 is never touched";
     }
@@ -75,7 +77,8 @@ TEST(CheckPointRoute, FourCheckpointsThreeCallsReachTheFinishWithTheControllersI
     r.route->nextCheckpoint();
     EXPECT_EQ(r.route->current, 5);
     EXPECT_TRUE(r.finish->activeSelf());
-    for (int i = 1; i < 4; ++i) EXPECT_FALSE(r.points[static_cast<std::size_t>(i)]->activeSelf());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE(r.points[static_cast<std::size_t>(i)]->activeSelf());
 }
 
 constexpr const char* kEnemy = "MissionTest.Enemy";
@@ -125,16 +128,19 @@ TEST(Mission6Spawner, KeepsOneEnemyAliveTheFirstMovingWithTheSpawnerLaterOnesNot
     EXPECT_EQ(first->transform().position(), s.pointPositions[2]);
     EXPECT_NEAR(first->transform().eulerAngles().y, 180.0f, 1e-3f);
     s.spawner->transform().setPosition({5.0f, 0.0f, 25.0f});
-    EXPECT_EQ(first->transform().position(), s.pointPositions[2] + glm::vec3(0, 0, 20)) << "a child moves along";
+    EXPECT_EQ(first->transform().position(), s.pointPositions[2] + glm::vec3(0, 0, 20))
+        << "a child moves along";
 
-    for (int i = 0; i < 250; ++i) engine.frame(0.02f); // 5 s
+    for (int i = 0; i < 250; ++i)
+        engine.frame(0.02f); // 5 s
     EXPECT_EQ(liveEnemies(engine), 1) << "no replacement while the enemy lives";
     EXPECT_EQ(s.spawner->enemy.get(), first);
 
     engine::destroy(*first);
     engine.frame(0.02f);
     EXPECT_EQ(liveEnemies(engine), 0);
-    for (int i = 0; i < 100 && !s.spawner->enemy; ++i) engine.frame(0.02f);
+    for (int i = 0; i < 100 && !s.spawner->enemy; ++i)
+        engine.frame(0.02f);
     GameObject* second = s.spawner->enemy.get();
     ASSERT_NE(second, nullptr) << "replaced within 2 s";
     EXPECT_EQ(second->transform().parent(), nullptr);
@@ -145,7 +151,8 @@ TEST(Mission6Spawner, KeepsOneEnemyAliveTheFirstMovingWithTheSpawnerLaterOnesNot
     EXPECT_EQ(second->transform().position(), point1) << "later enemies stand on their own";
 
     engine::destroy(*second);
-    for (int i = 0; i < 101; ++i) engine.frame(0.02f);
+    for (int i = 0; i < 101; ++i)
+        engine.frame(0.02f);
     ASSERT_TRUE(s.spawner->enemy);
     EXPECT_EQ(s.spawner->enemy->transform().position(), s.spawner->points[3]->transform().position());
     EXPECT_EQ(liveEnemies(engine), 1);
@@ -159,7 +166,8 @@ TEST(Mission6Spawner, HidingTheContentStopsTheSpawning) {
     ASSERT_TRUE(s.spawner->enemy);
     s.spawner->gameObject().setActive(false);
     engine::destroy(s.spawner->enemy.get());
-    for (int i = 0; i < 300; ++i) engine.frame(0.02f);
+    for (int i = 0; i < 300; ++i)
+        engine.frame(0.02f);
     EXPECT_EQ(liveEnemies(engine), 0);
 }
 

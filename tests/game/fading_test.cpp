@@ -24,7 +24,8 @@ struct FaderWorld {
     }
     void run(float seconds) {
         const int frames = static_cast<int>(std::lround(seconds / kFrame));
-        for (int i = 0; i < frames; ++i) engine.frame(kFrame);
+        for (int i = 0; i < frames; ++i)
+            engine.frame(kFrame);
     }
 };
 

@@ -99,14 +99,16 @@ TEST_P(MissionStartTable, SetsUpTheLevel) {
         EXPECT_FALSE(world->ui->level_Checkpoint);
     }
     for (const char* vehicle : {missiontest::kLevel2Car, missiontest::kLevel4Car, missiontest::kLevel11Bike})
-        EXPECT_EQ(world->instancesOf(vehicle).size(), c.vehicle && std::string(c.vehicle) == vehicle ? 1u : 0u)
+        EXPECT_EQ(world->instancesOf(vehicle).size(),
+                  c.vehicle && std::string(c.vehicle) == vehicle ? 1u : 0u)
             << vehicle;
 
     EXPECT_EQ(world->player->position(), c.position.value_or(spawn));
     if (c.rotation) {
         EXPECT_NEAR(std::abs(glm::dot(world->player->localRotation(), rotationOf(*c.rotation))), 1.0f, 1e-5f);
     } else {
-        EXPECT_NEAR(world->player->eulerAngles().y, missiontest::spawnYawOf(1), 1e-3f) << "rotation unchanged";
+        EXPECT_NEAR(world->player->eulerAngles().y, missiontest::spawnYawOf(1), 1e-3f)
+            << "rotation unchanged";
     }
     EXPECT_EQ(world->pistolShot->damageLife, c.pistolDamage);
     EXPECT_EQ(world->akShot->damageLife, c.akDamage);
@@ -126,9 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
     Missions, MissionStartTable,
     testing::Values(
         StartCase{1, false, 150, -1, false, nullptr, {}, {}, 20, 20, nullptr},
-        StartCase{2, true, 160, 0, false, missiontest::kLevel2Car, V3(360.6444f, -91.16698f, 137.0129f), V3(0, -140, 0), 20, 20, nullptr},
+        StartCase{2, true, 160, 0, false, missiontest::kLevel2Car, V3(360.6444f, -91.16698f, 137.0129f),
+                  V3(0, -140, 0), 20, 20, nullptr},
         StartCase{3, false, 220, -1, true, nullptr, {}, {}, 20, 20, nullptr},
-        StartCase{4, true, 90, -1, false, missiontest::kLevel4Car, V3(-61.412f, -96.308f, -388.539f), V3(0, 330, 0), 20, 20, nullptr},
+        StartCase{4, true, 90, -1, false, missiontest::kLevel4Car, V3(-61.412f, -96.308f, -388.539f),
+                  V3(0, 330, 0), 20, 20, nullptr},
         StartCase{5, false, 210, -1, true, nullptr, {}, {}, 20, 20, nullptr},
         StartCase{6, true, 120, 4, false, nullptr, V3(272.77f, -91.099f, 115.27f), {}, 25, 20, nullptr},
         StartCase{7, false, 120, 6, false, nullptr, {}, {}, 20, 20, "0/10"},
@@ -138,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{11, false, 240, 8, true, missiontest::kLevel11Bike, {}, {}, 20, 20, nullptr},
         StartCase{12, false, 180, 10, false, nullptr, {}, {}, 20, 20, "0/20"},
         StartCase{13, false, 300, -1, false, nullptr, {}, {}, 20, 20, "0/10"},
-        StartCase{14, true, 140, 11, false, nullptr, V3(9.1f, -98.465f, -114.98f), kNoTurn, 20, 20, "0/300 $"},
+        StartCase{14, true, 140, 11, false, nullptr, V3(9.1f, -98.465f, -114.98f), kNoTurn, 20, 20,
+                  "0/300 $"},
         StartCase{15, false, 240, -1, false, nullptr, {}, {}, 20, 20, "0/10"},
         StartCase{16, false, 240, 12, false, nullptr, {}, {}, 20, 20, nullptr},
         StartCase{17, false, 360, -1, false, nullptr, {}, {}, 20, 20, "0/5.00 KM"},
@@ -307,20 +312,28 @@ INSTANTIATE_TEST_SUITE_P(
         hides(row(5, Needs::InTime, "1400", 1400), true, true, true, false),
         hides(row(6, Needs::TimeUp, "1600", 1600), true, false, false, false),
         counters(hides(row(7, Needs::NotLate, "600", 600), true, false, false, true), 4, 0, 0, 0),
-        needing(counters(hides(row(8, Needs::NotLate, "2000", 2000), false, false, false, true), 0, 150, 0, 0), 0, 149),
+        needing(counters(hides(row(8, Needs::NotLate, "2000", 2000), false, false, false, true), 0, 150, 0,
+                         0),
+                0, 149),
         hides(row(9, Needs::NotLate, "3000", 3000), true, false, false, false),
-        needing(counters(hides(row(10, Needs::NotLate, "3150", 3150), false, false, false, true), 21, 0, 0, 0), 19, 500),
+        needing(counters(hides(row(10, Needs::NotLate, "3150", 3150), false, false, false, true), 21, 0, 0,
+                         0),
+                19, 500),
         hides(row(11, Needs::TimeUp, "2500", 2500), true, false, false, false),
         counters(hides(row(12, Needs::NotLate, "750", 750), true, false, false, true), 5, 0, 0, 0),
         counters(hides(row(13, Needs::NotLate, "300", 300), true, false, false, true), 2, 0, 0, 0),
-        needing(counters(hides(row(14, Needs::NotLate, "3500", 3500), false, false, false, true), 0, 310, 0, 0), 0, 299),
+        needing(counters(hides(row(14, Needs::NotLate, "3500", 3500), false, false, false, true), 0, 310, 0,
+                         0),
+                0, 299),
         counters(hides(row(15, Needs::NotLate, "1400", 1400), true, false, false, true), 7, 0, 0, 0),
         counters(hides(row(16, Needs::NotLate, "2200", 2200), true, false, false, true), 11, 0, 0, 0),
         hides(row(17, Needs::NotLate, "0", 0), true, false, false, true),
         counters(hides(row(18, Needs::NotLate, "20000", 20000), false, false, false, true), 3, 0, 200, 0),
         counters(hides(row(19, Needs::NotLate, "9000", 9000), false, false, false, true), 3, 0, 0, 30),
         counters(hides(row(20, Needs::NotLate, "5000", 5000), false, false, false, true), 20, 0, 0, 0)),
-    [](const testing::TestParamInfo<OutcomeCase>& info) { return "Level" + std::to_string(info.param.level); });
+    [](const testing::TestParamInfo<OutcomeCase>& info) {
+        return "Level" + std::to_string(info.param.level);
+    });
 
 // ---------------------------------------------------------------------------------------------------
 // Cases that catch real faults.
@@ -328,11 +341,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MissionEdges, LevelOneWithSevenKillsPaysSevenHundredWhenTheCountdownEnds) {
     LevelWorld world(1);
     world->ui->EnterLevel();
-    for (int i = 0; i < 7; ++i) world->ui->deadEnemyCount();
+    for (int i = 0; i < 7; ++i)
+        world->ui->deadEnemyCount();
     EXPECT_EQ(world->ui->citizenDead, 7);
     EXPECT_FALSE(world->targetText->gameObject().activeSelf()) << "level 1 has no label";
     EXPECT_FALSE(world->ui->gameOver) << "kills never end level 1";
-    for (int i = 0; i < 1199; ++i) world->frame(0.125f);
+    for (int i = 0; i < 1199; ++i)
+        world->frame(0.125f);
     EXPECT_FALSE(world->ui->gameOver);
     world->frame(0.125f); // 150 s
     EXPECT_TRUE(world->ui->gameOver);
@@ -345,9 +360,11 @@ TEST(MissionEdges, ACountdownEndingOnExactlyZeroStillSucceedsWhereTheTestAllowsZ
     LevelWorld world(12);
     world->ui->EnterLevel();
     world->guns->currentGun = 4;
-    for (int i = 0; i < 3; ++i) world->ui->deadEnemyCount();
+    for (int i = 0; i < 3; ++i)
+        world->ui->deadEnemyCount();
     EXPECT_EQ(world->targetText->text, "3/20");
-    for (int i = 0; i < 1440; ++i) world->frame(0.125f); // 180 s in steps exact in binary
+    for (int i = 0; i < 1440; ++i)
+        world->frame(0.125f); // 180 s in steps exact in binary
     EXPECT_EQ(world->ui->timerCounter, 0.0f);
     EXPECT_EQ(world->completedRewardText->text, "450");
     EXPECT_EQ(Prefs::getInt("Mission"), 13);
@@ -392,7 +409,8 @@ TEST(MissionEdges, LevelEightPickupFromOneFortyToOneSixtyTwoCompletesWithTheLabe
 TEST(MissionEdges, LevelSixteenCompletesOnTheEleventhKillNotTheTenth) {
     LevelWorld world(16);
     start(*world.world);
-    for (int i = 0; i < 10; ++i) world->ui->deadEnemyCount();
+    for (int i = 0; i < 10; ++i)
+        world->ui->deadEnemyCount();
     EXPECT_FALSE(world->ui->gameOver);
     EXPECT_FALSE(world->targetText->gameObject().activeSelf()) << "no label in level 16";
     world->ui->deadEnemyCount();
@@ -416,7 +434,8 @@ TEST(MissionEdges, LevelTenCountsKillsOnlyFromAVehicleAndMoneyPickupsDoNotComple
     world->ui->deadEnemyCount();
     EXPECT_EQ(world->ui->citizenDead, 0) << "on foot a kill does not count";
     world->vehicles->isCarDrive = true;
-    for (int i = 0; i < 19; ++i) world->ui->deadEnemyCount();
+    for (int i = 0; i < 19; ++i)
+        world->ui->deadEnemyCount();
     EXPECT_EQ(world->targetText->text, "19/20");
     world->ui->totalMoneyEarned = 400;
     world->ui->CompletedOrNot();
@@ -443,7 +462,8 @@ TEST_P(KillCounting, CountsOnlyWithTheLevelsWeaponAndCompletesAtTheTarget) {
     world->ui->deadEnemyCount();
     EXPECT_EQ(world->ui->citizenDead, 0) << "the wrong weapon does not count";
     world->guns->currentGun = r.gun;
-    for (int i = 1; i < r.target; ++i) world->ui->deadEnemyCount();
+    for (int i = 1; i < r.target; ++i)
+        world->ui->deadEnemyCount();
     EXPECT_EQ(world->targetText->text, std::to_string(r.target - 1) + r.suffix);
     EXPECT_FALSE(world->ui->gameOver);
     world->ui->deadEnemyCount();
@@ -452,8 +472,9 @@ TEST_P(KillCounting, CountsOnlyWithTheLevelsWeaponAndCompletesAtTheTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, KillCounting,
-                         testing::Values(KillRule{7, 3, 10, "/10"}, KillRule{15, 3, 10, "/10"}, KillRule{13, 4, 10, "/10"},
-                                         KillRule{12, 4, 20, "/20"}, KillRule{20, 2, 20, "/20"}),
+                         testing::Values(KillRule{7, 3, 10, "/10"}, KillRule{15, 3, 10, "/10"},
+                                         KillRule{13, 4, 10, "/10"}, KillRule{12, 4, 20, "/20"},
+                                         KillRule{20, 2, 20, "/20"}),
                          [](const testing::TestParamInfo<KillRule>& info) {
                              return "Level" + std::to_string(info.param.level);
                          });

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelChoiceCase{"RepeatMovesOn", 25, 6, false, false, 6, 7, 7},
                     LevelChoiceCase{"FifteenWithoutAk", 25, 3, false, false, 15, 16, 16},
                     LevelChoiceCase{"FifteenWithAk", 25, 3, true, false, 15, 15, 15},
-                    LevelChoiceCase{"RepeatTwelveBecomesThirteenThenFourteen", 25, 12, false, false, 12, 14, 14},
+                    LevelChoiceCase{"RepeatTwelveBecomesThirteenThenFourteen", 25, 12, false, false, 12, 14,
+                                    14},
                     LevelChoiceCase{"RepeatTwelveWithMachineGun", 25, 12, false, true, 12, 13, 13},
                     LevelChoiceCase{"RepeatFourteenToFifteenToSixteen", 30, 14, false, false, 14, 16, 16},
                     LevelChoiceCase{"SubstituteMayEqualThePrevious", 40, 16, false, false, 15, 16, 16}),
@@ -76,7 +77,8 @@ TEST(Missions, OpeningThePlaySceneReportsTheScreenAndTheLevelWhenTheServiceExist
     platform.analytics->records.clear();
     MissionWorld play; // a play scene opened while the service lives
     using R = platform::AnalyticsRecord;
-    const std::vector<R> expected = {{R::Kind::Screen, "PlayArea", {}}, {R::Kind::Event, "Mission", {{"6", "Level"}}}};
+    const std::vector<R> expected = {{R::Kind::Screen, "PlayArea", {}},
+                                     {R::Kind::Event, "Mission", {{"6", "Level"}}}};
     EXPECT_EQ(platform.analytics->records, expected);
 }
 
@@ -103,7 +105,8 @@ TEST_P(CountdownDisplay, ShowsMinutesAndSecondsWithTwoDigits) {
 INSTANTIATE_TEST_SUITE_P(Missions, CountdownDisplay,
                          testing::Values(ClockCase{240.0f, "04:00", 4, 0}, ClockCase{61.4f, "01:01", 1, 1},
                                          ClockCase{9.2f, "00:09", 0, 9}, ClockCase{0.4f, "00:00", 0, 0},
-                                         ClockCase{59.9996f, "01:00", 1, 0}, ClockCase{3661.0f, "01:01", 1, 1}));
+                                         ClockCase{59.9996f, "01:00", 1, 0},
+                                         ClockCase{3661.0f, "01:01", 1, 1}));
 
 TEST(Missions, AMissionCountdownRunsDownOnTheLabel) {
     PlatformAndStore platform;
@@ -121,7 +124,8 @@ TEST(Missions, EnergyRunsOutAfterFourMinutesAndFreezesTheWorldASecondLater) {
     PlatformAndStore platform;
     MissionWorld world;
     constexpr float dt = 0.125f; // exact in binary, so the countdown lands on 0
-    for (int i = 0; i < 1919; ++i) world.frame(dt);
+    for (int i = 0; i < 1919; ++i)
+        world.frame(dt);
     EXPECT_FALSE(world.ui->energyOver);
     EXPECT_FLOAT_EQ(world.ui->timerCounter, 0.125f);
     EXPECT_TRUE(missiontest::panelClosed(world.energy));
@@ -131,7 +135,8 @@ TEST(Missions, EnergyRunsOutAfterFourMinutesAndFreezesTheWorldASecondLater) {
     EXPECT_TRUE(world.ui->energyOver);
     EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    for (int i = 0; i < 7; ++i) world.frame(dt);
+    for (int i = 0; i < 7; ++i)
+        world.frame(dt);
     EXPECT_EQ(Time::timeScale(), 1.0f) << "240.875 s";
     EXPECT_TRUE(missiontest::panelOpen(world.energy));
     world.frame(dt); // 241 s

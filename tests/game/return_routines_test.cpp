@@ -53,9 +53,15 @@ struct ResultWorld {
 
     void press(Button b) {
         switch (b) {
-        case Button::Next: world->ui->NextClick(); break;
-        case Button::Retry: world->ui->RetryClick(); break;
-        case Button::RetryFailed: world->ui->RetryFailedClick(); break;
+        case Button::Next:
+            world->ui->NextClick();
+            break;
+        case Button::Retry:
+            world->ui->RetryClick();
+            break;
+        case Button::RetryFailed:
+            world->ui->RetryFailedClick();
+            break;
         }
     }
 };
@@ -125,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Missions, ReturnRoutine,
                          testing::Values(ReturnCase{"Next", Button::Next, 4, false},
                                          ReturnCase{"Retry", Button::Retry, 3, true},
                                          ReturnCase{"RetryFailed", Button::RetryFailed, 3, true}),
-                         [](const testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ReturnCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ReturnRoutines, WhileThePlayerDrivesTheyGetHimOutAndTakeThreeSeconds) {
     ResultWorld world(Button::Next);
