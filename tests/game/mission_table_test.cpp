@@ -245,7 +245,19 @@ TEST_P(MissionOutcomeTable, SuccessShowsPaysHidesAndMovesTheChainOnOnce) {
 
 TEST_P(MissionOutcomeTable, RunningOutOfTimeFailsUnlessTheLevelIsAHoldOut) {
     const OutcomeCase& c = GetParam();
-    if (c.test == Needs::TimeUp) GTEST_SKIP() << "a hold-out cannot fail on time";
+    if (c.test == Needs::TimeUp) {
+        // A hold-out cannot fail on time: running past zero is its success.
+        LevelWorld world(c.level);
+        start(*world.world);
+        setCounters(*world.world, c);
+        world->ui->timerCounter = -0.01f;
+        world->ui->CompletedOrNot();
+        EXPECT_EQ(Prefs::getInt("Mission"), c.level + 1);
+        world->run(0.5f);
+        EXPECT_TRUE(missiontest::panelClosed(world->failed));
+        EXPECT_TRUE(missiontest::panelOpen(world->completed));
+        return;
+    }
     LevelWorld world(c.level);
     start(*world.world);
     showEverything(*world.world);
