@@ -42,13 +42,14 @@ void SandboxFollowCamera::LateUpdate() {
     // Exponential easing: the same feel at any frame rate.
     const float turn = 1.0f - std::exp(-turnSharpness * dt);
     const float follow = 1.0f - std::exp(-positionSharpness * dt);
-    // Swing round only while the target walks away from the view: one walking towards the camera
-    // would otherwise chase the camera's own turn and spin on the spot.
+    // Swing round only while the target walks away from the view, roughly: one walking towards the
+    // camera would chase the camera's own turn and spin on the spot, and a sideways walk would curl
+    // into a circle.
     const glm::vec3 moved = target->position() - lastTargetPosition_;
     lastTargetPosition_ = target->position();
     const bool walking = dt > 0 && glm::length(glm::vec2(moved.x, moved.z)) > 0.5f * dt;
     const float diff = std::remainder(headingDegrees(*target) - yaw, 360.0f);
-    if (walking && std::abs(diff) < 100.0f) yaw += diff * turn;
+    if (walking && std::abs(diff) < 60.0f) yaw += diff * turn;
     const glm::vec3 p = transform().position();
     transform().setPosition(p + (restingPosition() - p) * follow);
     transform().lookAt(target->position() + glm::vec3(0, lookHeight, 0));

@@ -19,9 +19,13 @@ void SandboxPlayer::Awake() {
     if (!body) body = gameObject().getComponent<engine::Rigidbody>();
 }
 
-glm::vec2 SandboxPlayer::readStick() {
+void SandboxPlayer::trackDrag() {
     using engine::Input;
     using engine::TouchPhase;
+    // Once a frame, from whichever hook runs first: a frame without a fixed step must still see a
+    // finger go down, and the frame's fixed steps must already see it lift.
+    if (engine::Time::frameCount() == trackedFrame_) return;
+    trackedFrame_ = engine::Time::frameCount();
     // A drag steers only when it began off the user interface, so tapping Reset does not walk.
     const engine::Touch* steering = nullptr;
     for (const engine::Touch& t : Input::touches()) {
@@ -31,24 +35,26 @@ glm::vec2 SandboxPlayer::readStick() {
         }
         if (t.fingerId == dragFinger) steering = &t;
     }
-    if (steering && (steering->phase == TouchPhase::Ended || steering->phase == TouchPhase::Canceled)) {
+    if (!steering || steering->phase == TouchPhase::Ended || steering->phase == TouchPhase::Canceled) {
         dragFinger = -1;
-        steering = nullptr;
-    } else if (!steering) {
-        dragFinger = -1;
+        dragStick_ = glm::vec2(0.0f);
+        return;
     }
+    // Screen y grows upwards, so dragging up walks away from the camera.
+    dragStick_ = (steering->position - dragStart) / dragRadius;
+}
 
-    glm::vec2 stick{Input::getAxis("Horizontal"), Input::getAxis("Vertical")};
-    if (steering) {
-        // Screen y grows upwards, so dragging up walks away from the camera.
-        const glm::vec2 drag = (steering->position - dragStart) / dragRadius;
-        if (glm::length(drag) > glm::length(stick)) stick = drag;
-    }
+glm::vec2 SandboxPlayer::readStick() {
+    trackDrag();
+    glm::vec2 stick{engine::Input::getAxis("Horizontal"), engine::Input::getAxis("Vertical")};
+    if (glm::length(dragStick_) > glm::length(stick)) stick = dragStick_;
     const float len = glm::length(stick);
     return len > 1.0f ? stick / len : stick;
 }
 
-void SandboxPlayer::Update() {
+void SandboxPlayer::FixedUpdate() {
+    // Read here rather than in Update, which runs after the frame's fixed steps: a key let go this
+    // frame must not walk one more step.
     moveInput = readStick();
     glm::vec3 forward{0, 0, 1}, right{1, 0, 0};
     if (engine::Camera* cam = engine::Camera::main()) {
@@ -61,6 +67,16 @@ void SandboxPlayer::Update() {
     }
     moveDirection = right * moveInput.x + forward * moveInput.y;
 
+    if (!body || body->isKinematic()) return;
+    // Walking sets the horizontal speed outright and leaves the vertical one to gravity and contacts,
+    // so the capsule stops dead at a wall and rides up the ramp.
+    const glm::vec3 v = body->velocity();
+    const glm::vec3 walk = moveDirection * speed;
+    body->setVelocity({walk.x, v.y, walk.z});
+}
+
+void SandboxPlayer::Update() {
+    trackDrag();
     if (glm::length(moveDirection) > 0.05f) {
         const float want = std::atan2(moveDirection.x, moveDirection.z);
         const glm::vec3 f = transform().forward();
@@ -70,15 +86,6 @@ void SandboxPlayer::Update() {
         if (std::abs(diff) > step) diff = std::copysign(step, diff);
         transform().setRotation(glm::angleAxis(have + diff, glm::vec3(0, 1, 0)));
     }
-}
-
-void SandboxPlayer::FixedUpdate() {
-    if (!body || body->isKinematic()) return;
-    // Walking sets the horizontal speed outright and leaves the vertical one to gravity and contacts,
-    // so the capsule stops dead at a wall and rides up the ramp.
-    const glm::vec3 v = body->velocity();
-    const glm::vec3 walk = moveDirection * speed;
-    body->setVelocity({walk.x, v.y, walk.z});
 }
 
 } // namespace content

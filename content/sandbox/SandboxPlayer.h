@@ -33,7 +33,10 @@ public:
     void FixedUpdate() override;
 
 private:
+    void trackDrag();
     glm::vec2 readStick();
+    long trackedFrame_ = -1;
+    glm::vec2 dragStick_{0.0f};
 };
 
 } // namespace content
