@@ -11,8 +11,8 @@ namespace content {
 class SandboxFollowCamera : public engine::Behaviour {
 public:
     engine::Ref<engine::Transform> target;
-    float distance = 7.0f;          // behind the target
-    float height = 3.5f;            // above the target's feet
+    float distance = 8.0f;          // behind the target
+    float height = 4.5f;            // above the target's feet
     float lookHeight = 1.2f;        // the point of the target it looks at
     float positionSharpness = 4.0f; // higher follows more tightly
     float turnSharpness = 1.5f;     // how quickly the view swings round behind the target
