@@ -4,9 +4,13 @@
 
 namespace game {
 
-void ChangeGun::Awake() { instance = this; }
+void ChangeGun::Awake() {
+    instance = this;
+}
 
-void ChangeGun::showGun() { lastGun = currentGun; }
+void ChangeGun::showGun() {
+    lastGun = currentGun;
+}
 
 } // namespace game
 
