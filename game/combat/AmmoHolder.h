@@ -24,7 +24,8 @@ public:
 
     // Bullets the weapon holds: the current magazine and the full spare ones.
     int totalBullets() const {
-        return currentHoldersNum >= 1 ? currentAmmoInHolder + maxInHolder * (currentHoldersNum - 1) : currentAmmoInHolder;
+        return currentHoldersNum >= 1 ? currentAmmoInHolder + maxInHolder * (currentHoldersNum - 1)
+                                      : currentAmmoInHolder;
     }
 };
 

@@ -1,20 +1,305 @@
 #include "game/combat/ChangeGun.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
+#include "engine/store/Prefs.h"
+#include "game/combat/AddNearestEnemy.h"
+#include "game/combat/GetNearestEnemy.h"
+#include "game/missions/UIManager.h"
+#include "packages/character/MainPlayer.h"
+
+#include <algorithm>
 
 namespace game {
 
-void ChangeGun::Awake() { instance = this; }
+namespace {
 
-void ChangeGun::showGun() { lastGun = currentGun; }
+const char* purchaseKey(int index) {
+    switch (index) {
+    case 2:
+        return "PISTOL_PURCHASE";
+    case 3:
+        return "AK_47_PURCHASE";
+    case 4:
+        return "SINGLE_MACHINEGUN_PURCHASE";
+    default:
+        return nullptr;
+    }
+}
+
+const char* bulletsKey(int index) {
+    switch (index) {
+    case 2:
+        return "PISTOL_AMO";
+    case 3:
+        return "AK_47_AMO";
+    case 4:
+        return "SINGLE_MACHINEGUN_AMO";
+    default:
+        return nullptr;
+    }
+}
+
+bool owned(int index) {
+    return engine::Prefs::getInt(purchaseKey(index)) != 0;
+}
+
+template <class T> void enableWidget(const engine::Ref<T>& widget, bool on) {
+    if (widget) widget->setEnabled(on);
+}
+
+void setShown(const engine::Ref<engine::GameObject>& object, bool on) {
+    if (object) object->setActive(on);
+}
+
+engine::Animator* playerAnimator() {
+    packages::MainPlayer* player = packages::MainPlayer::instance.get();
+    return player ? player->animator.get() : nullptr;
+}
+
+} // namespace
+
+void ChangeGun::Awake() {
+    instance = this;
+}
+
+void ChangeGun::Start() {
+    showGun();
+    // The scene opens with empty hands until a selection or EnableGuns shows a model.
+    for (auto& model : gunsObject)
+        setShown(model, false);
+}
+
+void ChangeGun::Update() {
+    if (isUpdateAmmo) {
+        showBullets();
+        UpdateAmmoData();
+    }
+}
+
+WeaponGeneric* ChangeGun::firearm() const {
+    const int entry = currentGun - 2;
+    if (entry < 0 || entry >= static_cast<int>(weaponGeneric.size())) return nullptr;
+    return weaponGeneric[static_cast<std::size_t>(entry)].get();
+}
+
+void ChangeGun::showBullets() {
+    WeaponGeneric* w = firearm();
+    if (!w || !bulletsText) return;
+    bulletsText->text =
+        std::to_string(w->ammo.currentAmmoInHolder) + "/" + std::to_string(w->ammo.currentHoldersNum);
+}
+
+void ChangeGun::hideModel(int index) {
+    const int entry = index - 1;
+    if (entry >= 0 && entry < static_cast<int>(gunsObject.size()))
+        setShown(gunsObject[static_cast<std::size_t>(entry)], false);
+}
+
+void ChangeGun::RightGun() {
+    const int top = std::max(0, static_cast<int>(gunsImage.size()) - 1);
+    currentGun = std::min(currentGun + 1, top);
+    if (nextGunCheck()) showGun();
+}
+
+void ChangeGun::LeftGun() {
+    currentGun = std::max(currentGun - 1, 0);
+    // A refused left step goes on down to the nearest owned weapon, so the index never points at a
+    // weapon that showGun has not applied.
+    while (!nextGunCheck())
+        currentGun = std::max(currentGun, 0);
+    showGun();
+}
+
+bool ChangeGun::nextGunCheck() {
+    if (currentGun == 2 || currentGun == 3) {
+        if (!owned(currentGun)) {
+            currentGun -= 1;
+            return false;
+        }
+        AddNearestEnemy::nearestEnemy = "Human";
+        return true;
+    }
+    if (currentGun == 4) {
+        if (!owned(4)) {
+            currentGun -= 1;
+            return false;
+        }
+        UIManager* ui = UIManager::instance.get();
+        if (engine::Prefs::getInt("Level") == 13 && ui && ui->onMission) {
+            // In mission 13 the machine gun hunts vehicles: forget the people gathered so far.
+            if (engine::GameObject* player = engine::GameObject::findWithTag("Player"))
+                if (auto* nearest = player->getComponent<GetNearestEnemy>()) {
+                    nearest->enemies.clear();
+                    nearest->inViewEnemies.clear();
+                }
+            AddNearestEnemy::nearestEnemy = "Vehicle";
+            return true;
+        }
+        AddNearestEnemy::nearestEnemy = "Human";
+        return true;
+    }
+    return true;
+}
+
+void ChangeGun::showGun() {
+    if (currentGun >= 2 && weaponManager) weaponManager->activeWeapon = currentGun - 2;
+
+    for (auto& icon : gunsImage)
+        enableWidget(icon, false);
+    for (auto& model : gunsObject)
+        setShown(model, false);
+    if (currentGun >= 0 && currentGun < static_cast<int>(gunsImage.size()))
+        enableWidget(gunsImage[static_cast<std::size_t>(currentGun)], true);
+    if (currentGun > 0 && currentGun - 1 < static_cast<int>(gunsObject.size()))
+        setShown(gunsObject[static_cast<std::size_t>(currentGun - 1)], true);
+
+    if (engine::Animator* animator = playerAnimator()) {
+        animator->setFloat("Weapon", static_cast<float>(currentGun));
+        animator->setInteger("Guntype", currentGun);
+        if (!animator->getCurrentStateInfo(0).isName("Grounded") && currentGun != lastGun) {
+            animator->setBool("Walk", true);
+            StartWalk("Walk");
+        }
+        const float weight = (currentGun == 0 || currentGun == 1 || currentGun == 4) ? 0.0f : 1.0f;
+        if (animator->layerCount() > 2) animator->setLayerWeight(2, weight);
+        if (animator->layerCount() > 1) animator->setLayerWeight(1, weight);
+    }
+    lastGun = currentGun;
+    ShowUI();
+}
+
+void ChangeGun::ShowUI() {
+    const bool bare = currentGun == 0;
+    const bool knife = currentGun == 1;
+    const bool firearm = currentGun >= 2;
+    for (auto& control : Action)
+        setShown(control, bare);
+    setShown(Knife, knife);
+    setShown(Shoot, firearm);
+    enableWidget(bulletsText, firearm);
+    if (firearm)
+        displayAmmo();
+    else
+        enableWidget(LockImge, false);
+}
+
+void ChangeGun::displayAmmo() {
+    if (currentGun >= 2 && currentGun <= 4) {
+        if (!owned(currentGun)) {
+            enableWidget(LockImge, true);
+            hideModel(currentGun);
+        } else {
+            enableWidget(LockImge, false);
+            if (WeaponGeneric* w = firearm()) {
+                const int bullets = engine::Prefs::getInt(bulletsKey(currentGun));
+                const int size = w->ammo.maxInHolder;
+                if (size > 0 && bullets != 0) {
+                    const int q = bullets / size;
+                    const int r = bullets % size;
+                    if (r != 0) {
+                        w->ammo.currentHoldersNum = q + 1;
+                        w->ammo.currentAmmoInHolder = r;
+                    } else {
+                        w->ammo.currentHoldersNum = q;
+                        w->ammo.currentAmmoInHolder = size;
+                    }
+                }
+            }
+        }
+    }
+    if (currentGun >= 2) showBullets();
+}
+
+void ChangeGun::UpdateAmmoData() {
+    if (currentGun < 2 || currentGun > 4) return;
+    WeaponGeneric* w = firearm();
+    if (currentGun == 2) {
+        if (owned(2) && w) engine::Prefs::setInt(bulletsKey(2), w->ammo.totalBullets());
+        return;
+    }
+    if (owned(currentGun)) {
+        enableWidget(LockImge, false);
+        if (w) engine::Prefs::setInt(bulletsKey(currentGun), w->ammo.totalBullets());
+    } else {
+        enableWidget(LockImge, true);
+        hideModel(currentGun);
+    }
+}
+
+void ChangeGun::EarnBullets(int ammo) {
+    if (const char* key = bulletsKey(currentGun))
+        engine::Prefs::setInt(key, engine::Prefs::getInt(key) + ammo);
+    displayAmmo();
+}
+
+void ChangeGun::UpdateAmmo() {
+    if (weaponManager) weaponManager->isTarget = true;
+}
+
+void ChangeGun::ShootDown() {
+    isUpdateAmmo = true;
+}
+
+void ChangeGun::ShootUp() {
+    isUpdateAmmo = false;
+}
+
+void ChangeGun::DisableGuns() {
+    for (auto& model : gunsObject)
+        setShown(model, false);
+}
+
+void ChangeGun::EnableGuns() {
+    if (currentGun > 0 && currentGun - 1 < static_cast<int>(gunsObject.size()))
+        setShown(gunsObject[static_cast<std::size_t>(currentGun - 1)], true);
+}
+
+void ChangeGun::StartWalk(std::string parametername) {
+    startRoutine("StartWalk", walkPulse(std::move(parametername)));
+}
+
+engine::Routine ChangeGun::walkPulse(std::string parametername) {
+    co_await engine::wait(0.5f);
+    if (engine::Animator* animator = playerAnimator()) animator->setBool(parametername, false);
+}
 
 } // namespace game
 
 using game::ChangeGun;
 DT_REGISTER(ChangeGun, engine::Behaviour) {
-    c.field("weaponGeneric", &ChangeGun::weaponGeneric)
+    c.field("gunsImage", &ChangeGun::gunsImage)
+        .field("LockImge", &ChangeGun::LockImge)
+        .field("jump", &ChangeGun::jump)
+        .field("gunsObject", &ChangeGun::gunsObject)
+        .field("Action", &ChangeGun::Action)
+        .field("Knife", &ChangeGun::Knife)
+        .field("Shoot", &ChangeGun::Shoot)
+        .field("bulletsText", &ChangeGun::bulletsText)
+        .field("handCollider", &ChangeGun::handCollider)
+        .field("legCollider", &ChangeGun::legCollider)
+        .field("knifeCollider", &ChangeGun::knifeCollider)
+        .field("weaponGeneric", &ChangeGun::weaponGeneric)
+        .field("weaponManager", &ChangeGun::weaponManager)
         .field("currentGun", &ChangeGun::currentGun)
         .field("lastGun", &ChangeGun::lastGun)
+        .field("action", &ChangeGun::action)
+        .field("isUpdateAmmo", &ChangeGun::isUpdateAmmo)
+        .staticField("isAction", &ChangeGun::isAction)
         .staticField("instance", &ChangeGun::instance)
-        .op("showGun", &ChangeGun::showGun);
+        .field("checkJoystick", &ChangeGun::checkJoystick)
+        .op("LeftGun", &ChangeGun::LeftGun)
+        .op("RightGun", &ChangeGun::RightGun)
+        .op("nextGunCheck", &ChangeGun::nextGunCheck)
+        .op("showGun", &ChangeGun::showGun)
+        .op("ShowUI", &ChangeGun::ShowUI)
+        .op("displayAmmo", &ChangeGun::displayAmmo)
+        .op("UpdateAmmoData", &ChangeGun::UpdateAmmoData)
+        .op("EarnBullets", &ChangeGun::EarnBullets)
+        .op("UpdateAmmo", &ChangeGun::UpdateAmmo)
+        .op("ShootDown", &ChangeGun::ShootDown)
+        .op("ShootUp", &ChangeGun::ShootUp)
+        .op("DisableGuns", &ChangeGun::DisableGuns)
+        .op("EnableGuns", &ChangeGun::EnableGuns)
+        .op("StartWalk", &ChangeGun::StartWalk);
 }

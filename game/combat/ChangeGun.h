@@ -1,23 +1,69 @@
 #pragma once
-// The player's loadout: which of the five weapons is in hand, and the firearms behind them.
+// The player's loadout: which of the five weapons is in hand (bare hands, knife, pistol, AK-47,
+// machine gun), its icon, model and controls, and the firearms' bullets kept in step with the store.
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/combat/WeaponGeneric.h"
+#include "game/combat/WeaponManager.h"
 
+#include <string>
 #include <vector>
 
 namespace game {
 
 class ChangeGun : public engine::Behaviour {
 public:
+    std::vector<engine::Ref<engine::Image>> gunsImage; // one icon per weapon index
+    engine::Ref<engine::Image> LockImge;
+    engine::Ref<engine::Button> jump;
+    std::vector<engine::Ref<engine::GameObject>> gunsObject; // entry = weapon index - 1
+    std::vector<engine::Ref<engine::GameObject>> Action;
+    engine::Ref<engine::GameObject> Knife;
+    engine::Ref<engine::GameObject> Shoot;
+    engine::Ref<engine::Text> bulletsText;
+    engine::Ref<engine::CapsuleCollider> handCollider;
+    engine::Ref<engine::CapsuleCollider> legCollider;
+    engine::Ref<engine::CapsuleCollider> knifeCollider;
     std::vector<engine::Ref<WeaponGeneric>> weaponGeneric; // entry = weapon index - 2
+    engine::Ref<WeaponManager> weaponManager;
     int currentGun = 0;
     int lastGun = 0;
+    bool action = false;
+    bool isUpdateAmmo = false; // the fire control is held
+    static inline bool isAction = false;
     static inline engine::Ref<ChangeGun> instance;
+    bool checkJoystick = false;
 
     void Awake() override;
-    // Shows the weapon of `currentGun`: its icon, model and controls.
+    void Start() override;
+    void Update() override;
+
+    void LeftGun();
+    void RightGun();
+    bool nextGunCheck();
     void showGun();
+    void ShowUI();
+    void displayAmmo();
+    void UpdateAmmoData();
+    void EarnBullets(int ammo);
+    void UpdateAmmo();
+    void ShootDown();
+    void ShootUp();
+    void DisableGuns();
+    void EnableGuns();
+    // The walk pulse: "Walk" (or the parameter given) goes back to false half a second later.
+    void StartWalk(std::string parametername);
+
+private:
+    WeaponGeneric* firearm() const; // the firearm of the current index, if any
+    void showBullets();
+    void hideModel(int index);
+    engine::Routine walkPulse(std::string parametername);
 };
 
 } // namespace game

@@ -33,6 +33,19 @@ public:
     float nextFire = 0.0f;
     engine::Ray shootingRay;
     engine::Ref<engine::Transform> target;
+
+    void Start() override;
+    void Update() override;
+    // One fire attempt: shoots if the interval and the magazine allow, then waits for the end of the
+    // frame and leaves the status at none. The caller starts it; several may be alive at once.
+    engine::Routine Fire();
+    void AddAmmo(int ammoAmount);
+    // Drops the partly spent magazine and loads the next one.
+    void ForcedReload();
+
+private:
+    void startPendingReload();
+    void shoot();
 };
 
 } // namespace game

@@ -1,0 +1,17 @@
+#include "game/vehicles/DestroyFarObject.h"
+
+#include "engine/core/Registry.h"
+
+namespace game {
+
+void DestroyFarObject::DestoryByMachineGun(float temp) {
+    life -= temp;
+}
+
+} // namespace game
+
+using game::DestroyFarObject;
+DT_REGISTER(DestroyFarObject, engine::Behaviour) {
+    c.field("life", &DestroyFarObject::life)
+        .op("DestoryByMachineGun", &DestroyFarObject::DestoryByMachineGun);
+}
