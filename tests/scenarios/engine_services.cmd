@@ -19,7 +19,7 @@ wait 1
 expect "Crate"/Rigidbody.velocity == (0, 0, 0)
 
 # An agent sent somewhere reaches it.
-call "Agent 1"/SandboxWanderer.Pause
+set "Agent 1"/SandboxWanderer.enabled false
 set "Agent 1"/NavMeshAgent.destination (5, 0, 5)
 wait 10
 expect "Agent 1"/NavMeshAgent.remainingDistance < 0.6
