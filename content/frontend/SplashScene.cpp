@@ -37,6 +37,9 @@ std::shared_ptr<const engine::AudioClip> menuMusic() {
 }
 
 void soundObject() {
+    // A copy built on a return to the menu removes itself (BGSound); it brings no listener, so the
+    // live object stays the only one for the moment both exist.
+    const bool first = !game::BGSound::Instance();
     GameObject* o = GameObject::create("ForSound");
     auto* music = o->addComponent<engine::AudioSource>();
     music->clip = menuMusic();
@@ -45,7 +48,7 @@ void soundObject() {
     auto* click = o->addComponent<engine::AudioSource>();
     click->clip = engine::AudioClip::tone(880.0f, 0.08f, 0.5f);
     click->playOnAwake = false;
-    o->addComponent<engine::AudioListener>();
+    if (first) o->addComponent<engine::AudioListener>();
     auto* bg = o->addComponent<game::BGSound>();
     bg->BG_Sound = music;
     bg->BT_Sound = click;
