@@ -1,0 +1,25 @@
+#pragma once
+// Keeps the play camera behind and above its target, looking at it, after everything has moved.
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+#include <glm/vec3.hpp>
+
+namespace content {
+
+class FollowCamera : public engine::Behaviour {
+public:
+    engine::Ref<engine::Transform> target;
+    glm::vec3 offset{0.0f, 4.5f, -8.0f}; // from the target, in world axes
+    float lookHeight = 1.5f;             // aims at this point above the target's feet
+    float sharpness = 8.0f;              // how quickly it catches up, per second; 0 snaps
+
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    void place(float t);
+};
+
+} // namespace content

@@ -1,0 +1,205 @@
+#include "content/playarea/PlayAreaHud.h"
+
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FilledImage.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/missions/UIManager.h"
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+using engine::RectTransform;
+using engine::TextAnchor;
+using glm::vec2;
+using glm::vec4;
+
+const vec4 kPanelColour{0.08f, 0.09f, 0.12f, 0.92f};
+const vec4 kButtonColour{0.95f, 0.72f, 0.12f, 1.0f};
+const vec4 kDarkText{0.1f, 0.1f, 0.1f, 1.0f};
+
+// A rectangle of `size` whose pivot sits at `anchor` of its parent, moved by `position`.
+RectTransform& place(GameObject& o, vec2 anchor, vec2 position, vec2 size) {
+    auto* r = o.getComponent<RectTransform>();
+    if (!r) r = o.addComponent<RectTransform>();
+    r->setAnchors(anchor, anchor);
+    r->setPivot(anchor);
+    r->setAnchoredPosition(position);
+    r->setSizeDelta(size);
+    return *r;
+}
+
+engine::Text* label(GameObject& parent, const std::string& name, const std::string& text, int fontSize,
+                    vec2 anchor, vec2 position, vec2 size, TextAnchor align = TextAnchor::MiddleCenter) {
+    GameObject* o = GameObject::create(name, &parent.transform());
+    auto* t = o->addComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = align;
+    t->raycastTarget = false;
+    place(*o, anchor, position, size);
+    return t;
+}
+
+// A button whose click calls `operation` on the controller's UIManager; its label is a child "Label".
+engine::Button* button(GameObject& parent, const std::string& name, const std::string& caption, vec2 anchor,
+                       vec2 position, vec2 size, GameObject& controller, const std::string& operation) {
+    GameObject* o = GameObject::create(name, &parent.transform());
+    auto* image = o->addComponent<engine::Image>();
+    image->colour = kButtonColour;
+    place(*o, anchor, position, size);
+    auto* b = o->addComponent<engine::Button>();
+    b->onClick.push_back({&controller, "UIManager", operation, {}});
+    engine::Text* text = label(*o, "Label", caption, 24, {0.5f, 0.5f}, {0, 0}, size);
+    text->colour = kDarkText;
+    return b;
+}
+
+// Slides the panel's rectangle up from below and fades its group in; a closed group takes no touches.
+engine::AnimationClipPtr openingClip(const std::string& name) {
+    const float len = PlayAreaHud::kOpenSeconds;
+    auto clip = engine::AnimationClip::create(name, len);
+    clip->addFloatTrack("anchoredPosition.y", {{0.0f, PlayAreaHud::kClosedOffset}, {len, 0.0f}},
+                        [](GameObject& o, float y) {
+                            if (auto* r = o.getComponent<RectTransform>())
+                                r->setAnchoredPosition({r->anchoredPosition().x, y});
+                        });
+    clip->addFloatTrack("alpha", {{0.0f, 0.0f}, {len, 1.0f}}, [](GameObject& o, float a) {
+        if (auto* g = o.getComponent<engine::CanvasGroup>()) {
+            g->alpha = a;
+            g->interactable = a > 0.5f;
+            g->blocksRaycasts = a > 0.01f;
+        }
+    });
+    return clip;
+}
+
+} // namespace
+
+GameObject* PlayAreaHud::panel(GameObject& parent, const std::string& name, const std::string& clipName) {
+    GameObject* o = GameObject::create(name, &parent.transform());
+    auto* backdrop = o->addComponent<engine::Image>();
+    backdrop->colour = kPanelColour;
+    place(*o, {0.5f, 0.5f}, {0.0f, kClosedOffset}, {760.0f, 460.0f});
+    auto* group = o->addComponent<engine::CanvasGroup>();
+    group->alpha = 0.0f;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    auto* anim = o->addComponent<engine::Animation>();
+    anim->playAutomatically = false;
+    anim->setClip(openingClip(clipName));
+    return o;
+}
+
+void PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
+    GameObject* root = GameObject::create("HUD Canvas");
+    root->addComponent<engine::Canvas>();
+    GameObject& hud = *root;
+
+    const vec2 top{0.5f, 1.0f}, topLeft{0.0f, 1.0f}, topRight{1.0f, 1.0f}, bottom{0.5f, 0.0f},
+        right{1.0f, 0.5f};
+    const vec2 centre{0.5f, 0.5f};
+
+    // Head-up display.
+    ui.timerText = label(hud, "TimerText", "04:00", 40, top, {0, -16}, {220, 50});
+    ui.targetText = label(hud, "TargetText", "", 28, top, {0, -70}, {300, 40});
+    ui.targetText->gameObject().setActive(false);
+    ui.rewardText =
+        label(hud, "RewardText", "$ 0", 30, topRight, {-110, -20}, {260, 44}, TextAnchor::MiddleRight);
+    ui.messageText = label(hud, "MessageText", "", 24, topLeft, {20, -60}, {560, 60}, TextAnchor::UpperLeft);
+
+    GameObject* lifeBack = GameObject::create("LifeBackground", &hud.transform());
+    lifeBack->addComponent<engine::Image>()->colour = {0.15f, 0.15f, 0.15f, 0.8f};
+    lifeBack->getComponent<engine::Image>()->raycastTarget = false;
+    place(*lifeBack, topLeft, {20, -20}, {300, 26});
+    GameObject* life = GameObject::create("LifeBar", &lifeBack->transform());
+    auto* fill = life->addComponent<engine::FilledImage>();
+    fill->fillMethod = engine::FillMethod::Horizontal;
+    fill->fillOrigin = 0;
+    fill->colour = {0.85f, 0.15f, 0.15f, 1.0f};
+    fill->raycastTarget = false;
+    fill->rectTransform().stretchToParent();
+    ui.lifePlayer = fill;
+
+    button(hud, "PauseButton", "II", topRight, {-20, -20}, {70, 70}, controller, "PauseBT");
+    button(hud, "AmmoButton", "AMMO", right, {-20, -60}, {140, 60}, controller, "AmmoClick");
+
+    // The prompt at the marker: the level's short message over the button that opens the brief.
+    GameObject* prompt = GameObject::create("EnterLevel", &hud.transform());
+    place(*prompt, bottom, {0, 40}, {520, 150});
+    ui.shortMessageText = {label(*prompt, "PromptTitle", "", 30, top, {0, 0}, {520, 50})};
+    engine::Button* start =
+        button(*prompt, "MissionButton", "", bottom, {0, 0}, {420, 80}, controller, "ClickLevel");
+    ui.shortMessageText.push_back(
+        start->gameObject().transform().find("Label")->gameObject().getComponent<engine::Text>());
+    prompt->setActive(false);
+    ui.enterLevel = prompt;
+
+    auto panelOf = [&](const char* name, const char* clip) { return PlayAreaHud::panel(hud, name, clip); };
+    auto title = [&](GameObject& p, const std::string& text) {
+        label(p, "Title", text, 40, top, {0, -24}, {700, 60});
+    };
+    const vec2 row{0.5f, 0.0f};
+
+    GameObject* level = panelOf("LevelPanel", "Level");
+    title(*level, "MISSION");
+    ui.longMessageText = label(*level, "LongMessageText", "", 26, centre, {0, 20}, {680, 200});
+    button(*level, "StartButton", "START", row, {-150, 30}, {240, 70}, controller, "EnterLevel");
+    button(*level, "CancelButton", "CANCEL", row, {150, 30}, {240, 70}, controller, "CancelMission");
+    ui.LevelCanvas = level->getComponent<engine::Animation>();
+
+    GameObject* pause = panelOf("PausePanel", "PauseOpen");
+    title(*pause, "PAUSED");
+    button(*pause, "ResumeButton", "RESUME", centre, {0, 40}, {300, 70}, controller, "ResumeBT");
+    button(*pause, "RestartButton", "RESTART", row, {-170, 30}, {240, 70}, controller, "RestartBT");
+    button(*pause, "PauseHomeButton", "HOME", row, {170, 30}, {240, 70}, controller, "HomeBT");
+    ui.pauseCanvas = pause->getComponent<engine::Animation>();
+
+    GameObject* complete = panelOf("CompletePanel", "Complete");
+    title(*complete, "MISSION COMPLETE");
+    label(*complete, "RewardCaption", "Reward $", 30, centre, {-80, 40}, {200, 60}, TextAnchor::MiddleRight);
+    ui.completedRewardText =
+        label(*complete, "CompletedRewardText", "0", 44, centre, {90, 40}, {220, 60}, TextAnchor::MiddleLeft);
+    button(*complete, "NextButton", "NEXT", row, {150, 30}, {240, 70}, controller, "NextClick");
+    button(*complete, "RetryButton", "RETRY", row, {-150, 30}, {240, 70}, controller, "RetryClick");
+    ui.completedCanvas = complete->getComponent<engine::Animation>();
+
+    GameObject* failed = panelOf("FailedPanel", "failed");
+    title(*failed, "MISSION FAILED");
+    button(*failed, "RetryFailedButton", "RETRY", row, {-170, 30}, {240, 70}, controller, "RetryFailedClick");
+    button(*failed, "FailedHomeButton", "HOME", row, {170, 30}, {240, 70}, controller, "HomeBT");
+    engine::Button* video = button(*failed, "WatchVideoButton", "WATCH VIDEO FOR LIFE", centre, {0, 30},
+                                   {420, 70}, controller, "WatchVideoLife");
+    video->gameObject().setActive(false);
+    ui.watchVideo = &video->gameObject();
+    ui.failedCanvas = failed->getComponent<engine::Animation>();
+
+    GameObject* ammo = panelOf("AmmoPanel", "store");
+    title(*ammo, "AMMUNITION");
+    label(*ammo, "ShopPlaceholder", "The ammunition shop opens here.", 26, centre, {0, 20}, {680, 120});
+    button(*ammo, "AmmoCancelButton", "CLOSE", row, {0, 30}, {240, 70}, controller, "AmmoCancelClick");
+    ui.AmmoCanvas = ammo->getComponent<engine::Animation>();
+
+    GameObject* energy = panelOf("EnergyPanel", "Energy");
+    title(*energy, "OUT OF ENERGY");
+    button(*energy, "WatchVideoEnergyButton", "WATCH VIDEO FOR TIME", centre, {0, 30}, {420, 70}, controller,
+           "WatchVideoEnergy");
+    button(*energy, "EnergyHomeButton", "HOME", row, {0, 30}, {240, 70}, controller, "HomeBT");
+    ui.EnergyOverCanvas = energy->getComponent<engine::Animation>();
+
+    GameObject* tryAgain = panelOf("TryAgainPanel", "TryAgain");
+    title(*tryAgain, "NO VIDEO");
+    label(*tryAgain, "TryAgainText", "No video is ready. Try again in a moment.", 26, centre, {0, 20},
+          {680, 120});
+    button(*tryAgain, "CancelTryAgainButton", "OK", row, {0, 30}, {240, 70}, controller, "CancelTryAgain");
+    ui.TryAgainCanvas = tryAgain->getComponent<engine::Animation>();
+}
+
+} // namespace content

@@ -1,0 +1,33 @@
+#pragma once
+// The play scene's user interface: the head-up display, the prompt at the mission marker and the seven
+// panels of the mission controller, each panel an animation player whose one clip slides and fades it in.
+#include <string>
+
+namespace engine {
+class GameObject;
+class RectTransform;
+} // namespace engine
+
+namespace game {
+class UIManager;
+}
+
+namespace content {
+
+class PlayAreaHud {
+public:
+    // The panels rest this far below their open place, fully transparent, until their clip opens them.
+    static constexpr float kClosedOffset = -760.0f;
+    static constexpr float kOpenSeconds = 0.35f;
+
+    // Builds the canvas and fills every interface field of `ui`; the buttons call `controller`'s
+    // operations by name.
+    static void build(game::UIManager& ui, engine::GameObject& controller);
+
+    // A panel: layout rectangle, canvas group, backdrop and an Animation whose default clip `clipName`
+    // opens it. Starts in the closed pose.
+    static engine::GameObject* panel(engine::GameObject& parent, const std::string& name,
+                                     const std::string& clipName);
+};
+
+} // namespace content

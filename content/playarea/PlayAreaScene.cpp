@@ -1,0 +1,224 @@
+// "Playarea" (also "PlayArea"): the play scene. Until the city exists the world is a placeholder:
+// a wide ground at the height the missions place the player on, blocks for buildings, the player as a
+// capsule walker, the follow camera, the mission marker and the mission controller with its interface.
+#include "content/playarea/FollowCamera.h"
+#include "content/playarea/MissionTexts.h"
+#include "content/playarea/PlayAreaHud.h"
+#include "content/playarea/PlayAreaLayout.h"
+#include "content/playarea/PlayAreaWalker.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/Texture.h"
+#include "game/combat/ChangeGun.h"
+#include "game/combat/GetNearestEnemy.h"
+#include "game/combat/WeaponGeneric.h"
+#include "game/combat/WeaponShoot.h"
+#include "game/frontend/Fading.h"
+#include "game/missions/UIManager.h"
+#include "game/services/GoogleMobileAdsDemoScript.h"
+#include "game/vehicles/TriggerVehicle.h"
+#include "packages/vehicles/TrafficManager.h"
+#include "packages/vehicles/VehicleManager.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <vector>
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+using glm::vec3;
+using glm::vec4;
+
+constexpr float kGroundTop = -100.0f;
+
+engine::MeshRenderer* show(GameObject& o, std::shared_ptr<engine::Mesh> mesh, vec4 colour) {
+    auto* r = o.addComponent<engine::MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->colour = colour;
+    return r;
+}
+
+// A solid block standing on the ground: unit box mesh and collider, scaled to size.
+GameObject* block(const std::string& name, vec3 footprintCentre, vec3 size, vec4 colour,
+                  engine::Transform* parent = nullptr) {
+    GameObject* o = GameObject::create(name, parent);
+    o->transform().setPosition(footprintCentre + vec3(0.0f, size.y * 0.5f, 0.0f));
+    o->transform().setLocalScale(size);
+    show(*o, engine::Mesh::box(), colour);
+    o->addComponent<engine::BoxCollider>();
+    return o;
+}
+
+void lighting() {
+    engine::SceneLighting& light =
+        engine::Engine::current().ensureService<engine::RenderService>().lighting();
+    light.lightDirection = glm::normalize(vec3(-0.4f, -1.0f, 0.3f));
+    light.lightColour = {1.0f, 0.95f, 0.85f};
+    light.ambient = {0.38f, 0.40f, 0.46f};
+    light.fog = true;
+    light.fogColour = {0.66f, 0.72f, 0.80f};
+    light.fogStart = 150.0f;
+    light.fogEnd = 700.0f;
+}
+
+// Places the missions and the level-7 friend event move the player to, kept free of buildings.
+const std::vector<vec3> kFixedPlacements = {{360.64f, kGroundTop, 137.01f}, {-61.41f, kGroundTop, -388.54f},
+                                            {272.77f, kGroundTop, 115.27f}, {-75.82f, kGroundTop, -23.45f},
+                                            {9.1f, kGroundTop, -114.98f},   {-70.51f, kGroundTop, -13.19f}};
+
+void world(const PlayAreaLayout& layout) {
+    GameObject* ground = GameObject::create("Ground");
+    ground->transform().setPosition({80.0f, kGroundTop - 5.0f, -80.0f});
+    ground->transform().setLocalScale({1400.0f, 10.0f, 1400.0f});
+    show(*ground, engine::Mesh::box(), {0.42f, 0.45f, 0.40f, 1.0f});
+    ground->addComponent<engine::BoxCollider>();
+
+    std::vector<vec3> keepClear = kFixedPlacements;
+    keepClear.insert(keepClear.end(), layout.missionPosition.begin(), layout.missionPosition.end());
+    for (const SpawnPose& p : layout.randomPlayerPositions)
+        keepClear.push_back(p.position);
+
+    GameObject* city = GameObject::create("Buildings");
+    int n = 0;
+    for (int i = 0; i <= 11; ++i)
+        for (int j = 0; j <= 11; ++j) {
+            const vec3 at{-250.0f + 60.0f * static_cast<float>(i), kGroundTop,
+                          -420.0f + 60.0f * static_cast<float>(j)};
+            bool clear = true;
+            for (const vec3& k : keepClear)
+                if (glm::length(glm::vec2(at.x - k.x, at.z - k.z)) < 28.0f) clear = false;
+            if (!clear) continue;
+            const int h = (i * 7 + j * 13) % 5;
+            const vec3 size{18.0f + static_cast<float>((i + j) % 3) * 4.0f,
+                            10.0f + 7.0f * static_cast<float>(h), 18.0f};
+            const float shade = 0.55f + 0.08f * static_cast<float>(h);
+            block("Building " + std::to_string(n++), at, size, {shade, shade * 0.95f, shade * 0.9f, 1.0f},
+                  &city->transform());
+        }
+}
+
+GameObject* player() {
+    GameObject* p = GameObject::create("Player");
+    p->setTag("Player");
+    p->transform().setPosition({0.0f, kGroundTop, 0.0f});
+    auto* body = p->addComponent<engine::Rigidbody>();
+    body->setMass(70.0f);
+    body->setConstraints(engine::RigidbodyConstraints::FreezeRotation);
+    auto* capsule = p->addComponent<engine::CapsuleCollider>();
+    capsule->setCenter({0.0f, 1.0f, 0.0f});
+    capsule->setRadius(0.4f);
+    capsule->setHeight(2.0f);
+    GameObject* look = GameObject::create("Body", &p->transform());
+    look->transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+    show(*look, engine::Mesh::capsule(0.4f, 2.0f), {0.2f, 0.45f, 0.85f, 1.0f});
+
+    p->addComponent<PlayAreaWalker>();
+    p->addComponent<game::TriggerVehicle>();
+    p->addComponent<game::GetNearestEnemy>();
+    auto* guns = p->addComponent<game::ChangeGun>();
+    for (const char* name : {"Pistol", "AK47"}) {
+        GameObject* gun = GameObject::create(name, &p->transform());
+        gun->transform().setLocalPosition({0.35f, 1.2f, 0.3f});
+        guns->weaponGeneric.push_back(gun->addComponent<game::WeaponGeneric>());
+        gun->addComponent<game::WeaponShoot>();
+    }
+    return p;
+}
+
+// The marker: a beacon to walk into, its trigger volume on the object named "Mission" itself.
+GameObject* marker() {
+    GameObject* m = GameObject::create("Mission");
+    auto* trigger = m->addComponent<engine::BoxCollider>();
+    trigger->setIsTrigger(true);
+    trigger->setSize({3.0f, 4.0f, 3.0f});
+    trigger->setCenter({0.0f, 2.0f, 0.0f});
+    GameObject* beacon = GameObject::create("Beacon", &m->transform());
+    beacon->transform().setLocalPosition({0.0f, 1.5f, 0.0f});
+    beacon->transform().setLocalScale({2.0f, 1.5f, 2.0f});
+    show(*beacon, engine::Mesh::cylinder(), {1.0f, 0.85f, 0.1f, 0.8f});
+    return m;
+}
+
+void buildPlayArea() {
+    lighting();
+
+    // First, so that a direct start writes the first-run progress before the controller reads it.
+    GameObject::create("GoogleMobileAdsDemoScript")->addComponent<game::GoogleMobileAdsDemoScript>();
+
+    PlayAreaLayout layout;
+    MissionTexts texts;
+    try {
+        layout = PlayAreaLayout::load();
+        texts = MissionTexts::load();
+    } catch (const DataError& e) {
+        engine::Debug::logError(e.what());
+    }
+
+    world(layout);
+    GameObject* p = player();
+
+    GameObject* cam = GameObject::create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<engine::Camera>();
+    auto* follow = cam->addComponent<FollowCamera>();
+    follow->target = &p->transform();
+    cam->transform().setPosition(p->transform().position() + follow->offset);
+    p->getComponent<PlayAreaWalker>()->view = &cam->transform();
+
+    GameObject* vehicles = GameObject::create("VehicleManager");
+    vehicles->addComponent<packages::VehicleManager>();
+    auto* traffic = vehicles->addComponent<packages::TrafficManager>();
+    traffic->player = &p->transform();
+    traffic->playerCamera = cam->getComponent<engine::Camera>();
+
+    GameObject* spawns = GameObject::create("PlayerSpawns");
+    std::vector<engine::Ref<engine::Transform>> poses;
+    for (std::size_t i = 0; i < layout.randomPlayerPositions.size(); ++i) {
+        GameObject* s = GameObject::create("Spawn " + std::to_string(i), &spawns->transform());
+        s->transform().setPosition(layout.randomPlayerPositions[i].position);
+        s->transform().setEulerAngles(layout.randomPlayerPositions[i].rotation);
+        poses.push_back(&s->transform());
+    }
+
+    GameObject* vehicleMarkers = GameObject::create("CheckVehicleMiniMap");
+    vehicleMarkers->setActive(false);
+
+    GameObject* controller = GameObject::create("MissionController");
+    auto* ui = controller->addComponent<game::UIManager>();
+    auto* fading = controller->addComponent<game::Fading>();
+    fading->fadeOutTexture = engine::Texture::solid(0x000000ffu, "fade black");
+    PlayAreaHud::build(*ui, *controller);
+
+    ui->cameraObject = cam;
+    ui->player = &p->transform();
+    ui->missionObject = marker();
+    ui->missionPosition = layout.missionPosition;
+    ui->randomPlayerPositions = poses;
+    ui->checkVehicleMiniMap = vehicleMarkers;
+    ui->defaultMsg = texts.defaultMsg;
+    ui->shortMessage = texts.shortMessage;
+    ui->longMessage = texts.longMessage;
+    ui->msgLevel = texts.msgLevel;
+    ui->level_2_car = {"level_2_car"};
+    ui->level_4_car = {"level_4_car"};
+    ui->level_7_car = {"level_7_car"};
+    ui->level_11_bike = {"level_11_bike"};
+    for (int i = 0; i <= 12; ++i)
+        ui->level_CheckpointTemplates.push_back({"level_Checkpoint_" + std::to_string(i)});
+}
+
+const engine::SceneRegistration playArea({"Playarea", "PlayArea"}, buildPlayArea);
+
+} // namespace
+} // namespace content

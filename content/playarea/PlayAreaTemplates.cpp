@@ -1,0 +1,169 @@
+// The play scene's mission templates until the real vehicles and routes exist: box cars and a bike
+// parked by the missions that hand them out, checkpoint routes, the mission-6 spawner with its enemy,
+// and markers standing in for the other mission contents. Each root's pose is where it appears.
+#include "engine/core/GameObject.h"
+#include "engine/core/Template.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/missions/CheckPoint.h"
+#include "game/missions/Mission_6.h"
+#include "packages/minimap/MiniMapItem.h"
+
+#include <string>
+#include <vector>
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+using glm::vec3;
+using glm::vec4;
+
+constexpr float kGroundTop = -100.0f;
+
+void show(GameObject& o, std::shared_ptr<engine::Mesh> mesh, vec4 colour) {
+    auto* r = o.addComponent<engine::MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->colour = colour;
+}
+
+// A vehicle stand-in: a solid box body with a cabin, tagged as a vehicle.
+GameObject* vehicle(vec3 at, float yaw, vec3 size, vec4 colour) {
+    GameObject* v = GameObject::create("Vehicle");
+    v->setTag("Vehicle");
+    v->transform().setPosition(at + vec3(0.0f, size.y * 0.5f, 0.0f));
+    v->transform().setEulerAngles({0.0f, yaw, 0.0f});
+    auto* box = v->addComponent<engine::BoxCollider>();
+    box->setSize(size);
+    GameObject* shell = GameObject::create("Body", &v->transform());
+    shell->transform().setLocalScale(size);
+    show(*shell, engine::Mesh::box(), colour);
+    GameObject* cabin = GameObject::create("Cabin", &v->transform());
+    cabin->transform().setLocalPosition({0.0f, size.y * 0.75f, -size.z * 0.1f});
+    cabin->transform().setLocalScale({size.x * 0.8f, size.y * 0.5f, size.z * 0.45f});
+    show(*cabin, engine::Mesh::box(), {0.2f, 0.25f, 0.3f, 1.0f});
+    return v;
+}
+
+GameObject* gate(const std::string& name, const char* tag, engine::Transform& parent, vec3 local,
+                 vec4 colour) {
+    GameObject* g = GameObject::create(name, &parent);
+    g->setTag(tag);
+    g->transform().setLocalPosition(local);
+    auto* trigger = g->addComponent<engine::BoxCollider>();
+    trigger->setIsTrigger(true);
+    trigger->setSize({10.0f, 5.0f, 3.0f});
+    trigger->setCenter({0.0f, 2.5f, 0.0f});
+    GameObject* ring = GameObject::create("Ring", &g->transform());
+    ring->transform().setLocalPosition({0.0f, 0.1f, 0.0f});
+    ring->transform().setLocalScale({10.0f, 0.2f, 3.0f});
+    show(*ring, engine::Mesh::cylinder(), colour);
+    g->addComponent<packages::MiniMapItem>()->isCheckPoint = true;
+    return g;
+}
+
+// A route from `start` along `step`: entry 0 is the start line, entry 1 the first goal (shown), the
+// later entries and the finish hidden until the route reaches them.
+GameObject* route(vec3 start, vec3 step, int checkpoints) {
+    GameObject* root = GameObject::create("CheckpointRoute");
+    root->transform().setPosition(start);
+    auto* cp = root->addComponent<game::CheckPoint>();
+    for (int i = 0; i < checkpoints; ++i) {
+        GameObject* g = gate("Checkpoint " + std::to_string(i), "Checkpoint", root->transform(),
+                             step * static_cast<float>(i), {0.2f, 0.8f, 1.0f, 0.6f});
+        g->setActive(i == 1);
+        cp->checkPoints.push_back(g);
+    }
+    GameObject* finish = gate("FinishPoint", "Finish", root->transform(),
+                              step * static_cast<float>(checkpoints), {0.2f, 1.0f, 0.3f, 0.6f});
+    finish->setActive(false);
+    cp->FinishPoint = finish;
+    return root;
+}
+
+GameObject* enemy() {
+    GameObject* e = GameObject::create("Enemy");
+    e->setTag("Human");
+    auto* capsule = e->addComponent<engine::CapsuleCollider>();
+    capsule->setCenter({0.0f, 1.0f, 0.0f});
+    capsule->setRadius(0.4f);
+    capsule->setHeight(2.0f);
+    GameObject* look = GameObject::create("Body", &e->transform());
+    look->transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+    show(*look, engine::Mesh::capsule(0.4f, 2.0f), {0.85f, 0.2f, 0.2f, 1.0f});
+    return e;
+}
+
+GameObject* spawner() {
+    GameObject* root = GameObject::create("Mission6");
+    root->transform().setPosition({272.77f, kGroundTop, 115.27f});
+    auto* m = root->addComponent<game::Mission_6>();
+    const vec3 offsets[] = {{15, 0, 15}, {-15, 0, 15}, {15, 0, -15}, {-15, 0, -15}};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* p = GameObject::create("SpawnPoint " + std::to_string(i), &root->transform());
+        p->transform().setLocalPosition(offsets[i]);
+        m->points.push_back(p);
+    }
+    m->Enemy = {"Mission6Enemy"};
+    return root;
+}
+
+// Stands in for a mission content that is still to be made: a post where it will be.
+GameObject* placeholder(int entry, vec3 at) {
+    GameObject* root = GameObject::create("MissionContent " + std::to_string(entry));
+    root->transform().setPosition(at);
+    GameObject* post = GameObject::create("Post", &root->transform());
+    post->transform().setLocalPosition({0.0f, 2.0f, 0.0f});
+    post->transform().setLocalScale({0.6f, 4.0f, 0.6f});
+    show(*post, engine::Mesh::box(), {0.9f, 0.4f, 0.9f, 1.0f});
+    return root;
+}
+
+struct RouteSpec {
+    int entry;
+    vec3 start;
+    vec3 step;
+    int checkpoints;
+};
+const RouteSpec kRoutes[] = {
+    {0, {350.0f, kGroundTop, 120.0f}, {-30.0f, 0.0f, -25.0f}, 5},
+    {1, {60.0f, kGroundTop, -60.0f}, {0.0f, 0.0f, -40.0f}, 4},
+    {2, {-40.0f, kGroundTop, 90.0f}, {-35.0f, 0.0f, 0.0f}, 5},
+    {3, {-60.0f, kGroundTop, -370.0f}, {30.0f, 0.0f, 20.0f}, 6},
+    {7, {-70.0f, kGroundTop, 0.0f}, {0.0f, 0.0f, 45.0f}, 4},
+    {9, {40.0f, kGroundTop, 180.0f}, {40.0f, 0.0f, 0.0f}, 5},
+};
+
+const engine::TemplateRegistration car2("level_2_car", [] {
+    return vehicle({365.0f, kGroundTop, 131.0f}, -140.0f, {2.0f, 1.5f, 4.5f}, {0.9f, 0.2f, 0.2f, 1.0f});
+});
+const engine::TemplateRegistration car4("level_4_car", [] {
+    return vehicle({-57.0f, kGroundTop, -384.0f}, 330.0f, {2.0f, 1.5f, 4.5f}, {0.2f, 0.2f, 0.9f, 1.0f});
+});
+const engine::TemplateRegistration car7("level_7_car", [] {
+    return vehicle({-66.0f, kGroundTop, -9.0f}, 0.0f, {2.0f, 1.5f, 4.5f}, {0.9f, 0.9f, 0.9f, 1.0f});
+});
+const engine::TemplateRegistration bike11("level_11_bike", [] {
+    return vehicle({255.0f, kGroundTop, 84.0f}, 90.0f, {0.7f, 1.1f, 2.0f}, {0.1f, 0.1f, 0.1f, 1.0f});
+});
+const engine::TemplateRegistration enemy6("Mission6Enemy", enemy);
+
+// Entries 0 to 12 of the controller's mission contents.
+const bool contents = [] {
+    for (int entry = 0; entry <= 12; ++entry) {
+        engine::Templates::Builder builder;
+        for (const RouteSpec& r : kRoutes)
+            if (r.entry == entry) builder = [r] { return route(r.start, r.step, r.checkpoints); };
+        if (entry == 4) builder = spawner;
+        if (!builder)
+            builder = [entry] {
+                return placeholder(entry, {10.0f * static_cast<float>(entry), kGroundTop, -30.0f});
+            };
+        engine::Templates::add("level_Checkpoint_" + std::to_string(entry), builder);
+    }
+    return true;
+}();
+
+} // namespace
+} // namespace content
