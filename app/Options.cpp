@@ -36,8 +36,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
     auto* framesOpt = cli.add_option("--frames", frames, "Run this many frames, then exit")->check(kWholeCount);
     cli.add_option("--width", o.width, "Window width")->check(CLI::Range(64, 16384));
     cli.add_option("--height", o.height, "Window height")->check(CLI::Range(64, 16384));
-    auto* shotOpt = cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame (after --frames N)");
-    shotOpt->needs(framesOpt);
+    auto* shotOpt = cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame (after --frames N or --exec FILE)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -60,6 +59,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
     if (*seedOpt) o.seed = seed;
     if (*framesOpt) o.frames = frames;
     if (*shotOpt) o.screenshot = screenshot;
+    if (*shotOpt && !*framesOpt && !*execOpt) {
+        err << "downtown: --screenshot needs --frames N or --exec FILE" << std::endl;
+        return 2;
+    }
     if (o.screenshot && o.headless) {
         err << "downtown: --screenshot needs a window; leave out --headless" << std::endl;
         return 2;

@@ -70,6 +70,11 @@ int run(const app::Options& o) {
         }
         engine::CommandRunner runner(std::cout, std::cerr);
         code = runner.runScript(in);
+        if (o.screenshot && code != 2) {
+            // One more frame, drawn with whatever the script left on screen.
+            render->requestScreenshot(*o.screenshot);
+            engine.frame(runner.frameTime());
+        }
     } else {
         if (scene) engine.loadSceneNow(*scene);
         const long frames = o.frames.value_or(-1);
@@ -84,10 +89,10 @@ int run(const app::Options& o) {
             // An endless headless run keeps to real time instead of spinning a core.
             if (o.headless && frames < 0) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
         }
-        if (o.screenshot && !render->lastScreenshotError().empty()) {
-            std::cerr << "downtown: --screenshot: " << render->lastScreenshotError() << std::endl;
-            code = 1;
-        }
+    }
+    if (o.screenshot && !render->lastScreenshotError().empty()) {
+        std::cerr << "downtown: --screenshot: " << render->lastScreenshotError() << std::endl;
+        code = code == 0 ? 1 : code;
     }
     // A quiet moment: fold the write-ahead log into the database before leaving.
     engine::Prefs::store().checkpoint();

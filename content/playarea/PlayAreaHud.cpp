@@ -164,9 +164,9 @@ void PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
 
     GameObject* complete = panelOf("CompletePanel", "Complete");
     title(*complete, "MISSION COMPLETE");
-    label(*complete, "RewardCaption", "Reward $", 30, centre, {-80, 40}, {200, 60}, TextAnchor::MiddleRight);
+    label(*complete, "RewardCaption", "Reward $", 30, centre, {-110, 40}, {200, 60}, TextAnchor::MiddleRight);
     ui.completedRewardText =
-        label(*complete, "CompletedRewardText", "0", 44, centre, {90, 40}, {220, 60}, TextAnchor::MiddleLeft);
+        label(*complete, "CompletedRewardText", "0", 44, centre, {120, 40}, {220, 60}, TextAnchor::MiddleLeft);
     button(*complete, "NextButton", "NEXT", row, {150, 30}, {240, 70}, controller, "NextClick");
     button(*complete, "RetryButton", "RETRY", row, {-150, 30}, {240, 70}, controller, "RetryClick");
     ui.completedCanvas = complete->getComponent<engine::Animation>();
