@@ -658,27 +658,32 @@ struct OverlayRig {
     game::WeaponManager* manager;
     game::WeaponBasicUI* overlay;
     std::vector<game::WeaponGeneric*> guns;
-    // Slots: 0 loaded, 1 empty (no secondary), 2 empty but with a loaded secondary.
+    // Slots: 0 loaded; 1 empty; 2 loaded, with a loaded secondary; 3 empty, but its secondary loaded.
     explicit OverlayRig(World& w) {
         auto* owner = engine::GameObject::create("Player");
         manager = owner->addComponent<game::WeaponManager>();
         manager->isFPS = false;
-        const char* captions[] = {"Pistol", "AK-47", "Machine gun"};
-        for (int i = 0; i < 3; ++i) {
+        const char* captions[] = {"Pistol", "AK-47", "Machine gun", "Grenades"};
+        const int bullets[] = {6, 0, 8, 0};
+        for (int i = 0; i < 4; ++i) {
             auto* gun = makeWeapon(captions[i]);
             gun->ammo.maxInHolder = 10;
             gun->ammo.currentHoldersNum = 2;
-            gun->ammo.currentAmmoInHolder = i == 0 ? 6 : 0;
+            gun->ammo.currentAmmoInHolder = bullets[i];
             gun->fireRate = 0.0f;
+            gun->isFPS = false;
             guns.push_back(gun);
             manager->weapons.push_back({captions[i], gun, nullptr, true});
         }
-        auto* secondary = makeWeapon("Launcher");
-        secondary->ammo.maxInHolder = 3;
-        secondary->ammo.currentAmmoInHolder = 3;
-        secondary->fireRate = 0.0f;
-        guns.push_back(secondary);
-        manager->weapons[2].secondaryWeaponScript = secondary;
+        for (int slot : {2, 3}) {
+            auto* secondary = makeWeapon("Launcher");
+            secondary->ammo.maxInHolder = 3;
+            secondary->ammo.currentAmmoInHolder = 3;
+            secondary->fireRate = 0.0f;
+            secondary->isFPS = false;
+            guns.push_back(secondary);
+            manager->weapons[static_cast<std::size_t>(slot)].secondaryWeaponScript = secondary;
+        }
         overlay = owner->addComponent<game::WeaponBasicUI>();
         w.frames(1);
     }
@@ -702,6 +707,8 @@ TEST(WeaponBasicUI, SlotsThatCanFireGetButtonsTheActiveOneTallAndTheFireButtonsS
     ASSERT_NE(pistol, nullptr);
     ASSERT_NE(mg, nullptr);
     EXPECT_EQ(findLabel(labels, "2: AK-47"), nullptr) << "a slot with nothing to fire gets no button";
+    ASSERT_NE(findLabel(labels, "4: Grenades"), nullptr) << "a loaded secondary is enough";
+    EXPECT_FLOAT_EQ(findLabel(labels, "4: Grenades")->rect.x, 360.0f);
     EXPECT_FLOAT_EQ(pistol->rect.x, 0.0f);
     EXPECT_FLOAT_EQ(pistol->rect.height, 50.0f);
     EXPECT_FLOAT_EQ(mg->rect.x, 240.0f);
@@ -722,12 +729,19 @@ TEST(WeaponBasicUI, ClickingASlotSwitchesToItAndItsSecondaryGetsItsFireButton) {
     OverlayRig r(w);
     press(w, {250, 15}, 1);
     EXPECT_EQ(r.manager->activeWeapon, 2);
-    EXPECT_EQ(r.overlay->currentWeapon, 2);
     w.frames(1);
+    EXPECT_EQ(r.overlay->currentWeapon, 2) << "picked up in the frame after the click";
     const auto labels = drawnLabels();
     ASSERT_NE(findLabel(labels, "3: Machine gun"), nullptr);
     EXPECT_FLOAT_EQ(findLabel(labels, "3: Machine gun")->rect.height, 50.0f);
-    EXPECT_NE(findLabel(labels, "2 Fire"), nullptr);
+    ASSERT_NE(findLabel(labels, "2 Fire"), nullptr);
+    EXPECT_FLOAT_EQ(findLabel(labels, "2 Fire")->rect.x, 1280.0f - 100.0f);
+    EXPECT_FLOAT_EQ(findLabel(labels, "2 Fire")->rect.y, 720.0f - 100.0f);
+
+    // Held "2 Fire" shoots the secondary weapon only.
+    press(w, {1200, 645}, 2);
+    EXPECT_EQ(r.guns[4]->ammo.currentAmmoInHolder, 1);
+    EXPECT_EQ(r.guns[2]->ammo.currentAmmoInHolder, 8);
 
     // A disabled slot is drawn but does not switch.
     r.manager->weapons[0].enabled = false;
@@ -753,9 +767,11 @@ TEST(WeaponBasicUI, AManagerWithoutSlotsIsReportedAndNothingIsDrawn) {
     auto* owner = engine::GameObject::create("Lonely");
     owner->addComponent<game::WeaponManager>()->isFPS = false;
     owner->addComponent<game::WeaponBasicUI>();
-    w.frames(1);
-    EXPECT_TRUE(engine::Debug::contains(
-        "There are no weapons attached to WeaponManager. Please check object: Lonely"));
+    w.frames(3);
+    const std::string message = "There are no weapons attached to WeaponManager. Please check object: Lonely";
+    const auto said = std::count_if(engine::Debug::lines().begin(), engine::Debug::lines().end(),
+                                    [&](const engine::LogLine& l) { return l.text == message; });
+    EXPECT_EQ(said, 1 + 3) << "the manager once at its start, the overlay every time it is drawn";
     EXPECT_TRUE(drawnLabels().empty());
 }
 
