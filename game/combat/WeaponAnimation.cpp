@@ -1,0 +1,58 @@
+#include "game/combat/WeaponAnimation.h"
+
+#include "engine/anim/Animation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+
+namespace game {
+namespace {
+// The player knows clips by name; a clip set here but not added to the player is added on first use.
+const std::string& ensureClip(engine::Animation& player, const engine::AnimationClipPtr& clip) {
+    if (!player.state(clip->name())) player.addClip(clip);
+    return clip->name();
+}
+} // namespace
+
+void WeaponAnimation::Start() {
+    weaponScript = gameObject().getComponent<WeaponGeneric>();
+}
+
+void WeaponAnimation::Update() {
+    auto* player = gameObject().getComponent<engine::Animation>();
+    if (!player) return;
+    if (WeaponGeneric* w = weaponScript.get()) weaponStatus = w->weaponStatus;
+    switch (weaponStatus) {
+    case WeaponStatus::none:
+        break;
+    case WeaponStatus::idle:
+        if (idleAnimation) player->crossFadeQueued(ensureClip(*player, idleAnimation), 0.3f);
+        break;
+    case WeaponStatus::fire:
+        if (fireAnimation) {
+            const std::string& name = ensureClip(*player, fireAnimation);
+            if (player->isPlaying(name)) player->rewind(name);
+            player->play(name);
+        }
+        break;
+    case WeaponStatus::reload:
+        if (reloadAnimation) player->play(ensureClip(*player, reloadAnimation));
+        break;
+    }
+}
+
+} // namespace game
+
+using game::WeaponAnimation;
+namespace {
+std::string clipName(const engine::AnimationClipPtr& clip) {
+    return clip ? clip->name() : std::string();
+}
+} // namespace
+DT_REGISTER(WeaponAnimation, engine::Behaviour) {
+    c.property("idleAnimation", [](WeaponAnimation& a) { return clipName(a.idleAnimation); })
+        .property("fireAnimation", [](WeaponAnimation& a) { return clipName(a.fireAnimation); })
+        .property("reloadAnimation", [](WeaponAnimation& a) { return clipName(a.reloadAnimation); })
+        .field("weaponScript", &WeaponAnimation::weaponScript)
+        .field("weaponStatus", &WeaponAnimation::weaponStatus)
+        .executionOrder(10);
+}
