@@ -1,6 +1,5 @@
 #include "game/combat/WeaponBasicUI.h"
 
-#if DOWNTOWN_WEAPON_BASIC_UI
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -113,4 +112,3 @@ DT_REGISTER(WeaponBasicUI, engine::Behaviour) {
         .field("weaponManager", &WeaponBasicUI::weaponManager)
         .field("currentWeapon", &WeaponBasicUI::currentWeapon);
 }
-#endif

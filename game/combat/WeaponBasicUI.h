@@ -7,10 +7,6 @@
 
 #include <glm/vec4.hpp>
 
-// The overlay drives the weapon manager, which the combat code provides; without it there is nothing
-// to drive and the overlay is left out of the build.
-#if __has_include("game/combat/WeaponManager.h")
-#define DOWNTOWN_WEAPON_BASIC_UI 1
 #include "game/combat/WeaponManager.h"
 
 namespace game {
@@ -42,4 +38,3 @@ private:
 };
 
 } // namespace game
-#endif

@@ -634,7 +634,6 @@ TEST(WeaponAnimation, UnsetClipsOrNoPlayerDoNothing) {
 // ---------------------------------------------------------------------------------------------------
 // WeaponBasicUI
 
-#if DOWNTOWN_WEAPON_BASIC_UI
 
 struct DrawnLabel {
     std::string text;
@@ -775,6 +774,6 @@ TEST(WeaponBasicUI, AManagerWithoutSlotsIsReportedAndNothingIsDrawn) {
     EXPECT_TRUE(drawnLabels().empty());
 }
 
-#endif
+
 
 } // namespace
