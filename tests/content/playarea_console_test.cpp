@@ -1,0 +1,86 @@
+// The play scene through the command language: every field of the mission controller reads, and
+// every button of the head-up display can be pressed by its object's name.
+#include "engine/audio/AudioListener.h"
+#include "engine/console/CommandRunner.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/Button.h"
+#include "game/missions/UIManager.h"
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlayAreaConsole : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("downtown-playarea-console-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        engine::Prefs::open(dir_);
+        engine::Debug::setEcho(false);
+        platform_ = std::make_unique<platform::Platform::Scope>();
+        engine_ = std::make_unique<engine::Engine>();
+    }
+    void TearDown() override {
+        engine_.reset();
+        platform_.reset();
+        engine::AudioListener::setVolume(1.0f);
+        engine::Debug::setEcho(true);
+        engine::Prefs::close();
+        fs::remove_all(dir_);
+    }
+    // Runs a script; the verdict and what it printed on either stream.
+    std::pair<int, std::string> run(const std::string& script) {
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        engine::CommandRunner runner(out, err);
+        const int code = runner.runScript(in);
+        return {code, out.str() + err.str()};
+    }
+
+    fs::path dir_;
+    std::unique_ptr<platform::Platform::Scope> platform_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(PlayAreaConsole, EveryFieldOfTheMissionControllerReads) {
+    ASSERT_EQ(run("scene Playarea\n").first, 0);
+    const engine::ClassInfo* cls = engine::Registry::instance().find("UIManager");
+    ASSERT_NE(cls, nullptr);
+    ASSERT_EQ(cls->fields.size(), 48u) << "every declared field is registered (instance is a static)";
+    std::string script;
+    for (const auto& f : cls->fields) script += "get UIManager." + f.name + "\n";
+    const auto [code, output] = run(script);
+    EXPECT_EQ(code, 0) << output;
+    for (const auto& f : cls->fields) EXPECT_NE(output.find("UIManager." + f.name + " = "), std::string::npos) << f.name;
+}
+
+TEST_F(PlayAreaConsole, EveryButtonCanBePressedByName) {
+    ASSERT_EQ(run("scene Playarea\n").first, 0);
+    std::vector<std::string> names;
+    for (auto& o : engine_->objects())
+        if (o->isAlive() && o->getComponent<engine::Button>()) names.push_back(o->name());
+    ASSERT_GE(names.size(), 15u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        // Each press on a fresh scene, so one button's effect (going home, say) does not hide the next.
+        // A button on a hidden panel refuses the press (false); the command itself must be valid.
+        const auto [code, output] = run("scene Playarea\ncall \"" + name + "\"/Button.click\nframes 3\n");
+        EXPECT_EQ(code, 0) << output;
+        EXPECT_NE(output.find("\"" + name + "\"/Button.click = "), std::string::npos) << output;
+    }
+}
+
+} // namespace
