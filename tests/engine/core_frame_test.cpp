@@ -7,6 +7,8 @@
 #include "engine/core/Service.h"
 #include "engine/core/Time.h"
 
+#include "tests/engine/Journal.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,28 +21,12 @@ namespace {
 using engine::Engine;
 using engine::GameObject;
 using engine::Time;
-using Lines = std::vector<std::string>;
+using journal_support::journal;
+using journal_support::Lines;
+using journal_support::note;
+using journal_support::only;
 
-Lines& journal() {
-    static Lines j;
-    return j;
-}
-void note(std::string line) {
-    journal().push_back(std::move(line));
-}
 
-// The journal lines whose second word is one of `hooks`, in order.
-Lines only(std::initializer_list<std::string_view> hooks) {
-    Lines out;
-    for (auto& line : journal()) {
-        const auto space = line.find(' ');
-        const std::string_view hook =
-            space == std::string::npos ? std::string_view() : std::string_view(line).substr(space + 1);
-        for (auto h : hooks)
-            if (hook == h) out.push_back(line);
-    }
-    return out;
-}
 
 // Records every hook under its object's name; a test can hang an action on Update.
 class FrameProbe : public engine::Behaviour {

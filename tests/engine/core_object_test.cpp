@@ -9,6 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Value.h"
 
+#include "tests/engine/Journal.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,27 +25,12 @@ using engine::Engine;
 using engine::GameObject;
 using engine::Ref;
 using engine::Transform;
-using Lines = std::vector<std::string>;
+using journal_support::journal;
+using journal_support::Lines;
+using journal_support::note;
+using journal_support::only;
 
-Lines& journal() {
-    static Lines j;
-    return j;
-}
-void note(std::string line) {
-    journal().push_back(std::move(line));
-}
 
-Lines only(std::initializer_list<std::string_view> hooks) {
-    Lines out;
-    for (auto& line : journal()) {
-        const auto space = line.find(' ');
-        if (space == std::string::npos) continue;
-        const std::string_view hook = std::string_view(line).substr(space + 1);
-        for (auto h : hooks)
-            if (hook == h) out.push_back(line);
-    }
-    return out;
-}
 
 class ObjectProbe : public engine::Behaviour {
 public:

@@ -6,6 +6,8 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 
+#include "tests/engine/Journal.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,15 +19,11 @@ namespace {
 using engine::Engine;
 using engine::GameObject;
 using engine::Time;
-using Lines = std::vector<std::string>;
+using journal_support::journal;
+using journal_support::Lines;
+using journal_support::note;
+using journal_support::only;
 
-Lines& journal() {
-    static Lines j;
-    return j;
-}
-void note(std::string line) {
-    journal().push_back(std::move(line));
-}
 std::string frameTag() {
     return " @" + std::to_string(Time::frameCount());
 }

@@ -8,6 +8,8 @@
 #include "engine/core/Service.h"
 #include "engine/core/Time.h"
 
+#include "tests/engine/Journal.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,15 +22,11 @@ using engine::Engine;
 using engine::GameObject;
 using engine::Ref;
 using engine::SceneManager;
-using Lines = std::vector<std::string>;
+using journal_support::journal;
+using journal_support::Lines;
+using journal_support::note;
+using journal_support::only;
 
-Lines& journal() {
-    static Lines j;
-    return j;
-}
-void note(std::string line) {
-    journal().push_back(std::move(line));
-}
 
 class SceneProbe : public engine::Behaviour {
 public:
