@@ -31,6 +31,21 @@ const ClassInfo* Registry::find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second.get();
 }
 
+const ClassInfo* Registry::classOf(const Object& object) const {
+    const std::type_index type = typeid(object);
+    if (const ClassInfo* exact = find(type)) return exact;
+    if (auto it = inherited_.find(type); it != inherited_.end()) return it->second;
+    // Every registered class this object is an instance of; the one that is all the others is the
+    // nearest. The answer depends on the type only, so it is kept.
+    const ClassInfo* nearest = nullptr;
+    for (auto& [t, cls] : byType_) {
+        if (!cls->fromObject || !cls->fromObject(const_cast<Object*>(&object))) continue;
+        if (!nearest || cls->isA(*nearest)) nearest = cls.get();
+    }
+    inherited_[type] = nearest;
+    return nearest;
+}
+
 const ClassInfo* ClassInfo::base() const {
     return baseType == typeid(void) ? nullptr : Registry::instance().find(baseType);
 }
@@ -62,7 +77,7 @@ const StaticInfo* ClassInfo::findStatic(std::string_view n) const {
     return nullptr;
 }
 
-const ClassInfo* Object::classInfo() const { return Registry::instance().find(typeid(*this)); }
+const ClassInfo* Object::classInfo() const { return Registry::instance().classOf(*this); }
 
 Value loadScalar(TypeKind kind, const void* p) {
     switch (kind) {

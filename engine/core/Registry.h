@@ -94,6 +94,10 @@ public:
     ClassInfo& declare(std::string name, std::type_index type, std::type_index base);
     const ClassInfo* find(std::string_view name) const;
     const ClassInfo* find(std::type_index type) const;
+    // The most derived registered class that `object` is an instance of: its own, or, for a class that
+    // did not register itself, the registered class it derives from (it inherits fields, operations
+    // and execution order from there).
+    const ClassInfo* classOf(const Object& object) const;
     const std::map<std::string, ClassInfo*, std::less<>>& classes() const { return byName_; }
 
     template <class T> const TypeDesc& typeOf();
@@ -103,6 +107,7 @@ private:
     std::map<std::string, ClassInfo*, std::less<>> byName_;
     std::map<std::type_index, std::unique_ptr<ClassInfo>> byType_;
     std::map<std::type_index, std::unique_ptr<TypeDesc>> types_;
+    mutable std::map<std::type_index, const ClassInfo*> inherited_; // unregistered type -> nearest base
     friend struct TypeFactory;
 };
 

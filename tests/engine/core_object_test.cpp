@@ -627,3 +627,31 @@ TEST_F(CoreRandom, QueuedDrawsComeFirstThenTheSeededSequence) {
 }
 
 } // namespace
+
+// A class that does not register itself still answers to its registered base's operations and runs
+// at the base's execution order.
+namespace {
+class CoreRegisteredBase : public engine::Behaviour {
+public:
+    int pings = 0;
+    void Ping() { ++pings; }
+};
+class CoreUnregisteredChild : public CoreRegisteredBase {};
+} // namespace
+DT_REGISTER(CoreRegisteredBase, engine::Behaviour) {
+    c.executionOrder(7).op("Ping", &CoreRegisteredBase::Ping);
+}
+
+TEST(CoreRegistry, UnregisteredSubclassInheritsItsBasesRegistration) {
+    engine::Engine engine;
+    GameObject* go = GameObject::create("Child");
+    auto* child = go->addComponent<CoreUnregisteredChild>();
+    ASSERT_NE(child->classInfo(), nullptr);
+    EXPECT_EQ(child->classInfo()->name, "CoreRegisteredBase");
+    EXPECT_EQ(child->classInfo()->executionOrder, 7);
+    engine::sendMessage(*go, "Ping");
+    EXPECT_EQ(child->pings, 1);
+    child->invoke("Ping", 0.1f);
+    engine.frame(0.2f);
+    EXPECT_EQ(child->pings, 2);
+}
