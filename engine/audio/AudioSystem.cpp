@@ -8,6 +8,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <algorithm>
 
 namespace engine {
@@ -28,9 +31,26 @@ void AudioSystem::useDevice(std::unique_ptr<AudioDevice> device) {
     device_ = device ? std::move(device) : std::make_unique<NullAudioDevice>(mixer_);
 }
 
+namespace {
+
+// Whether anything could play sound here: a sound card, or a sound server's socket. Without one, the
+// sound libraries only fill the console with complaints before giving up.
+bool anySoundOutput() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    if (fs::exists("/dev/snd", ec)) return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (fs::exists(fs::path(runtime) / socket, ec)) return true;
+    return false;
+}
+
+} // namespace
+
 bool AudioSystem::openSdl() {
-    std::string error;
-    auto sdl = SdlAudioDevice::open(mixer_, error);
+    std::string error = "no sound card or sound server";
+    auto sdl = anySoundOutput() ? SdlAudioDevice::open(mixer_, error) : nullptr;
     if (!sdl) {
         Debug::log("Audio: no sound device (" + error + "); playing silently");
         useDevice(nullptr);
