@@ -44,12 +44,13 @@ engine::Text* caption(GameObject& parent, const std::string& text, int fontSize,
     auto* t = o->addComponent<engine::Text>();
     t->text = text;
     t->fontSize = fontSize;
+    t->alignment = engine::TextAnchor::MiddleCenter;
     t->raycastTarget = false;
     place(*o, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
     return t;
 }
 
-// A round-cornered-looking control (a plain rectangle for now) with a caption.
+// A translucent control with its caption.
 GameObject* control(GameObject& hud, const std::string& name, const std::string& text, vec2 anchor,
                     vec2 position, vec2 size) {
     GameObject* o = GameObject::create(name, &hud.transform());
@@ -203,6 +204,7 @@ void PlayerLoadout::build(GameObject& player, GameObject& hud) {
     GameObject* bullets = GameObject::create("BulletsText", &hud.transform());
     auto* bulletsText = bullets->addComponent<engine::Text>();
     bulletsText->fontSize = 30;
+    bulletsText->alignment = engine::TextAnchor::MiddleCenter;
     bulletsText->raycastTarget = false;
     place(*bullets, topRight, {-90.0f, -175.0f}, {150.0f, 40.0f});
     guns->bulletsText = bulletsText;
@@ -222,7 +224,7 @@ void PlayerLoadout::build(GameObject& player, GameObject& hud) {
     trigger->changeGun = guns;
     trigger->weaponManager = manager;
     guns->Shoot = fire;
-    guns->jump = button(hud, "JumpButton", "JUMP", bottomRight, {-60.0f, 230.0f}, {110.0f, 110.0f}, player,
+    guns->jump = button(hud, "JumpButton", "JUMP", bottomRight, {-250.0f, 200.0f}, {110.0f, 110.0f}, player,
                         "PlayAreaWalker", "jump");
 }
 
