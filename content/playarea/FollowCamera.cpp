@@ -2,9 +2,11 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "game/combat/ChangeGun.h"
 
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 
 namespace content {
 
@@ -20,9 +22,24 @@ void FollowCamera::LateUpdate() {
 void FollowCamera::place(float t) {
     if (!target) return;
     engine::Transform& me = transform();
-    const glm::vec3 goal = target->position() + offset;
+    const game::ChangeGun* loadout = game::ChangeGun::instance.get();
+    const bool armed = loadout && loadout->currentGun >= 2;
+    if (!behindTarget && !(behindWhileArmed && armed)) {
+        const glm::vec3 goal = target->position() + offset;
+        me.setPosition(me.position() + (goal - me.position()) * t);
+        me.lookAt(target->position() + glm::vec3(0.0f, lookHeight, 0.0f));
+        return;
+    }
+    // Only the heading counts: a target that tips over must not roll the view.
+    const glm::vec3 f = target->forward();
+    const glm::vec3 forward = std::abs(f.x) + std::abs(f.z) > 1e-4f
+                                  ? glm::normalize(glm::vec3(f.x, 0.0f, f.z))
+                                  : glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 right{forward.z, 0.0f, -forward.x};
+    const glm::vec3 base = target->position();
+    const glm::vec3 goal = base + right * offset.x + glm::vec3(0.0f, offset.y, 0.0f) + forward * offset.z;
     me.setPosition(me.position() + (goal - me.position()) * t);
-    me.lookAt(target->position() + glm::vec3(0.0f, lookHeight, 0.0f));
+    me.lookAt(base + right * offset.x + glm::vec3(0.0f, lookHeight, 0.0f) + forward * lookAhead);
 }
 
 } // namespace content
@@ -32,5 +49,8 @@ DT_REGISTER(FollowCamera, engine::Behaviour) {
     c.field("target", &FollowCamera::target)
         .field("offset", &FollowCamera::offset)
         .field("lookHeight", &FollowCamera::lookHeight)
-        .field("sharpness", &FollowCamera::sharpness);
+        .field("sharpness", &FollowCamera::sharpness)
+        .field("behindTarget", &FollowCamera::behindTarget)
+        .field("behindWhileArmed", &FollowCamera::behindWhileArmed)
+        .field("lookAhead", &FollowCamera::lookAhead);
 }

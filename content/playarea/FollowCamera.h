@@ -11,9 +11,14 @@ namespace content {
 class FollowCamera : public engine::Behaviour {
 public:
     engine::Ref<engine::Transform> target;
-    glm::vec3 offset{0.0f, 4.5f, -8.0f}; // from the target, in world axes
+    glm::vec3 offset{0.0f, 4.5f, -8.0f}; // from the target, in world axes (or the target's, behind it)
     float lookHeight = 1.5f;             // aims at this point above the target's feet
-    float sharpness = 8.0f;              // how quickly it catches up, per second; 0 snaps
+    // Over the shoulder: the offset turns with the target's heading and the camera looks this far
+    // ahead of it, parallel to its facing, so the screen centre is where the target faces.
+    bool behindTarget = false;
+    bool behindWhileArmed = false; // the same, only while the player has a firearm in hand
+    float lookAhead = 25.0f;
+    float sharpness = 8.0f; // how quickly it catches up, per second; 0 snaps
 
     void Start() override;
     void LateUpdate() override;

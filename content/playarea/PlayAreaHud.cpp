@@ -98,7 +98,7 @@ GameObject* PlayAreaHud::panel(GameObject& parent, const std::string& name, cons
     return o;
 }
 
-void PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
+GameObject* PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
     GameObject* root = GameObject::create("HUD Canvas");
     root->addComponent<engine::Canvas>();
     GameObject& hud = *root;
@@ -165,8 +165,8 @@ void PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
     GameObject* complete = panelOf("CompletePanel", "Complete");
     title(*complete, "MISSION COMPLETE");
     label(*complete, "RewardCaption", "Reward $", 30, centre, {-110, 40}, {200, 60}, TextAnchor::MiddleRight);
-    ui.completedRewardText =
-        label(*complete, "CompletedRewardText", "0", 44, centre, {120, 40}, {220, 60}, TextAnchor::MiddleLeft);
+    ui.completedRewardText = label(*complete, "CompletedRewardText", "0", 44, centre, {120, 40}, {220, 60},
+                                   TextAnchor::MiddleLeft);
     button(*complete, "NextButton", "NEXT", row, {150, 30}, {240, 70}, controller, "NextClick");
     button(*complete, "RetryButton", "RETRY", row, {-150, 30}, {240, 70}, controller, "RetryClick");
     ui.completedCanvas = complete->getComponent<engine::Animation>();
@@ -200,6 +200,7 @@ void PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
           {680, 120});
     button(*tryAgain, "CancelTryAgainButton", "OK", row, {0, 30}, {240, 70}, controller, "CancelTryAgain");
     ui.TryAgainCanvas = tryAgain->getComponent<engine::Animation>();
+    return root;
 }
 
 } // namespace content

@@ -21,8 +21,8 @@ public:
     static constexpr float kOpenSeconds = 0.35f;
 
     // Builds the canvas and fills every interface field of `ui`; the buttons call `controller`'s
-    // operations by name.
-    static void build(game::UIManager& ui, engine::GameObject& controller);
+    // operations by name. Returns the canvas.
+    static engine::GameObject* build(game::UIManager& ui, engine::GameObject& controller);
 
     // A panel: layout rectangle, canvas group, backdrop and an Animation whose default clip `clipName`
     // opens it. Starts in the closed pose.

@@ -1,11 +1,14 @@
 // "Playarea" (also "PlayArea"): the play scene. Until the city exists the world is a placeholder:
 // a wide ground at the height the missions place the player on, blocks for buildings, the player as a
-// capsule walker, the follow camera, the mission marker and the mission controller with its interface.
+// capsule walker with its loadout, the follow camera, props to shoot, the mission marker and the
+// mission controller with its interface.
 #include "content/playarea/FollowCamera.h"
 #include "content/playarea/MissionTexts.h"
 #include "content/playarea/PlayAreaHud.h"
 #include "content/playarea/PlayAreaLayout.h"
+#include "content/playarea/PlayAreaProps.h"
 #include "content/playarea/PlayAreaWalker.h"
+#include "content/playarea/PlayerLoadout.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -19,8 +22,6 @@
 #include "engine/render/Texture.h"
 #include "game/combat/ChangeGun.h"
 #include "game/combat/GetNearestEnemy.h"
-#include "game/combat/WeaponGeneric.h"
-#include "game/combat/WeaponShoot.h"
 #include "game/frontend/Fading.h"
 #include "game/missions/UIManager.h"
 #include "game/services/GoogleMobileAdsDemoScript.h"
@@ -126,13 +127,7 @@ GameObject* player() {
     p->addComponent<PlayAreaWalker>();
     p->addComponent<game::TriggerVehicle>();
     p->addComponent<game::GetNearestEnemy>();
-    auto* guns = p->addComponent<game::ChangeGun>();
-    for (const char* name : {"Pistol", "AK47"}) {
-        GameObject* gun = GameObject::create(name, &p->transform());
-        gun->transform().setLocalPosition({0.35f, 1.2f, 0.3f});
-        guns->weaponGeneric.push_back(gun->addComponent<game::WeaponGeneric>());
-        gun->addComponent<game::WeaponShoot>();
-    }
+    p->addComponent<game::ChangeGun>();
     return p;
 }
 
@@ -173,7 +168,12 @@ void buildPlayArea() {
     cam->addComponent<engine::Camera>();
     auto* follow = cam->addComponent<FollowCamera>();
     follow->target = &p->transform();
-    cam->transform().setPosition(p->transform().position() + follow->offset);
+    // With a gun in hand, over the right shoulder: the guns aim through the screen centre, which then
+    // passes beside the player and goes where the player faces.
+    follow->behindWhileArmed = true;
+    follow->offset = {0.6f, 2.0f, -4.5f};
+    follow->lookHeight = 1.2f;
+    follow->lookAhead = 25.0f;
     p->getComponent<PlayAreaWalker>()->view = &cam->transform();
 
     GameObject* vehicles = GameObject::create("VehicleManager");
@@ -198,7 +198,9 @@ void buildPlayArea() {
     auto* ui = controller->addComponent<game::UIManager>();
     auto* fading = controller->addComponent<game::Fading>();
     fading->fadeOutTexture = engine::Texture::solid(0x000000ffu, "fade black");
-    PlayAreaHud::build(*ui, *controller);
+    GameObject* hud = PlayAreaHud::build(*ui, *controller);
+    PlayerLoadout::build(*p, *hud);
+    PlayAreaProps::build(layout);
 
     ui->cameraObject = cam;
     ui->player = &p->transform();

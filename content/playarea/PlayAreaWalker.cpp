@@ -66,6 +66,14 @@ void PlayAreaWalker::FixedUpdate() {
     }
 }
 
+void PlayAreaWalker::jump() {
+    auto* body = gameObject().getComponent<engine::Rigidbody>();
+    if (!body) return;
+    const glm::vec3 v = body->velocity();
+    if (std::abs(v.y) > 0.2f) return;
+    body->setVelocity({v.x, jumpSpeed, v.z});
+}
+
 } // namespace content
 
 using content::PlayAreaWalker;
@@ -75,5 +83,7 @@ DT_REGISTER(PlayAreaWalker, engine::Behaviour) {
         .field("fallLimit", &PlayAreaWalker::fallLimit)
         .field("recoverHeight", &PlayAreaWalker::recoverHeight)
         .field("view", &PlayAreaWalker::view)
-        .field("move", &PlayAreaWalker::move);
+        .field("move", &PlayAreaWalker::move)
+        .field("jumpSpeed", &PlayAreaWalker::jumpSpeed)
+        .op("jump", &PlayAreaWalker::jump);
 }

@@ -20,8 +20,12 @@ public:
     engine::Ref<engine::Transform> view; // moves are relative to its heading; none: world axes
     glm::vec2 move{0.0f};                // this frame's stick, -1..1 each
 
+    float jumpSpeed = 5.0f; // metres per second upwards at take-off
+
     void Update() override;
     void FixedUpdate() override;
+    // Takes off when standing (no vertical motion to speak of); ignored in the air.
+    void jump();
 
 private:
     bool dragging_ = false;

@@ -111,7 +111,7 @@ TEST_F(PlayAreaTest, LoadsUnderBothNamesWithThePlayerCameraAndController) {
         ASSERT_NE(player, nullptr);
         EXPECT_EQ(&player->transform(), ui().player.get());
         ASSERT_TRUE(game::ChangeGun::instance);
-        ASSERT_EQ(game::ChangeGun::instance->weaponGeneric.size(), 2u);
+        ASSERT_EQ(game::ChangeGun::instance->weaponGeneric.size(), 3u);
         for (auto& gun : game::ChangeGun::instance->weaponGeneric)
             EXPECT_TRUE(gun);
         GameObject* camera = GameObject::findWithTag("MainCamera");
@@ -186,14 +186,17 @@ TEST_F(PlayAreaTest, TheControllerHasEveryFieldTheSceneSets) {
     for (auto& t : u.level_CheckpointTemplates)
         EXPECT_TRUE(engine::Templates::exists(t.name)) << t.name;
 
-    // Buttons call the controller by name, and each can be pressed by its own unique name.
+    // Buttons call the controller (or, the weapon controls, the player) by name, and each can be
+    // pressed by its own unique name.
     std::set<std::string> names;
     int buttons = 0;
+    GameObject* player = GameObject::findWithTag("Player");
     for (auto* b : engine_->findObjectsOfType<engine::Button>()) {
         ++buttons;
         EXPECT_TRUE(names.insert(b->gameObject().name()).second) << b->gameObject().name();
         ASSERT_EQ(b->onClick.size(), 1u);
-        EXPECT_EQ(b->onClick[0].target.get(), &u.gameObject());
+        const GameObject* target = b->onClick[0].target.get();
+        EXPECT_TRUE(target == &u.gameObject() || target == player) << b->gameObject().name();
     }
     EXPECT_GE(buttons, 15); // the prompt's and the video's buttons are hidden for now
 }

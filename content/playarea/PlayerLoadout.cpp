@@ -1,0 +1,231 @@
+#include "content/playarea/PlayerLoadout.h"
+
+#include "content/playarea/LoadoutTemplates.h"
+#include "content/playarea/ShootControl.h"
+#include "content/playarea/WeaponIcon.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Template.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/combat/ChangeGun.h"
+#include "game/combat/WeaponManager.h"
+#include "packages/character/MainPlayer.h"
+
+#include <string>
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+using glm::vec2;
+using glm::vec3;
+using glm::vec4;
+
+const vec4 kControlColour{0.1f, 0.1f, 0.12f, 0.55f};
+
+engine::RectTransform& place(GameObject& o, vec2 anchor, vec2 position, vec2 size) {
+    auto* r = o.getComponent<engine::RectTransform>();
+    if (!r) r = o.addComponent<engine::RectTransform>();
+    r->setAnchors(anchor, anchor);
+    r->setPivot(anchor);
+    r->setAnchoredPosition(position);
+    r->setSizeDelta(size);
+    return *r;
+}
+
+engine::Text* caption(GameObject& parent, const std::string& text, int fontSize, vec2 size) {
+    GameObject* o = GameObject::create("Label", &parent.transform());
+    auto* t = o->addComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = engine::TextAnchor::MiddleCenter;
+    t->raycastTarget = false;
+    place(*o, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
+    return t;
+}
+
+// A translucent control with its caption.
+GameObject* control(GameObject& hud, const std::string& name, const std::string& text, vec2 anchor,
+                    vec2 position, vec2 size) {
+    GameObject* o = GameObject::create(name, &hud.transform());
+    o->addComponent<engine::Image>()->colour = kControlColour;
+    place(*o, anchor, position, size);
+    caption(*o, text, 26, size);
+    return o;
+}
+
+engine::Button* button(GameObject& hud, const std::string& name, const std::string& text, vec2 anchor,
+                       vec2 position, vec2 size, GameObject& target, const char* component,
+                       const char* operation, engine::Value argument = {}) {
+    GameObject* o = control(hud, name, text, anchor, position, size);
+    auto* b = o->addComponent<engine::Button>();
+    b->onClick.push_back({&target, component, operation, std::move(argument)});
+    return b;
+}
+
+GameObject* knife(GameObject& hand) {
+    GameObject* k = GameObject::create("Knife", &hand.transform());
+    GameObject* blade = GameObject::create("Blade", &k->transform());
+    blade->transform().setLocalPosition({0.0f, 0.0f, 0.14f});
+    auto* r = blade->addComponent<engine::MeshRenderer>();
+    r->mesh = engine::Mesh::box({0.012f, 0.035f, 0.2f});
+    r->colour = {0.78f, 0.80f, 0.84f, 1.0f};
+    GameObject* handle = GameObject::create("Handle", &k->transform());
+    auto* h = handle->addComponent<engine::MeshRenderer>();
+    h->mesh = engine::Mesh::box({0.025f, 0.03f, 0.1f});
+    h->colour = {0.12f, 0.10f, 0.08f, 1.0f};
+    return k;
+}
+
+// A melee hit box: a trigger switched on only while a blow lands.
+engine::CapsuleCollider* hitBox(GameObject& parent, const char* name, vec3 at, float radius, float height) {
+    GameObject* o = GameObject::create(name, &parent.transform());
+    o->transform().setLocalPosition(at);
+    auto* c = o->addComponent<engine::CapsuleCollider>();
+    c->setRadius(radius);
+    c->setHeight(height);
+    c->setIsTrigger(true);
+    c->setEnabled(false);
+    return c;
+}
+
+struct Firearm {
+    const char* templateName;
+    const char* objectName;
+    const char* caption;
+};
+const Firearm kFirearms[] = {
+    {LoadoutTemplates::kPistol, "Pistol", "Pistol"},
+    {LoadoutTemplates::kAK47, "AK47", "AK-47"},
+    {LoadoutTemplates::kMachineGun, "MachineGun", "Machine gun"},
+};
+
+struct IconSpec {
+    const char* text;
+    vec4 colour;
+};
+const IconSpec kIcons[] = {
+    {"FISTS", {0.85f, 0.62f, 0.45f, 0.9f}},  {"KNIFE", {0.70f, 0.72f, 0.78f, 0.9f}},
+    {"PISTOL", {0.35f, 0.55f, 0.85f, 0.9f}}, {"AK-47", {0.80f, 0.50f, 0.20f, 0.9f}},
+    {"MG", {0.75f, 0.25f, 0.25f, 0.9f}},
+};
+
+} // namespace
+
+std::shared_ptr<const engine::AnimatorController> PlayerLoadout::controller() {
+    static const std::shared_ptr<const engine::AnimatorController> shared = [] {
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->addFloat("Weapon").addInteger("Guntype").addBool("Walk");
+        engine::AnimatorLayerDesc& base = c->addLayer("Base Layer");
+        base.addState("Grounded", 1.2f).addState("Walking", 0.9f);
+        base.addTransition("Grounded", "Walking").whenTrue("Walk").over(0.15f);
+        base.addTransition("Walking", "Grounded").whenFalse("Walk").over(0.2f);
+
+        // The arms hold the pistol or the rifle; the machine gun and the melee weapons use the body's pose.
+        engine::AnimatorLayerDesc& arms = c->addLayer("Arms", 0.0f);
+        arms.addState("Empty").addState("HoldPistol", 1.0f).addState("HoldRifle", 1.0f);
+        for (int type : {0, 1, 4})
+            arms.addAnyStateTransition("Empty").whenEquals("Guntype", type).over(0.2f);
+        arms.addAnyStateTransition("HoldPistol").whenEquals("Guntype", 2).over(0.2f);
+        arms.addAnyStateTransition("HoldRifle").whenEquals("Guntype", 3).over(0.2f);
+
+        engine::AnimatorLayerDesc& aim = c->addLayer("Aim", 0.0f);
+        aim.addState("Aim", 1.0f);
+        return std::shared_ptr<const engine::AnimatorController>(std::move(c));
+    }();
+    return shared;
+}
+
+void PlayerLoadout::build(GameObject& player, GameObject& hud) {
+    auto* guns = player.getComponent<game::ChangeGun>();
+    if (!guns) guns = player.addComponent<game::ChangeGun>();
+
+    auto* animator = player.addComponent<engine::Animator>();
+    animator->setController(controller());
+    player.addComponent<packages::MainPlayer>()->animator = animator;
+
+    // The hand, at the right side of the chest, pointing where the player faces.
+    GameObject* hand = GameObject::create("RightHand", &player.transform());
+    hand->transform().setLocalPosition({0.38f, 1.25f, 0.3f});
+    auto* manager = hand->addComponent<game::WeaponManager>();
+    guns->weaponManager = manager;
+
+    GameObject* blade = knife(*hand);
+    guns->gunsObject.push_back(blade);
+    for (const Firearm& f : kFirearms) {
+        GameObject* gun =
+            engine::instantiate(f.templateName, vec3(0.0f), glm::quat(1, 0, 0, 0), &hand->transform());
+        gun->setName(f.objectName);
+        gun->transform().setLocalPosition(vec3(0.0f));
+        gun->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+        auto* weapon = gun->getComponent<game::WeaponGeneric>();
+        manager->weapons.push_back({f.caption, weapon, {}, true});
+        guns->weaponGeneric.push_back(weapon);
+        guns->gunsObject.push_back(gun);
+    }
+
+    guns->handCollider = hitBox(*hand, "HandCollider", vec3(0.0f), 0.12f, 0.3f);
+    guns->legCollider = hitBox(player, "LegCollider", {0.15f, 0.5f, 0.35f}, 0.14f, 0.6f);
+    guns->knifeCollider = hitBox(*blade, "KnifeCollider", {0.0f, 0.0f, 0.15f}, 0.05f, 0.3f);
+
+    // The weapon selector, top right under the pause button: arrows either side of the icon, the
+    // bullets under it.
+    const vec2 topRight{1.0f, 1.0f}, bottomRight{1.0f, 0.0f};
+    guns->gunsImage.clear();
+    for (const IconSpec& icon : kIcons) {
+        GameObject* o = GameObject::create(std::string("GunIcon ") + icon.text, &hud.transform());
+        auto* image = o->addComponent<engine::Image>();
+        image->colour = icon.colour;
+        image->raycastTarget = false;
+        place(*o, topRight, {-90.0f, -105.0f}, {150.0f, 64.0f});
+        engine::Text* label = caption(*o, icon.text, 26, {150.0f, 64.0f});
+        label->colour = {0.08f, 0.08f, 0.1f, 1.0f};
+        label->gameObject().addComponent<WeaponIcon>()->icon = image;
+        guns->gunsImage.push_back(image);
+    }
+    GameObject* lock = GameObject::create("LockImage", &hud.transform());
+    auto* lockImage = lock->addComponent<engine::Image>();
+    lockImage->colour = {0.0f, 0.0f, 0.0f, 0.6f};
+    lockImage->raycastTarget = false;
+    lockImage->setEnabled(false);
+    place(*lock, topRight, {-90.0f, -105.0f}, {150.0f, 64.0f});
+    guns->LockImge = lockImage;
+
+    button(hud, "LeftGunButton", "<", topRight, {-250.0f, -105.0f}, {64.0f, 64.0f}, player, "ChangeGun",
+           "LeftGun");
+    button(hud, "RightGunButton", ">", topRight, {-20.0f, -105.0f}, {64.0f, 64.0f}, player, "ChangeGun",
+           "RightGun");
+    GameObject* bullets = GameObject::create("BulletsText", &hud.transform());
+    auto* bulletsText = bullets->addComponent<engine::Text>();
+    bulletsText->fontSize = 30;
+    bulletsText->alignment = engine::TextAnchor::MiddleCenter;
+    bulletsText->raycastTarget = false;
+    place(*bullets, topRight, {-90.0f, -175.0f}, {150.0f, 40.0f});
+    guns->bulletsText = bulletsText;
+
+    // The attack controls, bottom right, one set per kind of weapon in hand.
+    guns->Action = {&button(hud, "PunchButton", "PUNCH", bottomRight, {-40.0f, 40.0f}, {150.0f, 150.0f},
+                            player, "ChangeGun", "PunchDown", engine::Value(std::string("Punch")))
+                         ->gameObject(),
+                    &button(hud, "KickButton", "KICK", bottomRight, {-210.0f, 40.0f}, {130.0f, 130.0f},
+                            player, "ChangeGun", "KickDown", engine::Value(std::string("Kick")))
+                         ->gameObject()};
+    guns->Knife = &button(hud, "KnifeButton", "STAB", bottomRight, {-40.0f, 40.0f}, {150.0f, 150.0f}, player,
+                          "ChangeGun", "KnifeAttackDown", engine::Value(std::string("KnifeAttack")))
+                       ->gameObject();
+    GameObject* fire = control(hud, "ShootButton", "FIRE", bottomRight, {-40.0f, 40.0f}, {170.0f, 170.0f});
+    auto* trigger = fire->addComponent<ShootControl>();
+    trigger->changeGun = guns;
+    trigger->weaponManager = manager;
+    guns->Shoot = fire;
+    guns->jump = button(hud, "JumpButton", "JUMP", bottomRight, {-250.0f, 200.0f}, {110.0f, 110.0f}, player,
+                        "PlayAreaWalker", "jump");
+}
+
+} // namespace content
