@@ -265,13 +265,26 @@ Value PathResolver::read(const Node& n) {
 }
 
 std::string PathResolver::describe(const Node& n) {
+    // A value held inside another (a weapon's magazine) prints as its fields.
+    if (!n.hasValue && !n.object && n.cls && n.self && !n.storage.type) {
+        std::string s = "{";
+        for (const FieldInfo& f : n.cls->fields) {
+            if (s.size() > 1) s += ", ";
+            s += f.name + " = ";
+            if (f.address) s += describe(fromCursor(Cursor{f.address(n.self), f.type}, n.where + "." + f.name));
+            else if (f.get) s += f.get(n.self).toString();
+        }
+        return s + "}";
+    }
     const TypeDesc* t = n.storage.type;
-    if (n.hasValue || !t || t->kind != TypeKind::Array || !t->element || !t->element->load) return read(n).toString();
+    if (n.hasValue || !t || t->kind != TypeKind::Array || !t->element) return read(n).toString();
     std::string s = "[";
     const std::size_t count = t->size(n.storage.ptr);
     for (std::size_t i = 0; i < count; ++i) {
         if (i) s += ", ";
-        s += t->element->load(t->at(n.storage.ptr, i)).toString();
+        void* at = t->at(n.storage.ptr, i);
+        s += t->element->load ? t->element->load(at).toString()
+                              : describe(fromCursor(Cursor{at, t->element}, n.where + "[" + std::to_string(i) + "]"));
     }
     return s + "]";
 }

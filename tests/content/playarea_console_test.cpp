@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -81,6 +83,32 @@ TEST_F(PlayAreaConsole, EveryButtonCanBePressedByName) {
         EXPECT_EQ(code, 0) << output;
         EXPECT_NE(output.find("\"" + name + "\"/Button.click = "), std::string::npos) << output;
     }
+}
+
+TEST_F(PlayAreaConsole, EveryFieldOfEveryComponentInTheSceneReads) {
+    ASSERT_EQ(run("scene Playarea\n").first, 0);
+    // One object per component class, one whose name no other object shares, so "Name"/Class finds it.
+    std::map<std::string, int> nameCount;
+    for (auto& o : engine_->objects())
+        if (o->isAlive()) ++nameCount[o->name()];
+    std::map<std::string, std::string> objectOfClass;
+    for (auto& o : engine_->objects()) {
+        if (!o->isAlive() || nameCount[o->name()] != 1 || o->name().find('"') != std::string::npos) continue;
+        for (auto& c : o->components())
+            if (const engine::ClassInfo* cls = c->classInfo()) objectOfClass.emplace(cls->name, o->name());
+    }
+    ASSERT_GT(objectOfClass.size(), 30u);
+    std::string script;
+    std::size_t fields = 0;
+    for (auto& [clsName, objectName] : objectOfClass)
+        for (const engine::ClassInfo* cls = engine::Registry::instance().find(clsName); cls; cls = cls->base())
+            for (const auto& f : cls->fields) {
+                script += "get \"" + objectName + "\"/" + clsName + "." + f.name + "\n";
+                ++fields;
+            }
+    const auto [code, output] = run(script);
+    EXPECT_EQ(code, 0) << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')), fields);
 }
 
 } // namespace
