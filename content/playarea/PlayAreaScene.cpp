@@ -5,6 +5,7 @@
 #include "content/playarea/FollowCamera.h"
 #include "content/playarea/MissionTexts.h"
 #include "content/playarea/PlayAreaHud.h"
+#include "content/playarea/PlayAreaKit.h"
 #include "content/playarea/PlayAreaLayout.h"
 #include "content/playarea/PlayAreaProps.h"
 #include "content/playarea/PlayAreaWalker.h"
@@ -40,15 +41,6 @@ namespace {
 using engine::GameObject;
 using glm::vec3;
 using glm::vec4;
-
-constexpr float kGroundTop = -100.0f;
-
-engine::MeshRenderer* show(GameObject& o, std::shared_ptr<engine::Mesh> mesh, vec4 colour) {
-    auto* r = o.addComponent<engine::MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->colour = colour;
-    return r;
-}
 
 // A solid block standing on the ground: unit box mesh and collider, scaled to size.
 GameObject* block(const std::string& name, vec3 footprintCentre, vec3 size, vec4 colour,

@@ -1,6 +1,7 @@
 // The play scene's mission templates until the real vehicles and routes exist: box cars and a bike
 // parked by the missions that hand them out, checkpoint routes, the mission-6 spawner with its enemy,
 // and markers standing in for the other mission contents. Each root's pose is where it appears.
+#include "content/playarea/PlayAreaKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 #include "engine/physics/BoxCollider.h"
@@ -19,14 +20,6 @@ namespace {
 using engine::GameObject;
 using glm::vec3;
 using glm::vec4;
-
-constexpr float kGroundTop = -100.0f;
-
-void show(GameObject& o, std::shared_ptr<engine::Mesh> mesh, vec4 colour) {
-    auto* r = o.addComponent<engine::MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->colour = colour;
-}
 
 // A vehicle stand-in: a solid box body with a cabin, tagged as a vehicle.
 GameObject* vehicle(vec3 at, float yaw, vec3 size, vec4 colour) {
