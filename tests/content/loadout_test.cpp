@@ -27,6 +27,8 @@
 #include "packages/vehicles/VehicleManager.h"
 #include "platform/Platform.h"
 
+#include "tests/content/PlayAreaFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -46,29 +48,8 @@ using game::ChangeGun;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-class LoadoutTest : public ::testing::Test {
+class LoadoutTest : public content_test::PlayAreaFixture {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("downtown-loadout-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        engine::Prefs::open(dir_);
-        engine::InputFeed::releaseAll();
-        engine::AudioListener::setVolume(1.0f);
-        packages::VehicleManager::driving = false;
-        platform_ = std::make_unique<platform::Platform::Scope>();
-        engine_ = std::make_unique<engine::Engine>();
-    }
-    void TearDown() override {
-        engine_.reset();
-        platform_.reset();
-        engine::InputFeed::releaseAll();
-        engine::Prefs::close();
-        fs::remove_all(dir_);
-    }
     // The play scene with the pistol (and, if asked, the AK-47) owned and 36 pistol bullets saved.
     ChangeGun& load(bool ownAk = false) {
         engine::Prefs::setInt("PISTOL_PURCHASE", 1);
@@ -79,10 +60,6 @@ protected:
         frames(1);
         EXPECT_TRUE(ChangeGun::instance);
         return *ChangeGun::instance;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine_->frame(kDt);
     }
     // Bare hands to the pistol, as the player steps right twice.
     game::WeaponGeneric& selectPistol(ChangeGun& guns) {
@@ -102,9 +79,6 @@ protected:
         return guns.Shoot->getComponent<engine::RectTransform>()->screenRect().center();
     }
 
-    fs::path dir_;
-    std::unique_ptr<platform::Platform::Scope> platform_;
-    std::unique_ptr<engine::Engine> engine_;
 };
 
 TEST_F(LoadoutTest, ThePlayerCarriesTheThreeFirearmsAndEveryControl) {

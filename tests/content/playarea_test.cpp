@@ -22,6 +22,8 @@
 #include "packages/vehicles/VehicleManager.h"
 #include "platform/Platform.h"
 
+#include "tests/content/PlayAreaFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -41,46 +43,18 @@ using game::UIManager;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
 // A fresh data folder, a fake phone and an engine per test, the play scene (or another) loaded.
-class PlayAreaTest : public ::testing::Test {
+class PlayAreaTest : public content_test::PlayAreaFixture {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("downtown-playarea-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        engine::Prefs::open(dir_);
-        engine::InputFeed::releaseAll();
-        engine::AudioListener::setVolume(1.0f);
-        packages::VehicleManager::driving = false;
-        platform_ = std::make_unique<platform::Platform::Scope>();
-        engine_ = std::make_unique<engine::Engine>();
-    }
-    void TearDown() override {
-        engine_.reset();
-        platform_.reset();
-        engine::InputFeed::releaseAll();
-        engine::Prefs::close();
-        fs::remove_all(dir_);
-    }
     void load(const std::string& scene) {
         engine_->loadSceneNow(scene);
         frames(1);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine_->frame(kDt);
     }
     UIManager& ui() {
         EXPECT_TRUE(UIManager::instance);
         return *UIManager::instance;
     }
 
-    fs::path dir_;
-    std::unique_ptr<platform::Platform::Scope> platform_;
-    std::unique_ptr<engine::Engine> engine_;
 };
 
 struct PanelCase {
