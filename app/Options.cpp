@@ -28,15 +28,18 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
     std::uint64_t seed = 0;
     long frames = 0;
     cli.add_flag("--headless", o.headless, "Run without a window or sound device");
-    auto* execOpt = cli.add_option("--exec", exec, "Run a script of console commands, then exit with its verdict")
-                        ->check(CLI::ExistingFile);
+    auto* execOpt =
+        cli.add_option("--exec", exec, "Run a script of console commands, then exit with its verdict")
+            ->check(CLI::ExistingFile);
     auto* dataOpt = cli.add_option("--data-dir", dataDir, "Folder of saved progress, settings and analytics");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
     cli.add_option("--scene", o.scene, "Scene to open first");
-    auto* framesOpt = cli.add_option("--frames", frames, "Run this many frames, then exit")->check(kWholeCount);
+    auto* framesOpt =
+        cli.add_option("--frames", frames, "Run this many frames, then exit")->check(kWholeCount);
     cli.add_option("--width", o.width, "Window width")->check(CLI::Range(64, 16384));
     cli.add_option("--height", o.height, "Window height")->check(CLI::Range(64, 16384));
-    auto* shotOpt = cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame (after --frames N or --exec FILE)");
+    auto* shotOpt = cli.add_option("--screenshot", screenshot,
+                                   "Write a PNG of the last frame (after --frames N or --exec FILE)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -1,11 +1,11 @@
 // Downtown: start-up, the frame loop of the window or headless runner, and shut-down.
 #include "app/Options.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/console/CommandRunner.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/QuietCheckpoints.h"
@@ -23,7 +23,9 @@ namespace {
 
 std::atomic<bool> interrupted{false};
 
-void onSignal(int) { interrupted = true; }
+void onSignal(int) {
+    interrupted = true;
+}
 
 // The scene the game opens when none is named: the start-up scene once the front end exists.
 std::optional<std::string> firstScene(const app::Options& o) {
@@ -51,7 +53,8 @@ int run(const app::Options& o) {
     } else {
         std::string error;
         if (!engine::RenderService::installWindow(engine, o.width, o.height, "Downtown", &error)) {
-            std::cerr << "downtown: cannot open a window (" << error << "); --headless runs without one" << std::endl;
+            std::cerr << "downtown: cannot open a window (" << error << "); --headless runs without one"
+                      << std::endl;
             return 2;
         }
         engine::AudioSystem::get().openSdl();
@@ -87,7 +90,8 @@ int run(const app::Options& o) {
             if (o.screenshot && i == frames - 1) render->requestScreenshot(*o.screenshot);
             engine.frame(dt);
             // An endless headless run keeps to real time instead of spinning a core.
-            if (o.headless && frames < 0) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+            if (o.headless && frames < 0)
+                std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
         }
     }
     if (o.screenshot && !render->lastScreenshotError().empty()) {

@@ -5,15 +5,23 @@ namespace {
 
 std::string_view kindOf(const nlohmann::json& v) {
     switch (v.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::object: return "an object";
-    case nlohmann::json::value_t::array: return "an array";
-    case nlohmann::json::value_t::string: return "a string";
-    case nlohmann::json::value_t::boolean: return "true/false";
+    case nlohmann::json::value_t::null:
+        return "null";
+    case nlohmann::json::value_t::object:
+        return "an object";
+    case nlohmann::json::value_t::array:
+        return "an array";
+    case nlohmann::json::value_t::string:
+        return "a string";
+    case nlohmann::json::value_t::boolean:
+        return "true/false";
     case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return "a whole number";
-    case nlohmann::json::value_t::number_float: return "a number";
-    default: return "something else";
+    case nlohmann::json::value_t::number_unsigned:
+        return "a whole number";
+    case nlohmann::json::value_t::number_float:
+        return "a number";
+    default:
+        return "something else";
     }
 }
 
@@ -23,7 +31,8 @@ DataNode::DataNode(const nlohmann::json& value, std::string file, std::string pa
     : value_(value), file_(std::move(file)), path_(std::move(path)) {}
 
 void DataNode::fail(std::string_view problem) const {
-    throw DataError(file_ + ": " + (path_.empty() ? std::string("(top)") : path_) + ": " + std::string(problem));
+    throw DataError(file_ + ": " + (path_.empty() ? std::string("(top)") : path_) + ": " +
+                    std::string(problem));
 }
 
 DataNode DataNode::at(std::string_view field) const {
@@ -37,11 +46,14 @@ DataNode DataNode::at(std::string_view field) const {
 DataNode DataNode::at(std::size_t index) const {
     if (!value_.is_array()) fail("expected an array, found " + std::string(kindOf(value_)));
     const std::string where = path_ + "[" + std::to_string(index) + "]";
-    if (index >= value_.size()) DataNode(value_, file_, where).fail("missing (the array has " + std::to_string(value_.size()) + ")");
+    if (index >= value_.size())
+        DataNode(value_, file_, where).fail("missing (the array has " + std::to_string(value_.size()) + ")");
     return DataNode(value_[index], file_, where);
 }
 
-bool DataNode::has(std::string_view field) const { return value_.is_object() && value_.contains(field); }
+bool DataNode::has(std::string_view field) const {
+    return value_.is_object() && value_.contains(field);
+}
 
 std::size_t DataNode::size() const {
     if (!value_.is_array()) fail("expected an array, found " + std::string(kindOf(value_)));
@@ -77,7 +89,8 @@ glm::vec3 DataNode::vec3() const {
 
 std::vector<std::string> DataNode::strings() const {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < size(); ++i) out.push_back(at(i).string());
+    for (std::size_t i = 0; i < size(); ++i)
+        out.push_back(at(i).string());
     return out;
 }
 

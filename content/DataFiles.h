@@ -30,16 +30,16 @@ class DataNode {
 public:
     DataNode(const nlohmann::json& value, std::string file, std::string path);
 
-    DataNode at(std::string_view field) const;   // a required field
-    DataNode at(std::size_t index) const;        // an element of an array
+    DataNode at(std::string_view field) const; // a required field
+    DataNode at(std::size_t index) const;      // an element of an array
     bool has(std::string_view field) const;
-    std::size_t size() const;                     // of an array (fails on anything else)
+    std::size_t size() const; // of an array (fails on anything else)
 
     std::string string() const;
     int integer() const;
     float number() const;
     bool boolean() const;
-    glm::vec3 vec3() const;                       // [x, y, z]
+    glm::vec3 vec3() const; // [x, y, z]
     std::vector<std::string> strings() const;
 
     [[noreturn]] void fail(std::string_view problem) const;

@@ -14,7 +14,9 @@ void SandboxWalker::Awake() {
     ++walkersAlive;
 }
 
-void SandboxWalker::OnDestroy() { --walkersAlive; }
+void SandboxWalker::OnDestroy() {
+    --walkersAlive;
+}
 
 void SandboxWalker::Update() {
     if (paused || waypoints.empty()) return;
@@ -46,13 +48,16 @@ engine::Routine SandboxWalker::errandRoutine(float seconds) {
     engine::Debug::log("errand done");
 }
 
-void SandboxWalker::SayHello() { engine::Debug::log("hello from " + label); }
+void SandboxWalker::SayHello() {
+    engine::Debug::log("hello from " + label);
+}
 
 } // namespace content
 
 using content::SandboxWalker;
 DT_REGISTER(SandboxWalker, engine::Behaviour) {
-    engine::Registry::instance().enumType<SandboxWalker::Mood>("Mood", {{"Calm", 0}, {"Busy", 1}, {"Tired", 2}});
+    engine::Registry::instance().enumType<SandboxWalker::Mood>("Mood",
+                                                               {{"Calm", 0}, {"Busy", 1}, {"Tired", 2}});
     c.field("speed", &SandboxWalker::speed)
         .field("steps", &SandboxWalker::steps)
         .field("errands", &SandboxWalker::errands)

@@ -32,8 +32,10 @@ std::pair<std::string, std::string_view> firstWord(std::string_view s) {
     bool quoted = false;
     std::size_t i = 0;
     for (; i < s.size(); ++i) {
-        if (s[i] == '"') quoted = !quoted;
-        else if (!quoted && (s[i] == ' ' || s[i] == '\t')) break;
+        if (s[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && (s[i] == ' ' || s[i] == '\t'))
+            break;
     }
     return {std::string(s.substr(0, i)), trim(s.substr(i))};
 }
@@ -71,7 +73,8 @@ std::optional<float> parseNumber(std::string_view s) {
 
 long requireWhole(std::string_view s, const char* what) {
     auto v = parseWhole(s);
-    if (!v || *v < 0) throw ScriptError(std::string(what) + " must be a whole number, got '" + std::string(s) + "'");
+    if (!v || *v < 0)
+        throw ScriptError(std::string(what) + " must be a whole number, got '" + std::string(s) + "'");
     return *v;
 }
 
@@ -103,7 +106,8 @@ CommandRunner::Line CommandRunner::parse(std::string_view text, int number) {
     // Strip a comment: '#' outside quotes.
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"' && (i == 0 || text[i - 1] != '\\')) quoted = !quoted;
+        if (text[i] == '"' && (i == 0 || text[i - 1] != '\\'))
+            quoted = !quoted;
         else if (text[i] == '#' && !quoted) {
             text = text.substr(0, i);
             break;
@@ -133,18 +137,22 @@ void CommandRunner::check(const Line& l) {
         if (l.rest.empty()) throw ScriptError("usage: scene NAME");
         const std::string name = l.rest.front() == '"' ? unquote(l.rest) : l.rest;
         if (!SceneManager::exists(name)) throw ScriptError("unknown scene '" + name + "'");
-    }
-    else if (c == "frames") need(1, "frames N"), requireWhole(words[0], "frames");
-    else if (c == "wait") need(1, "wait SECONDS"), requirePositive(words[0], "wait", true);
-    else if (c == "dt") need(1, "dt SECONDS"), requirePositive(words[0], "dt", false);
+    } else if (c == "frames")
+        need(1, "frames N"), requireWhole(words[0], "frames");
+    else if (c == "wait")
+        need(1, "wait SECONDS"), requirePositive(words[0], "wait", true);
+    else if (c == "dt")
+        need(1, "dt SECONDS"), requirePositive(words[0], "dt", false);
     else if (c == "call") {
         if (words.empty()) throw ScriptError("usage: call TARGET.PATH.OP [ARG]");
         PathResolver::split(words[0]);
-    } else if (c == "get") need(1, "get TARGET.PATH"), PathResolver::split(words[0]);
+    } else if (c == "get")
+        need(1, "get TARGET.PATH"), PathResolver::split(words[0]);
     else if (c == "set") {
         if (words.size() < 2) throw ScriptError("usage: set TARGET.PATH VALUE");
         PathResolver::split(words[0]);
-    } else if (c == "count") need(1, "count CLASS | count \"Name\"");
+    } else if (c == "count")
+        need(1, "count CLASS | count \"Name\"");
     else if (c == "expect") {
         if (words.empty()) throw ScriptError("usage: expect TARGET.PATH OP VALUE");
         if (words[0] == "log") {
@@ -160,8 +168,10 @@ void CommandRunner::check(const Line& l) {
             PathResolver::split(words[0]);
         }
     } else if (c == "prefs") {
-        if (words.empty()) throw ScriptError("usage: prefs clear | prefs set KEY INT | prefs setfloat KEY FLOAT");
-        if (words[0] == "clear") need(1, "prefs clear");
+        if (words.empty())
+            throw ScriptError("usage: prefs clear | prefs set KEY INT | prefs setfloat KEY FLOAT");
+        if (words[0] == "clear")
+            need(1, "prefs clear");
         else if (words[0] == "set") {
             need(3, "prefs set KEY INT");
             auto v = parseWhole(words[2]);
@@ -169,7 +179,8 @@ void CommandRunner::check(const Line& l) {
         } else if (words[0] == "setfloat") {
             need(3, "prefs setfloat KEY FLOAT");
             if (!parseNumber(words[2])) throw ScriptError("prefs setfloat takes a number");
-        } else throw ScriptError("unknown prefs command '" + words[0] + "'");
+        } else
+            throw ScriptError("unknown prefs command '" + words[0] + "'");
     } else if (c == "random") {
         need(4, "random next LO HI VALUE");
         if (words[0] != "next") throw ScriptError("usage: random next LO HI VALUE");
@@ -178,9 +189,12 @@ void CommandRunner::check(const Line& l) {
         const long lo = *parseWhole(words[1]), hi = *parseWhole(words[2]), v = *parseWhole(words[3]);
         if (v < std::min(lo, hi) || v > std::max(lo, hi))
             throw ScriptError("random next: " + words[3] + " is outside " + words[1] + ".." + words[2]);
-    } else if (c == "log") need(0, "log");
-    else if (c == "echo") return;
-    else throw ScriptError("unknown command '" + c + "'");
+    } else if (c == "log")
+        need(0, "log");
+    else if (c == "echo")
+        return;
+    else
+        throw ScriptError("unknown command '" + c + "'");
 }
 
 int CommandRunner::runScript(std::istream& in) {
@@ -222,7 +236,8 @@ bool CommandRunner::runLine(std::string_view text, int lineNumber) {
 }
 
 void CommandRunner::runFrames(long count) {
-    for (long i = 0; i < count && !Engine::current().quitRequested(); ++i) runFrame_(frameTime_);
+    for (long i = 0; i < count && !Engine::current().quitRequested(); ++i)
+        runFrame_(frameTime_);
 }
 
 void CommandRunner::execute(const Line& l) {
@@ -280,9 +295,12 @@ void CommandRunner::execute(const Line& l) {
     } else if (c == "prefs") {
         auto [sub, args] = firstWord(rest);
         auto [key, value] = firstWord(args);
-        if (sub == "clear") Prefs::deleteAll();
-        else if (sub == "set") Prefs::setInt(key, static_cast<int>(*parseWhole(value)));
-        else Prefs::setFloat(key, *parseNumber(value));
+        if (sub == "clear")
+            Prefs::deleteAll();
+        else if (sub == "set")
+            Prefs::setInt(key, static_cast<int>(*parseWhole(value)));
+        else
+            Prefs::setFloat(key, *parseNumber(value));
     } else if (c == "random") {
         auto [next, a] = firstWord(rest);
         auto [lo, b] = firstWord(a);
@@ -311,7 +329,8 @@ std::string CommandRunner::countOf(std::string_view what) {
             if (o->isAlive() && o->name() == name) ++n;
     } else {
         const ClassInfo* cls = Registry::instance().find(what);
-        if (!cls || !cls->isComponent) throw ScriptError("unknown component class '" + std::string(what) + "'");
+        if (!cls || !cls->isComponent)
+            throw ScriptError("unknown component class '" + std::string(what) + "'");
         n = Engine::current().liveComponentCount(*cls);
     }
     return std::to_string(n);
@@ -352,7 +371,8 @@ Value CommandRunner::parseValue(std::string_view text) {
     if (text == "false") return Value(false);
     if (text.front() == '"') return Value(unquote(text));
     if (text.front() == '@') {
-        const std::string name = text.size() > 1 && text[1] == '"' ? unquote(text.substr(1)) : std::string(text.substr(1));
+        const std::string name =
+            text.size() > 1 && text[1] == '"' ? unquote(text.substr(1)) : std::string(text.substr(1));
         GameObject* go = objectNamed(name);
         if (!go) throw ScriptError("no object named \"" + name + "\"");
         return Value(static_cast<Object*>(go));
@@ -370,14 +390,19 @@ Value CommandRunner::parseValue(std::string_view text) {
             body = body.substr(comma + 1);
         }
         switch (parts.size()) {
-        case 2: return Value(glm::vec2(parts[0], parts[1]));
-        case 3: return Value(glm::vec3(parts[0], parts[1], parts[2]));
-        case 4: return Value(glm::vec4(parts[0], parts[1], parts[2], parts[3]));
-        default: throw ScriptError("a vector has 2, 3 or 4 numbers");
+        case 2:
+            return Value(glm::vec2(parts[0], parts[1]));
+        case 3:
+            return Value(glm::vec3(parts[0], parts[1], parts[2]));
+        case 4:
+            return Value(glm::vec4(parts[0], parts[1], parts[2], parts[3]));
+        default:
+            throw ScriptError("a vector has 2, 3 or 4 numbers");
         }
     }
     if (auto whole = parseWhole(text)) {
-        if (*whole < INT32_MIN || *whole > INT32_MAX) throw ScriptError(std::string(text) + " is beyond 32 bits");
+        if (*whole < INT32_MIN || *whole > INT32_MAX)
+            throw ScriptError(std::string(text) + " is beyond 32 bits");
         return Value(static_cast<int>(*whole));
     }
     if (auto f = parseNumber(text)) return Value(*f);
@@ -414,18 +439,23 @@ bool CommandRunner::compare(const Value& a, std::string_view op, const Value& b)
             if (std::abs(u[i] - v[i]) > kTolerance) return false;
         return true;
     };
-    if (a.is<glm::vec2>() && b.is<glm::vec2>()) return equalityOnly(near(a.as<glm::vec2>(), b.as<glm::vec2>()), "vectors");
-    if (a.is<glm::vec3>() && b.is<glm::vec3>()) return equalityOnly(near(a.as<glm::vec3>(), b.as<glm::vec3>()), "vectors");
-    if (a.is<glm::vec4>() && b.is<glm::vec4>()) return equalityOnly(near(a.as<glm::vec4>(), b.as<glm::vec4>()), "vectors");
+    if (a.is<glm::vec2>() && b.is<glm::vec2>())
+        return equalityOnly(near(a.as<glm::vec2>(), b.as<glm::vec2>()), "vectors");
+    if (a.is<glm::vec3>() && b.is<glm::vec3>())
+        return equalityOnly(near(a.as<glm::vec3>(), b.as<glm::vec3>()), "vectors");
+    if (a.is<glm::vec4>() && b.is<glm::vec4>())
+        return equalityOnly(near(a.as<glm::vec4>(), b.as<glm::vec4>()), "vectors");
     if (a.isObject() && b.isObject()) {
         // @Name names a game object; a component field compares equal when it sits on that object.
         Object* x = a.toObject();
         Object* y = b.toObject();
         auto owner = [](Object* o) -> Object* {
-            if (auto* c = dynamic_cast<Component*>(o); c && dynamic_cast<GameObject*>(o) == nullptr) return &c->gameObject();
+            if (auto* c = dynamic_cast<Component*>(o); c && dynamic_cast<GameObject*>(o) == nullptr)
+                return &c->gameObject();
             return o;
         };
-        const bool equal = x == y || (x && y && owner(x) == owner(y) && (dynamic_cast<GameObject*>(x) || dynamic_cast<GameObject*>(y)));
+        const bool equal = x == y || (x && y && owner(x) == owner(y) &&
+                                      (dynamic_cast<GameObject*>(x) || dynamic_cast<GameObject*>(y)));
         return equalityOnly(equal, "objects");
     }
     throw ScriptError(std::string("cannot compare ") + a.kindName() + " with " + b.kindName());

@@ -49,7 +49,7 @@ private:
     PathResolver paths_;
     float frameTime_ = 1.0f / 60.0f;
     int failures_ = 0;
-    std::size_t logMark_ = 0;  // `log` prints from here
+    std::size_t logMark_ = 0;   // `log` prints from here
     std::size_t sceneMark_ = 0; // `expect log` searches from here
     bool lastExpectHeld_ = true;
 };

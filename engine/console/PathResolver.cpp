@@ -28,7 +28,8 @@ std::vector<std::string> PathResolver::split(std::string_view path) {
             if (!cur.empty()) out.push_back(std::move(cur));
             cur.clear();
             const auto close = path.find(']', i);
-            if (close == std::string_view::npos) throw ScriptError("missing ']' in path '" + std::string(path) + "'");
+            if (close == std::string_view::npos)
+                throw ScriptError("missing ']' in path '" + std::string(path) + "'");
             out.emplace_back(path.substr(i, close - i + 1));
             i = close;
         } else {
@@ -72,7 +73,8 @@ PathResolver::Node PathResolver::fromCursor(Cursor c, std::string where) {
     return n;
 }
 
-PathResolver::Node PathResolver::resolveTarget(const std::string& target, const std::string* firstField) const {
+PathResolver::Node PathResolver::resolveTarget(const std::string& target,
+                                               const std::string* firstField) const {
     // "Object Name"/Class
     if (!target.empty() && target.front() == '"') {
         const auto close = target.find('"', 1);
@@ -106,7 +108,8 @@ PathResolver::Node PathResolver::resolveTarget(const std::string& target, const 
     n.staticsOf = cls;
     // The class's singleton, when it has one that is set...
     for (const char* single : {"instance", "manager"})
-        if (const StaticInfo* s = cls->findStatic(single); s && s->get && (!firstField || *firstField != single)) {
+        if (const StaticInfo* s = cls->findStatic(single);
+            s && s->get && (!firstField || *firstField != single)) {
             if (Object* o = s->get().toObject()) {
                 Node obj = objectNode(o, target);
                 obj.staticsOf = cls;
@@ -141,8 +144,10 @@ bool PathResolver::findFieldOn(const Node& n, std::string_view name, Node& out) 
         return true;
     }
     Value v = f->get(n.self);
-    if (v.isObject()) out = objectNode(v.toObject(), where);
-    else out.where = where;
+    if (v.isObject())
+        out = objectNode(v.toObject(), where);
+    else
+        out.where = where;
     out.value = v;
     out.hasValue = true;
     if (f->set) {
@@ -179,7 +184,8 @@ PathResolver::Node PathResolver::step(const Node& n, const std::string& seg) con
             if (ec != std::errc() || p != body.data() + body.size() || index < 0)
                 throw ScriptError("bad index " + seg + " in " + n.where);
             if (static_cast<std::size_t>(index) >= size)
-                throw ScriptError(where + " is out of range (" + n.where + ".count is " + std::to_string(size) + ")");
+                throw ScriptError(where + " is out of range (" + n.where + ".count is " +
+                                  std::to_string(size) + ")");
             return fromCursor({n.storage.type->at(n.storage.ptr, index), n.storage.type->element}, where);
         }
         throw ScriptError(n.where + " is a list; use [N] or .count");
@@ -238,7 +244,8 @@ PathResolver::Node PathResolver::resolve(std::string_view path) const {
         return n;
     }
     Node n = resolveTarget(segs[0], segs.size() > 1 ? &segs[1] : nullptr);
-    for (std::size_t i = 1; i < segs.size(); ++i) n = step(n, segs[i]);
+    for (std::size_t i = 1; i < segs.size(); ++i)
+        n = step(n, segs[i]);
     return n;
 }
 
@@ -248,7 +255,8 @@ std::pair<PathResolver::Node, std::string> PathResolver::resolveForCall(std::str
     std::string op = segs.back();
     segs.pop_back();
     Node n = resolveTarget(segs[0], segs.size() > 1 ? &segs[1] : &op);
-    for (std::size_t i = 1; i < segs.size(); ++i) n = step(n, segs[i]);
+    for (std::size_t i = 1; i < segs.size(); ++i)
+        n = step(n, segs[i]);
     return {n, op};
 }
 
@@ -271,8 +279,10 @@ std::string PathResolver::describe(const Node& n) {
         for (const FieldInfo& f : n.cls->fields) {
             if (s.size() > 1) s += ", ";
             s += f.name + " = ";
-            if (f.address) s += describe(fromCursor(Cursor{f.address(n.self), f.type}, n.where + "." + f.name));
-            else if (f.get) s += f.get(n.self).toString();
+            if (f.address)
+                s += describe(fromCursor(Cursor{f.address(n.self), f.type}, n.where + "." + f.name));
+            else if (f.get)
+                s += f.get(n.self).toString();
         }
         return s + "}";
     }
@@ -283,8 +293,9 @@ std::string PathResolver::describe(const Node& n) {
     for (std::size_t i = 0; i < count; ++i) {
         if (i) s += ", ";
         void* at = t->at(n.storage.ptr, i);
-        s += t->element->load ? t->element->load(at).toString()
-                              : describe(fromCursor(Cursor{at, t->element}, n.where + "[" + std::to_string(i) + "]"));
+        s += t->element->load
+                 ? t->element->load(at).toString()
+                 : describe(fromCursor(Cursor{at, t->element}, n.where + "[" + std::to_string(i) + "]"));
     }
     return s + "]";
 }

@@ -15,15 +15,15 @@ class PathResolver {
 public:
     // One step along a path: an object, addressable storage, or a computed value.
     struct Node {
-        Object* object = nullptr;        // an object node (game object or component)
-        const ClassInfo* cls = nullptr;  // its class, or the class of a struct
-        void* self = nullptr;            // the address fields are relative to
-        Cursor storage;                  // storage of a scalar, array or struct
-        Value value;                     // a computed value
+        Object* object = nullptr;       // an object node (game object or component)
+        const ClassInfo* cls = nullptr; // its class, or the class of a struct
+        void* self = nullptr;           // the address fields are relative to
+        Cursor storage;                 // storage of a scalar, array or struct
+        Value value;                    // a computed value
         bool hasValue = false;
         const ClassInfo* staticsOf = nullptr; // a class reached for its statics only
         std::function<bool(const Value&)> setter;
-        std::string where;               // the path so far, for messages
+        std::string where; // the path so far, for messages
     };
 
     // Splits `a."b c"/D.e[2].f` into segments: the target, then names and `[N]`.

@@ -15,16 +15,20 @@ bool Bounds::intersects(const Bounds& o) const {
     return d.x <= r.x && d.y <= r.y && d.z <= r.z;
 }
 
-glm::vec3 Bounds::closestPoint(const glm::vec3& p) const { return glm::clamp(p, min(), max()); }
+glm::vec3 Bounds::closestPoint(const glm::vec3& p) const {
+    return glm::clamp(p, min(), max());
+}
 
-void Bounds::encapsulate(const glm::vec3& p) { *this = fromMinMax(glm::min(min(), p), glm::max(max(), p)); }
+void Bounds::encapsulate(const glm::vec3& p) {
+    *this = fromMinMax(glm::min(min(), p), glm::max(max(), p));
+}
 
 Bounds Bounds::transformed(const glm::mat4& m) const {
     Bounds out;
     out.center = glm::vec3(m * glm::vec4(center, 1.0f));
     for (int row = 0; row < 3; ++row)
-        out.extents[row] =
-            std::abs(m[0][row]) * extents.x + std::abs(m[1][row]) * extents.y + std::abs(m[2][row]) * extents.z;
+        out.extents[row] = std::abs(m[0][row]) * extents.x + std::abs(m[1][row]) * extents.y +
+                           std::abs(m[2][row]) * extents.z;
     return out;
 }
 

@@ -8,26 +8,48 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::objectName() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::compareTag(std::string_view t) const { return gameObject_->compareTag(t); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::objectName() const {
+    return gameObject_->name();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::compareTag(std::string_view t) const {
+    return gameObject_->compareTag(t);
+}
 
-bool Component::isActiveAndEnabled() const { return enabledSelf() && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabledSelf() && gameObject_->activeInHierarchy();
+}
 
 void Component::startRoutine(std::string name, Routine routine) {
     Engine::current().startRoutine(*this, std::move(name), std::move(routine));
 }
-void Component::stopRoutines(std::string_view name) { Engine::current().stopRoutines(*this, name); }
-void Component::stopAllRoutines() { Engine::current().stopAllRoutinesOf(*this); }
+void Component::stopRoutines(std::string_view name) {
+    Engine::current().stopRoutines(*this, name);
+}
+void Component::stopAllRoutines() {
+    Engine::current().stopAllRoutinesOf(*this);
+}
 bool Component::isRoutineRunning(std::string_view name) const {
     return Engine::current().isRoutineRunning(*this, name);
 }
 
-void Component::invoke(std::string name, float seconds) { Engine::current().invoke(*this, std::move(name), seconds); }
-void Component::cancelInvoke(std::string_view name) { Engine::current().cancelInvoke(*this, name); }
-void Component::cancelInvoke() { Engine::current().cancelInvoke(*this, {}); }
-bool Component::isInvoking(std::string_view name) const { return Engine::current().isInvoking(*this, name); }
+void Component::invoke(std::string name, float seconds) {
+    Engine::current().invoke(*this, std::move(name), seconds);
+}
+void Component::cancelInvoke(std::string_view name) {
+    Engine::current().cancelInvoke(*this, name);
+}
+void Component::cancelInvoke() {
+    Engine::current().cancelInvoke(*this, {});
+}
+bool Component::isInvoking(std::string_view name) const {
+    return Engine::current().isInvoking(*this, name);
+}
 
 void Behaviour::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -44,7 +66,8 @@ namespace {
 void deliver(GameObject& go, std::string_view operation, const Value& argument) {
     if (!go.isAlive() || !go.activeInHierarchy()) return;
     std::vector<Ref<Component>> receivers;
-    for (auto& c : go.components()) receivers.emplace_back(c.get());
+    for (auto& c : go.components())
+        receivers.emplace_back(c.get());
     for (auto& ref : receivers) {
         Component* c = ref.get();
         if (!c) continue;
@@ -54,7 +77,8 @@ void deliver(GameObject& go, std::string_view operation, const Value& argument) 
         try {
             op->call(cls->fromObject(c), argument);
         } catch (const std::exception& e) {
-            Debug::logError("SendMessage " + std::string(operation) + " to '" + go.name() + "' failed: " + e.what());
+            Debug::logError("SendMessage " + std::string(operation) + " to '" + go.name() +
+                            "' failed: " + e.what());
         }
     }
 }
@@ -62,7 +86,8 @@ void deliver(GameObject& go, std::string_view operation, const Value& argument) 
 void deliverDown(GameObject& go, std::string_view operation, const Value& argument) {
     if (!go.isAlive() || !go.activeInHierarchy()) return;
     std::vector<Ref<GameObject>> children;
-    for (auto* t : go.transform().children()) children.emplace_back(&t->gameObject());
+    for (auto* t : go.transform().children())
+        children.emplace_back(&t->gameObject());
     deliver(go, operation, argument);
     for (auto& child : children)
         if (auto* c = child.get()) deliverDown(*c, operation, argument);
@@ -70,11 +95,15 @@ void deliverDown(GameObject& go, std::string_view operation, const Value& argume
 
 } // namespace
 
-void sendMessage(GameObject& target, std::string_view operation) { deliver(target, operation, Value()); }
+void sendMessage(GameObject& target, std::string_view operation) {
+    deliver(target, operation, Value());
+}
 void sendMessage(GameObject& target, std::string_view operation, const Value& argument) {
     deliver(target, operation, argument);
 }
-void broadcastMessage(GameObject& target, std::string_view operation) { deliverDown(target, operation, Value()); }
+void broadcastMessage(GameObject& target, std::string_view operation) {
+    deliverDown(target, operation, Value());
+}
 void broadcastMessage(GameObject& target, std::string_view operation, const Value& argument) {
     deliverDown(target, operation, argument);
 }

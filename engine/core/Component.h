@@ -91,7 +91,9 @@ private:
 // Deferred destruction: takes effect at the end of the frame (or the end of the frame in which the
 // delay has passed in game time). The rest of the frame still sees the object.
 void destroy(Object* target, float delaySeconds = 0.0f);
-inline void destroy(Object& target, float delaySeconds = 0.0f) { destroy(&target, delaySeconds); }
+inline void destroy(Object& target, float delaySeconds = 0.0f) {
+    destroy(&target, delaySeconds);
+}
 
 // Messages by name. Components whose class registered an operation of that name receive it; no
 // receiver is not an error. Inactive objects receive nothing.

@@ -28,19 +28,37 @@ void Debug::write(LogLevel level, std::string_view text) {
     s.lines.push_back({level, std::string(text)});
     if (!s.echo) return;
     switch (level) {
-    case LogLevel::Info: s.sink->info("{}", text); break;
-    case LogLevel::Warning: s.sink->warn("{}", text); break;
-    case LogLevel::Error: s.sink->error("{}", text); break;
+    case LogLevel::Info:
+        s.sink->info("{}", text);
+        break;
+    case LogLevel::Warning:
+        s.sink->warn("{}", text);
+        break;
+    case LogLevel::Error:
+        s.sink->error("{}", text);
+        break;
     }
 }
 
-void Debug::log(std::string_view text) { write(LogLevel::Info, text); }
-void Debug::logWarning(std::string_view text) { write(LogLevel::Warning, text); }
-void Debug::logError(std::string_view text) { write(LogLevel::Error, text); }
+void Debug::log(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+void Debug::logWarning(std::string_view text) {
+    write(LogLevel::Warning, text);
+}
+void Debug::logError(std::string_view text) {
+    write(LogLevel::Error, text);
+}
 
-const std::vector<LogLine>& Debug::lines() { return state().lines; }
-void Debug::clear() { state().lines.clear(); }
-void Debug::setEcho(bool echo) { state().echo = echo; }
+const std::vector<LogLine>& Debug::lines() {
+    return state().lines;
+}
+void Debug::clear() {
+    state().lines.clear();
+}
+void Debug::setEcho(bool echo) {
+    state().echo = echo;
+}
 
 bool Debug::contains(std::string_view text, std::size_t fromIndex) {
     const auto& lines = state().lines;

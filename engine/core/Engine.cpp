@@ -38,7 +38,8 @@ Engine::~Engine() {
     objects_.clear();
     graveyard_.clear();
     // Last added first: a service may lean on one that was there before it.
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty())
+        services_.pop_back();
     serviceIndex_.clear();
     current_ = previous_;
 }
@@ -48,7 +49,9 @@ Engine& Engine::current() {
     return *current_;
 }
 
-bool Engine::hasCurrent() { return current_ != nullptr; }
+bool Engine::hasCurrent() {
+    return current_ != nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // The frame. This function is the one place that fixes the order of a frame's steps.
@@ -159,7 +162,9 @@ template <class Hook> void Engine::forEachStarted(Hook hook) {
 // ---------------------------------------------------------------------------------------------------
 // Objects and components.
 
-Engine::BuildScope::BuildScope() { ++Engine::current().buildDepth_; }
+Engine::BuildScope::BuildScope() {
+    ++Engine::current().buildDepth_;
+}
 
 Engine::BuildScope::~BuildScope() {
     auto& e = Engine::current();
@@ -259,8 +264,10 @@ void Engine::deactivate(GameObject& go) {
 void Engine::activationChanged(GameObject& root, bool wasActive) {
     const bool isActive = root.activeInHierarchy();
     if (wasActive == isActive) return;
-    if (isActive) awakeAndEnable(root);
-    else deactivate(root);
+    if (isActive)
+        awakeAndEnable(root);
+    else
+        deactivate(root);
 }
 
 void Engine::behaviourEnabledChanged(Component& c) {
@@ -325,8 +332,10 @@ void Engine::processDestroys() {
         for (auto& ref : batch) {
             Object* o = ref.get();
             if (!o) continue;
-            if (auto* go = dynamic_cast<GameObject*>(o)) destroyObjectNow(*go);
-            else if (auto* c = dynamic_cast<Component*>(o)) destroyComponentNow(*c);
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                destroyObjectNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                destroyComponentNow(*c);
         }
     }
 }
@@ -360,7 +369,8 @@ void Engine::destroyObjectNow(GameObject& root) {
     std::vector<GameObject*> subtree;
     std::function<void(GameObject&)> collect = [&](GameObject& go) {
         subtree.push_back(&go);
-        for (auto* child : go.transform_->children()) collect(child->gameObject());
+        for (auto* child : go.transform_->children())
+            collect(child->gameObject());
     };
     collect(root);
     // The whole subtree leaves at once: first every OnDisable, then every OnDestroy.
@@ -440,7 +450,8 @@ void Engine::resumeSlot(RoutineSlot& slot) {
         try {
             std::rethrow_exception(promise.error);
         } catch (const std::exception& e) {
-            Debug::logError("Routine '" + slot.name + "' on '" + slot.owner->objectName() + "' failed: " + e.what());
+            Debug::logError("Routine '" + slot.name + "' on '" + slot.owner->objectName() +
+                            "' failed: " + e.what());
         } catch (...) {
             Debug::logError("Routine '" + slot.name + "' failed.");
         }
@@ -457,8 +468,10 @@ void Engine::resumeSlot(RoutineSlot& slot) {
     slot.kind = request.kind;
     slot.suspendFrame = clock_.frameCount;
     slot.predicate = std::move(request.predicate);
-    if (request.kind == WaitKind::Seconds) slot.wakeTime = clock_.time + request.seconds;
-    else if (request.kind == WaitKind::RealSeconds) slot.wakeTime = clock_.unscaledTime + request.seconds;
+    if (request.kind == WaitKind::Seconds)
+        slot.wakeTime = clock_.time + request.seconds;
+    else if (request.kind == WaitKind::RealSeconds)
+        slot.wakeTime = clock_.unscaledTime + request.seconds;
 }
 
 void Engine::resumeRoutines(bool endOfFramePass) {
@@ -476,11 +489,20 @@ void Engine::resumeRoutines(bool endOfFramePass) {
             due = slot.kind == WaitKind::EndOfFrame;
         } else if (slot.suspendFrame < clock_.frameCount) {
             switch (slot.kind) {
-            case WaitKind::Seconds: due = clock_.time + kTimeSlack >= slot.wakeTime; break;
-            case WaitKind::RealSeconds: due = clock_.unscaledTime + kTimeSlack >= slot.wakeTime; break;
-            case WaitKind::NextFrame: due = true; break;
-            case WaitKind::Until: due = !slot.predicate || slot.predicate(); break;
-            default: break;
+            case WaitKind::Seconds:
+                due = clock_.time + kTimeSlack >= slot.wakeTime;
+                break;
+            case WaitKind::RealSeconds:
+                due = clock_.unscaledTime + kTimeSlack >= slot.wakeTime;
+                break;
+            case WaitKind::NextFrame:
+                due = true;
+                break;
+            case WaitKind::Until:
+                due = !slot.predicate || slot.predicate();
+                break;
+            default:
+                break;
             }
         }
         if (due && slot.handle) resumeSlot(slot);
@@ -525,7 +547,8 @@ void Engine::invoke(Component& owner, std::string name, float seconds) {
 }
 
 void Engine::cancelInvoke(Component& owner, std::string_view name) {
-    std::erase_if(invocations_, [&](const Invocation& i) { return i.owner == &owner && (name.empty() || i.name == name); });
+    std::erase_if(invocations_,
+                  [&](const Invocation& i) { return i.owner == &owner && (name.empty() || i.name == name); });
 }
 
 void Engine::cancelAllInvokesOf(const Component& owner) {
@@ -533,8 +556,9 @@ void Engine::cancelAllInvokesOf(const Component& owner) {
 }
 
 bool Engine::isInvoking(const Component& owner, std::string_view name) const {
-    return std::any_of(invocations_.begin(), invocations_.end(),
-                       [&](const Invocation& i) { return i.owner == &owner && (name.empty() || i.name == name); });
+    return std::any_of(invocations_.begin(), invocations_.end(), [&](const Invocation& i) {
+        return i.owner == &owner && (name.empty() || i.name == name);
+    });
 }
 
 void Engine::runInvocations() {
@@ -549,14 +573,15 @@ void Engine::runInvocations() {
             ++it;
         }
     }
-    std::stable_sort(due.begin(), due.end(), [](const Invocation& a, const Invocation& b) { return a.due < b.due; });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Invocation& a, const Invocation& b) { return a.due < b.due; });
     for (auto& call : due) {
         if (call.ownerLife.expired()) continue;
         const ClassInfo* cls = call.owner->classInfo();
         const OperationInfo* op = cls ? cls->findOperation(call.name) : nullptr;
         if (!op) {
-            Debug::logWarning("Trying to Invoke method: " + (cls ? cls->name : std::string("?")) + "." + call.name +
-                              " couldn't be called.");
+            Debug::logWarning("Trying to Invoke method: " + (cls ? cls->name : std::string("?")) + "." +
+                              call.name + " couldn't be called.");
             continue;
         }
         op->call(cls->fromObject(call.owner), Value());
@@ -591,7 +616,8 @@ void Engine::loadSceneNow(const std::string& name) {
     std::vector<GameObject*> roots;
     for (auto& go : objects_)
         if (go->isAlive() && !go->transform().parent() && !go->keepOnLoad_) roots.push_back(go.get());
-    for (auto* go : roots) destroyObjectNow(*go);
+    for (auto* go : roots)
+        destroyObjectNow(*go);
     sweep();
     activeScene_ = name;
     SceneManager::build(name);

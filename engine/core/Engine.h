@@ -118,7 +118,8 @@ private:
 
     // By index: a service may be added while the others run (the first collider adds physics).
     template <class Fn> void forEachService(Fn fn) {
-        for (std::size_t i = 0; i < services_.size(); ++i) fn(*services_[i]);
+        for (std::size_t i = 0; i < services_.size(); ++i)
+            fn(*services_[i]);
     }
     void mergeNewComponents();
     void runStarts();
@@ -145,7 +146,7 @@ private:
     Step step_ = Step::Idle;
     std::uint64_t nextCreationIndex_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> ordered_;    // by (execution order, creation), the update order
+    std::vector<Component*> ordered_; // by (execution order, creation), the update order
     std::vector<Component*> newComponents_;
     bool orderedHasHoles_ = false;
     bool objectsHaveHoles_ = false;
@@ -178,7 +179,8 @@ template <class T> std::vector<T*> Engine::findObjectsOfType() const {
     std::vector<T*> out;
     for (auto& go : objects_)
         if (go->isAlive() && go->activeInHierarchy())
-            for (auto* c : go->getComponents<T>()) out.push_back(c);
+            for (auto* c : go->getComponents<T>())
+                out.push_back(c);
     return out;
 }
 

@@ -32,7 +32,9 @@ Component* GameObject::attach(std::unique_ptr<Component> c) {
     return raw;
 }
 
-Component* GameObject::addComponent(const ClassInfo& cls) { return cls.addTo ? cls.addTo(*this) : nullptr; }
+Component* GameObject::addComponent(const ClassInfo& cls) {
+    return cls.addTo ? cls.addTo(*this) : nullptr;
+}
 
 Component* GameObject::getComponent(const ClassInfo& cls) const {
     for (auto& c : components_)
@@ -60,6 +62,8 @@ std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag
     return out;
 }
 
-void dontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().keepOnLoad_ = true; }
+void dontDestroyOnLoad(GameObject& object) {
+    object.transform().root().gameObject().keepOnLoad_ = true;
+}
 
 } // namespace engine

@@ -18,7 +18,9 @@ RandomState& state() {
 }
 } // namespace
 
-void Random::seed(std::uint64_t seed) { state().gen.seed(seed); }
+void Random::seed(std::uint64_t seed) {
+    state().gen.seed(seed);
+}
 
 int Random::range(int lo, int hi) {
     auto& s = state();
@@ -57,7 +59,11 @@ glm::vec2 Random::insideUnitCircle() {
     }
 }
 
-void Random::queueNext(int lo, int hi, int value) { state().queued[{lo, hi}].push_back(value); }
-void Random::clearQueue() { state().queued.clear(); }
+void Random::queueNext(int lo, int hi, int value) {
+    state().queued[{lo, hi}].push_back(value);
+}
+void Random::clearQueue() {
+    state().queued.clear();
+}
 
 } // namespace engine

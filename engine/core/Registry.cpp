@@ -77,18 +77,28 @@ const StaticInfo* ClassInfo::findStatic(std::string_view n) const {
     return nullptr;
 }
 
-const ClassInfo* Object::classInfo() const { return Registry::instance().classOf(*this); }
+const ClassInfo* Object::classInfo() const {
+    return Registry::instance().classOf(*this);
+}
 
 Value loadScalar(TypeKind kind, const void* p) {
     switch (kind) {
-    case TypeKind::Int: return *static_cast<const int*>(p);
-    case TypeKind::Float: return *static_cast<const float*>(p);
-    case TypeKind::Bool: return *static_cast<const bool*>(p);
-    case TypeKind::String: return *static_cast<const std::string*>(p);
-    case TypeKind::Vec2: return *static_cast<const glm::vec2*>(p);
-    case TypeKind::Vec3: return *static_cast<const glm::vec3*>(p);
-    case TypeKind::Vec4: return *static_cast<const glm::vec4*>(p);
-    default: return {};
+    case TypeKind::Int:
+        return *static_cast<const int*>(p);
+    case TypeKind::Float:
+        return *static_cast<const float*>(p);
+    case TypeKind::Bool:
+        return *static_cast<const bool*>(p);
+    case TypeKind::String:
+        return *static_cast<const std::string*>(p);
+    case TypeKind::Vec2:
+        return *static_cast<const glm::vec2*>(p);
+    case TypeKind::Vec3:
+        return *static_cast<const glm::vec3*>(p);
+    case TypeKind::Vec4:
+        return *static_cast<const glm::vec4*>(p);
+    default:
+        return {};
     }
 }
 
@@ -96,19 +106,26 @@ bool storeScalar(TypeKind kind, void* p, const Value& v) {
     switch (kind) {
     case TypeKind::Int:
         // An int field takes whole numbers only: 1.5 into a counter is a script mistake, not a rounding.
-        if (v.is<int>()) *static_cast<int*>(p) = v.as<int>();
+        if (v.is<int>())
+            *static_cast<int*>(p) = v.as<int>();
         else if (v.is<float>() && std::floor(v.as<float>()) == v.as<float>())
             *static_cast<int*>(p) = static_cast<int>(v.as<float>());
-        else return false;
+        else
+            return false;
         return true;
     case TypeKind::Float:
-        if (auto f = v.toFloat(); f && !v.is<bool>()) *static_cast<float*>(p) = *f;
-        else return false;
+        if (auto f = v.toFloat(); f && !v.is<bool>())
+            *static_cast<float*>(p) = *f;
+        else
+            return false;
         return true;
     case TypeKind::Bool:
-        if (v.is<bool>()) *static_cast<bool*>(p) = v.as<bool>();
-        else if (v.is<int>() && (v.as<int>() == 0 || v.as<int>() == 1)) *static_cast<bool*>(p) = v.as<int>() == 1;
-        else return false;
+        if (v.is<bool>())
+            *static_cast<bool*>(p) = v.as<bool>();
+        else if (v.is<int>() && (v.as<int>() == 0 || v.as<int>() == 1))
+            *static_cast<bool*>(p) = v.as<int>() == 1;
+        else
+            return false;
         return true;
     case TypeKind::String:
         if (!v.is<std::string>()) return false;
@@ -126,7 +143,8 @@ bool storeScalar(TypeKind kind, void* p, const Value& v) {
         if (!v.is<glm::vec4>()) return false;
         *static_cast<glm::vec4*>(p) = v.as<glm::vec4>();
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

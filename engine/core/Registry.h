@@ -42,8 +42,8 @@ struct Cursor {
 struct FieldInfo {
     std::string name;
     const TypeDesc* type = nullptr;
-    std::function<void*(void* self)> address; // storage fields; empty for computed properties
-    std::function<Value(void* self)> get;     // computed properties
+    std::function<void*(void* self)> address;          // storage fields; empty for computed properties
+    std::function<Value(void* self)> get;              // computed properties
     std::function<void(void* self, const Value&)> set; // empty: read-only
     bool readOnly() const { return !address && !set; }
 };
@@ -168,13 +168,20 @@ template <class T> std::unique_ptr<TypeDesc> TypeFactory::make(Registry& r) {
         d->load = [k](const void* p) { return loadScalar(k, p); };
         d->store = [k](void* p, const Value& v) { return storeScalar(k, p, v); };
     };
-    if constexpr (std::is_same_v<T, int>) scalar(TypeKind::Int, "int");
-    else if constexpr (std::is_same_v<T, float>) scalar(TypeKind::Float, "float");
-    else if constexpr (std::is_same_v<T, bool>) scalar(TypeKind::Bool, "bool");
-    else if constexpr (std::is_same_v<T, std::string>) scalar(TypeKind::String, "string");
-    else if constexpr (std::is_same_v<T, glm::vec2>) scalar(TypeKind::Vec2, "vec2");
-    else if constexpr (std::is_same_v<T, glm::vec3>) scalar(TypeKind::Vec3, "vec3");
-    else if constexpr (std::is_same_v<T, glm::vec4>) scalar(TypeKind::Vec4, "vec4");
+    if constexpr (std::is_same_v<T, int>)
+        scalar(TypeKind::Int, "int");
+    else if constexpr (std::is_same_v<T, float>)
+        scalar(TypeKind::Float, "float");
+    else if constexpr (std::is_same_v<T, bool>)
+        scalar(TypeKind::Bool, "bool");
+    else if constexpr (std::is_same_v<T, std::string>)
+        scalar(TypeKind::String, "string");
+    else if constexpr (std::is_same_v<T, glm::vec2>)
+        scalar(TypeKind::Vec2, "vec2");
+    else if constexpr (std::is_same_v<T, glm::vec3>)
+        scalar(TypeKind::Vec3, "vec3");
+    else if constexpr (std::is_same_v<T, glm::vec4>)
+        scalar(TypeKind::Vec4, "vec4");
     else if constexpr (std::is_same_v<T, Prefab>) {
         d->kind = TypeKind::String;
         d->name = "template";
@@ -202,7 +209,8 @@ template <class T> std::unique_ptr<TypeDesc> TypeFactory::make(Registry& r) {
             *static_cast<T*>(p) = T(t);
             return true;
         };
-    } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<T>>>) {
+    } else if constexpr (std::is_pointer_v<T> &&
+                         std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<T>>>) {
         // Plain pointers are for operation arguments (an object handed to a call); stored state uses Ref.
         using Target = std::remove_cv_t<std::remove_pointer_t<T>>;
         d->kind = TypeKind::Ref;
@@ -283,13 +291,15 @@ public:
 
     // An operation by name: a member function with no argument or one, or a callable taking T&.
     template <class R, class C> ClassBuilder& op(std::string name, R (C::*fn)()) {
-        return addOp<void>(std::move(name), [fn](T& t, const Value&) { return callResult([&] { return (t.*fn)(); }); });
+        return addOp<void>(std::move(name),
+                           [fn](T& t, const Value&) { return callResult([&] { return (t.*fn)(); }); });
     }
     template <class R, class C, class A> ClassBuilder& op(std::string name, R (C::*fn)(A)) {
         using Arg = std::decay_t<A>;
         return addOp<Arg>(std::move(name), [fn](T& t, const Value& v) {
             Arg a{};
-            if (!Registry::instance().typeOf<Arg>().store(&a, v)) throw std::invalid_argument("argument does not fit");
+            if (!Registry::instance().typeOf<Arg>().store(&a, v))
+                throw std::invalid_argument("argument does not fit");
             return callResult([&] { return (t.*fn)(a); });
         });
     }
@@ -373,13 +383,13 @@ template <class T> ClassInfo& declareClass(const char* name, std::type_index bas
 
 // Registers class `Type` (derived from `Base`, or `void`) under its own name. The block that follows
 // receives `c`, a ClassBuilder<Type>&.
-#define DT_REGISTER(Type, Base)                                                                            \
-    static void dtRegister_##Type(::engine::ClassBuilder<Type>& c);                                        \
-    [[maybe_unused]] static const bool dtRegistered_##Type = [] {                                          \
-        ::engine::ClassBuilder<Type> builder(::engine::declareClass<Type>(#Type, typeid(Base)));           \
-        dtRegister_##Type(builder);                                                                        \
-        return true;                                                                                       \
-    }();                                                                                                   \
+#define DT_REGISTER(Type, Base)                                                                              \
+    static void dtRegister_##Type(::engine::ClassBuilder<Type>& c);                                          \
+    [[maybe_unused]] static const bool dtRegistered_##Type = [] {                                            \
+        ::engine::ClassBuilder<Type> builder(::engine::declareClass<Type>(#Type, typeid(Base)));             \
+        dtRegister_##Type(builder);                                                                          \
+        return true;                                                                                         \
+    }();                                                                                                     \
     static void dtRegister_##Type([[maybe_unused]] ::engine::ClassBuilder<Type>& c)
 
 #include "engine/core/RegistryImpl.h"

@@ -26,7 +26,9 @@ public:
         WaitRequest request;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -66,10 +68,18 @@ struct WaitAwaiter {
 };
 } // namespace detail
 
-inline detail::WaitAwaiter wait(float seconds) { return {{WaitKind::Seconds, seconds, {}}}; }
-inline detail::WaitAwaiter waitRealtime(float seconds) { return {{WaitKind::RealSeconds, seconds, {}}}; }
-inline detail::WaitAwaiter nextFrame() { return {{WaitKind::NextFrame, 0.0f, {}}}; }
-inline detail::WaitAwaiter endOfFrame() { return {{WaitKind::EndOfFrame, 0.0f, {}}}; }
+inline detail::WaitAwaiter wait(float seconds) {
+    return {{WaitKind::Seconds, seconds, {}}};
+}
+inline detail::WaitAwaiter waitRealtime(float seconds) {
+    return {{WaitKind::RealSeconds, seconds, {}}};
+}
+inline detail::WaitAwaiter nextFrame() {
+    return {{WaitKind::NextFrame, 0.0f, {}}};
+}
+inline detail::WaitAwaiter endOfFrame() {
+    return {{WaitKind::EndOfFrame, 0.0f, {}}};
+}
 inline detail::WaitAwaiter waitUntil(std::function<bool()> predicate) {
     return {{WaitKind::Until, 0.0f, std::move(predicate)}};
 }

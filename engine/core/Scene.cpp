@@ -15,13 +15,18 @@ std::map<std::string, SceneManager::Builder, std::less<>>& builders() {
 }
 } // namespace
 
-void SceneManager::registerScene(std::string name, Builder builder) { builders()[std::move(name)] = std::move(builder); }
+void SceneManager::registerScene(std::string name, Builder builder) {
+    builders()[std::move(name)] = std::move(builder);
+}
 
-bool SceneManager::exists(std::string_view name) { return builders().find(name) != builders().end(); }
+bool SceneManager::exists(std::string_view name) {
+    return builders().find(name) != builders().end();
+}
 
 std::vector<std::string> SceneManager::names() {
     std::vector<std::string> out;
-    for (auto& [n, b] : builders()) out.push_back(n);
+    for (auto& [n, b] : builders())
+        out.push_back(n);
     return out;
 }
 
@@ -43,7 +48,9 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(std::string_view name) {
     return op;
 }
 
-const std::string& SceneManager::activeSceneName() { return Engine::current().activeSceneName(); }
+const std::string& SceneManager::activeSceneName() {
+    return Engine::current().activeSceneName();
+}
 
 void SceneManager::build(const std::string& name) {
     auto it = builders().find(name);
@@ -55,8 +62,10 @@ void SceneManager::build(const std::string& name) {
     it->second();
 }
 
-SceneRegistration::SceneRegistration(std::initializer_list<const char*> names, SceneManager::Builder builder) {
-    for (const char* n : names) SceneManager::registerScene(n, builder);
+SceneRegistration::SceneRegistration(std::initializer_list<const char*> names,
+                                     SceneManager::Builder builder) {
+    for (const char* n : names)
+        SceneManager::registerScene(n, builder);
 }
 
 } // namespace engine

@@ -15,14 +15,19 @@ std::map<std::string, Templates::Builder, std::less<>>& builders() {
 }
 } // namespace
 
-void Templates::add(std::string name, Builder builder) { builders()[std::move(name)] = std::move(builder); }
-bool Templates::exists(std::string_view name) { return builders().find(name) != builders().end(); }
+void Templates::add(std::string name, Builder builder) {
+    builders()[std::move(name)] = std::move(builder);
+}
+bool Templates::exists(std::string_view name) {
+    return builders().find(name) != builders().end();
+}
 
 GameObject* instantiate(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent) {
     auto it = builders().find(name);
     if (it == builders().end()) {
-        Debug::logError("The template '" + std::string(name) + "' you want to instantiate is not registered.");
+        Debug::logError("The template '" + std::string(name) +
+                        "' you want to instantiate is not registered.");
         return nullptr;
     }
     GameObject* root = nullptr;

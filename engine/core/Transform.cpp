@@ -29,7 +29,8 @@ glm::quat quatFromEuler(const glm::vec3& deg) {
 
 glm::vec3 eulerFromQuat(const glm::quat& q) {
     // R = Ry * Rx * Rz; with glm's column-major m[col][row]:
-    //   m[2][1] = -sin x, m[2][0] = sin y cos x, m[2][2] = cos y cos x, m[0][1] = sin z cos x, m[1][1] = cos z cos x
+    //   m[2][1] = -sin x, m[2][0] = sin y cos x, m[2][2] = cos y cos x, m[0][1] = sin z cos x, m[1][1] = cos
+    //   z cos x
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
     float x = std::asin(sx), y, z;
@@ -54,10 +55,13 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+    return parent_ ? glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f))
+                   : localPosition_;
 }
 
 void Transform::setPosition(const glm::vec3& p) {
@@ -74,15 +78,23 @@ void Transform::setRotation(const glm::quat& r) {
     touch();
 }
 
-glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
-void Transform::setEulerAngles(const glm::vec3& d) { setRotation(quatFromEuler(d)); }
-glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
+glm::vec3 Transform::eulerAngles() const {
+    return eulerFromQuat(rotation());
+}
+void Transform::setEulerAngles(const glm::vec3& d) {
+    setRotation(quatFromEuler(d));
+}
+glm::vec3 Transform::localEulerAngles() const {
+    return eulerFromQuat(localRotation_);
+}
 void Transform::setLocalEulerAngles(const glm::vec3& d) {
     localRotation_ = quatFromEuler(d);
     touch();
 }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
 glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
@@ -103,8 +115,8 @@ void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
         touch();
-    }
-    else setRotation(q * rotation());
+    } else
+        setRotation(q * rotation());
 }
 
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
@@ -136,7 +148,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 

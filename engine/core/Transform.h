@@ -72,7 +72,8 @@ public:
     // or its parent). Systems that mirror poses (physics) compare it instead of recomputing them.
     std::uint64_t worldStamp() const {
         std::uint64_t s = stamp_;
-        for (const Transform* p = parent_; p; p = p->parent_) s = s > p->stamp_ ? s : p->stamp_;
+        for (const Transform* p = parent_; p; p = p->parent_)
+            s = s > p->stamp_ ? s : p->stamp_;
         return s;
     }
     bool isChildOf(const Transform& ancestor) const;

@@ -24,7 +24,9 @@ std::optional<int> Value::toInt() const {
     return std::nullopt;
 }
 
-Object* Value::toObject() const { return isObject() ? as<Ref<Object>>().get() : nullptr; }
+Object* Value::toObject() const {
+    return isObject() ? as<Ref<Object>>().get() : nullptr;
+}
 
 namespace {
 std::string number(float f) {
@@ -72,15 +74,24 @@ std::string Value::toString() const {
 
 const char* Value::kindName() const {
     switch (v.index()) {
-    case 0: return "nothing";
-    case 1: return "int";
-    case 2: return "float";
-    case 3: return "bool";
-    case 4: return "string";
-    case 5: return "vec2";
-    case 6: return "vec3";
-    case 7: return "vec4";
-    default: return "object";
+    case 0:
+        return "nothing";
+    case 1:
+        return "int";
+    case 2:
+        return "float";
+    case 3:
+        return "bool";
+    case 4:
+        return "string";
+    case 5:
+        return "vec2";
+    case 6:
+        return "vec3";
+    case 7:
+        return "vec4";
+    default:
+        return "object";
     }
 }
 

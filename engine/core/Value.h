@@ -16,8 +16,8 @@ class Object;
 
 struct Value {
     // None is "no value" (an operation without a result); an empty Ref<Object> is the value `none`.
-    using Storage = std::variant<std::monostate, int, float, bool, std::string, glm::vec2, glm::vec3, glm::vec4,
-                                 Ref<Object>>;
+    using Storage = std::variant<std::monostate, int, float, bool, std::string, glm::vec2, glm::vec3,
+                                 glm::vec4, Ref<Object>>;
     Storage v;
 
     Value() = default;

@@ -81,17 +81,21 @@ void enqueue(Event e) {
     if (Engine::hasCurrent()) Engine::current().ensureService<InputService>();
 }
 
-constexpr std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+constexpr std::size_t index(Key k) {
+    return static_cast<std::size_t>(k);
+}
 
 int lowestFreeFinger(const State& s) {
     for (int id = 0;; ++id)
-        if (std::none_of(s.pointers.begin(), s.pointers.end(), [&](const Pointer& p) { return p.touch.fingerId == id; }))
+        if (std::none_of(s.pointers.begin(), s.pointers.end(),
+                         [&](const Pointer& p) { return p.touch.fingerId == id; }))
             return id;
 }
 
 Pointer* findPointer(State& s, std::int64_t source) {
     for (auto& p : s.pointers)
-        if (p.source == source && p.touch.phase != TouchPhase::Ended && p.touch.phase != TouchPhase::Canceled) return &p;
+        if (p.source == source && p.touch.phase != TouchPhase::Ended && p.touch.phase != TouchPhase::Canceled)
+            return &p;
     return nullptr;
 }
 
@@ -100,7 +104,8 @@ void apply(State& s, const PointerEvent& e) {
     switch (e.kind) {
     case PointerEvent::Down:
         if (p) return; // a repeated down of a held pointer
-        s.pointers.push_back({e.source, Touch{lowestFreeFinger(s), TouchPhase::Began, e.position, {}}, e.position});
+        s.pointers.push_back(
+            {e.source, Touch{lowestFreeFinger(s), TouchPhase::Began, e.position, {}}, e.position});
         break;
     case PointerEvent::Move:
         if (p) p->touch.position = e.position;
@@ -109,8 +114,10 @@ void apply(State& s, const PointerEvent& e) {
     case PointerEvent::Cancel:
         if (!p) return;
         if (e.kind == PointerEvent::Up) p->touch.position = e.position;
-        if (p->touch.phase == TouchPhase::Began) p->liftPending = true;
-        else p->touch.phase = e.kind == PointerEvent::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+        if (p->touch.phase == TouchPhase::Began)
+            p->liftPending = true;
+        else
+            p->touch.phase = e.kind == PointerEvent::Up ? TouchPhase::Ended : TouchPhase::Canceled;
         break;
     }
 }
@@ -122,7 +129,8 @@ void releaseEverything(State& s) {
     for (int b = 0; b < kButtons; ++b)
         if (s.button[b]) s.buttonUp[b] = true;
     s.button.fill(false);
-    for (auto& p : s.pointers) p.touch.phase = TouchPhase::Canceled;
+    for (auto& p : s.pointers)
+        p.touch.phase = TouchPhase::Canceled;
     s.axes.clear();
 }
 
@@ -130,7 +138,8 @@ void releaseEverything(State& s) {
 
 Key keyFromName(std::string_view name) {
     std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     for (int k = 1; k < static_cast<int>(Key::Count); ++k)
         if (keyName(static_cast<Key>(k)) == lower) return static_cast<Key>(k);
     return Key::Unknown;
@@ -142,11 +151,15 @@ std::string_view keyName(Key key) {
         static const char* letters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
                                         "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
         static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-        static const char* fkeys[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
+        static const char* fkeys[] = {"f1", "f2", "f3", "f4",  "f5",  "f6",
+                                      "f7", "f8", "f9", "f10", "f11", "f12"};
         n[index(Key::Unknown)] = "unknown";
-        for (int i = 0; i < 26; ++i) n[index(Key::A) + i] = letters[i];
-        for (int i = 0; i < 10; ++i) n[index(Key::Num0) + i] = digits[i];
-        for (int i = 0; i < 12; ++i) n[index(Key::F1) + i] = fkeys[i];
+        for (int i = 0; i < 26; ++i)
+            n[index(Key::A) + i] = letters[i];
+        for (int i = 0; i < 10; ++i)
+            n[index(Key::Num0) + i] = digits[i];
+        for (int i = 0; i < 12; ++i)
+            n[index(Key::F1) + i] = fkeys[i];
         n[index(Key::Space)] = "space";
         n[index(Key::Enter)] = "enter";
         n[index(Key::Escape)] = "escape";
@@ -166,25 +179,47 @@ std::string_view keyName(Key key) {
     return key >= Key::Unknown && key < Key::Count ? names[index(key)] : names[0];
 }
 
-std::span<const Touch> Input::touches() { return state().touches; }
-int Input::touchCount() { return static_cast<int>(state().touches.size()); }
-const Touch& Input::getTouch(int i) { return state().touches.at(static_cast<std::size_t>(i)); }
+std::span<const Touch> Input::touches() {
+    return state().touches;
+}
+int Input::touchCount() {
+    return static_cast<int>(state().touches.size());
+}
+const Touch& Input::getTouch(int i) {
+    return state().touches.at(static_cast<std::size_t>(i));
+}
 
-glm::vec2 Input::mousePosition() { return state().mouse; }
-bool Input::getMouseButton(int b) { return b >= 0 && b < kButtons && state().button[b]; }
-bool Input::getMouseButtonDown(int b) { return b >= 0 && b < kButtons && state().buttonDown[b]; }
-bool Input::getMouseButtonUp(int b) { return b >= 0 && b < kButtons && state().buttonUp[b]; }
+glm::vec2 Input::mousePosition() {
+    return state().mouse;
+}
+bool Input::getMouseButton(int b) {
+    return b >= 0 && b < kButtons && state().button[b];
+}
+bool Input::getMouseButtonDown(int b) {
+    return b >= 0 && b < kButtons && state().buttonDown[b];
+}
+bool Input::getMouseButtonUp(int b) {
+    return b >= 0 && b < kButtons && state().buttonUp[b];
+}
 
-bool Input::getKey(Key k) { return k > Key::Unknown && k < Key::Count && state().key[index(k)]; }
-bool Input::getKeyDown(Key k) { return k > Key::Unknown && k < Key::Count && state().keyDown[index(k)]; }
-bool Input::getKeyUp(Key k) { return k > Key::Unknown && k < Key::Count && state().keyUp[index(k)]; }
+bool Input::getKey(Key k) {
+    return k > Key::Unknown && k < Key::Count && state().key[index(k)];
+}
+bool Input::getKeyDown(Key k) {
+    return k > Key::Unknown && k < Key::Count && state().keyDown[index(k)];
+}
+bool Input::getKeyUp(Key k) {
+    return k > Key::Unknown && k < Key::Count && state().keyUp[index(k)];
+}
 
 float Input::getAxis(std::string_view name) {
     const State& s = state();
     float keys = 0.0f;
     auto held = [&](Key k) { return s.key[index(k)] ? 1.0f : 0.0f; };
-    if (name == "Horizontal") keys = held(Key::D) + held(Key::Right) - held(Key::A) - held(Key::Left);
-    else if (name == "Vertical") keys = held(Key::W) + held(Key::Up) - held(Key::S) - held(Key::Down);
+    if (name == "Horizontal")
+        keys = held(Key::D) + held(Key::Right) - held(Key::A) - held(Key::Left);
+    else if (name == "Vertical")
+        keys = held(Key::W) + held(Key::Up) - held(Key::S) - held(Key::Down);
     float pad = 0.0f;
     if (auto it = s.axes.find(name); it != s.axes.end()) pad = it->second;
     // Keys win over a resting stick; a stick pushed further than the keys wins over them.
@@ -192,15 +227,33 @@ float Input::getAxis(std::string_view name) {
     return std::clamp(v, -1.0f, 1.0f);
 }
 
-void InputFeed::pointerDown(std::int64_t source, glm::vec2 p) { enqueue(PointerEvent{PointerEvent::Down, source, p}); }
-void InputFeed::pointerMove(std::int64_t source, glm::vec2 p) { enqueue(PointerEvent{PointerEvent::Move, source, p}); }
-void InputFeed::pointerUp(std::int64_t source, glm::vec2 p) { enqueue(PointerEvent{PointerEvent::Up, source, p}); }
-void InputFeed::pointerCancel(std::int64_t source) { enqueue(PointerEvent{PointerEvent::Cancel, source, {}}); }
-void InputFeed::mouseButton(int button, bool down, glm::vec2 p) { enqueue(ButtonEvent{button, down, p}); }
-void InputFeed::mouseMove(glm::vec2 p) { enqueue(MoveEvent{p}); }
-void InputFeed::key(Key k, bool down) { enqueue(KeyEvent{k, down}); }
-void InputFeed::axis(std::string name, float value) { enqueue(AxisEvent{std::move(name), value}); }
-void InputFeed::releaseAll() { enqueue(ReleaseEvent{}); }
+void InputFeed::pointerDown(std::int64_t source, glm::vec2 p) {
+    enqueue(PointerEvent{PointerEvent::Down, source, p});
+}
+void InputFeed::pointerMove(std::int64_t source, glm::vec2 p) {
+    enqueue(PointerEvent{PointerEvent::Move, source, p});
+}
+void InputFeed::pointerUp(std::int64_t source, glm::vec2 p) {
+    enqueue(PointerEvent{PointerEvent::Up, source, p});
+}
+void InputFeed::pointerCancel(std::int64_t source) {
+    enqueue(PointerEvent{PointerEvent::Cancel, source, {}});
+}
+void InputFeed::mouseButton(int button, bool down, glm::vec2 p) {
+    enqueue(ButtonEvent{button, down, p});
+}
+void InputFeed::mouseMove(glm::vec2 p) {
+    enqueue(MoveEvent{p});
+}
+void InputFeed::key(Key k, bool down) {
+    enqueue(KeyEvent{k, down});
+}
+void InputFeed::axis(std::string name, float value) {
+    enqueue(AxisEvent{std::move(name), value});
+}
+void InputFeed::releaseAll() {
+    enqueue(ReleaseEvent{});
+}
 void InputFeed::attach() {
     if (Engine::hasCurrent()) Engine::current().ensureService<InputService>();
 }
@@ -242,7 +295,8 @@ void InputFeed::applyQueued() {
             s.button[e->button] = e->down;
             // The left button is a finger too, so everything written for touch works with a mouse.
             if (e->button == 0)
-                apply(s, PointerEvent{e->down ? PointerEvent::Down : PointerEvent::Up, kMouseSource, e->position});
+                apply(s, PointerEvent{e->down ? PointerEvent::Down : PointerEvent::Up, kMouseSource,
+                                      e->position});
         } else if (auto* e = std::get_if<MoveEvent>(&ev)) {
             s.mouse = e->position;
             apply(s, PointerEvent{PointerEvent::Move, kMouseSource, e->position});
@@ -253,8 +307,10 @@ void InputFeed::applyQueued() {
             if (!e->down && s.key[k]) s.keyUp[k] = true;
             s.key[k] = e->down;
         } else if (auto* e = std::get_if<AxisEvent>(&ev)) {
-            if (e->value == 0.0f) s.axes.erase(e->name);
-            else s.axes[e->name] = std::clamp(e->value, -1.0f, 1.0f);
+            if (e->value == 0.0f)
+                s.axes.erase(e->name);
+            else
+                s.axes[e->name] = std::clamp(e->value, -1.0f, 1.0f);
         } else if (std::holds_alternative<ReleaseEvent>(ev)) {
             releaseEverything(s);
         }
@@ -264,10 +320,12 @@ void InputFeed::applyQueued() {
     for (auto& p : s.pointers) {
         if (p.touch.phase == TouchPhase::Stationary && p.touch.position != p.lastFramePosition)
             p.touch.phase = TouchPhase::Moved;
-        p.touch.deltaPosition = p.touch.phase == TouchPhase::Began ? glm::vec2(0.0f) : p.touch.position - p.lastFramePosition;
+        p.touch.deltaPosition =
+            p.touch.phase == TouchPhase::Began ? glm::vec2(0.0f) : p.touch.position - p.lastFramePosition;
         s.touches.push_back(p.touch);
     }
-    std::sort(s.touches.begin(), s.touches.end(), [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
+    std::sort(s.touches.begin(), s.touches.end(),
+              [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
 }
 
 } // namespace engine

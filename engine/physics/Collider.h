@@ -2,8 +2,8 @@
 // The base of every collision volume. A collider on an object under a Rigidbody moves with that body
 // (all the body's colliders form one compound); without a body it is static. Triggers report overlaps
 // instead of colliding.
-#include "engine/core/Component.h"
 #include "engine/core/Bounds.h"
+#include "engine/core/Component.h"
 
 #include <glm/vec3.hpp>
 #include <memory>

@@ -399,8 +399,10 @@ struct PhysicsWorld::Impl {
             Collider& c = *bi.children[i];
             if (&c.gameObject() == &b.gameObject()) continue;
             auto& ci = c.impl();
-            if (const std::uint64_t stamp = c.transform().worldStamp(); stamp == ci.childStamp) continue;
-            else ci.childStamp = stamp;
+            if (const std::uint64_t stamp = c.transform().worldStamp(); stamp == ci.childStamp)
+                continue;
+            else
+                ci.childStamp = stamp;
             glm::vec3 pos;
             glm::quat rot;
             relativePose(c, b, pos, rot);

@@ -146,4 +146,6 @@ DT_REGISTER(Camera, engine::Behaviour) {
 
 // A ray is a value inside other classes' fields (a weapon's aim); the console walks into it.
 using engine::Ray;
-DT_REGISTER(Ray, void) { c.field("origin", &Ray::origin).field("direction", &Ray::direction); }
+DT_REGISTER(Ray, void) {
+    c.field("origin", &Ray::origin).field("direction", &Ray::direction);
+}

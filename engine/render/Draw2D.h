@@ -23,7 +23,8 @@ struct Quad2D {
     glm::vec4 colour{1.0f};
     std::shared_ptr<Texture> texture; // null: plain colour
     glm::vec2 uvMin{0.0f, 0.0f}, uvMax{1.0f, 1.0f};
-    FillMethod fill = FillMethod::None; // partial fills: from the left, from the bottom, clockwise from the top
+    FillMethod fill =
+        FillMethod::None; // partial fills: from the left, from the bottom, clockwise from the top
     float fillAmount = 1.0f;
 };
 
@@ -32,7 +33,7 @@ enum class TextAlign { Start, Middle, End };
 // A run of text laid out inside a rectangle.
 struct Text2D {
     glm::vec2 min{0.0f}, max{0.0f};
-    std::string text; // UTF-8; '\n' breaks lines
+    std::string text;   // UTF-8; '\n' breaks lines
     float size = 16.0f; // pixel height of a line
     glm::vec4 colour{1.0f};
     TextAlign horizontal = TextAlign::Start;

@@ -14,7 +14,9 @@ void GUI::beginFrame(float screenHeight) {
     depth = 0;
 }
 
-void GUI::add(Draw2D::Command c) { entries_.push_back({depth, entries_.size(), std::move(c)}); }
+void GUI::add(Draw2D::Command c) {
+    entries_.push_back({depth, entries_.size(), std::move(c)});
+}
 
 void GUI::drawTexture(const GuiRect& r, const std::shared_ptr<Texture>& texture) {
     Quad2D q;
@@ -25,7 +27,9 @@ void GUI::drawTexture(const GuiRect& r, const std::shared_ptr<Texture>& texture)
     add(std::move(q));
 }
 
-void GUI::box(const GuiRect& r) { drawTexture(r, nullptr); }
+void GUI::box(const GuiRect& r) {
+    drawTexture(r, nullptr);
+}
 
 void GUI::label(const GuiRect& r, const std::string& text, const GuiStyle& style) {
     Text2D t;
@@ -42,13 +46,17 @@ void GUI::label(const GuiRect& r, const std::string& text, const GuiStyle& style
 
 const std::vector<Draw2D::Command>& GUI::endFrame() {
     // Deeper first, so that lower depths paint over them; calls at one depth keep their order.
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
     frame_.clear();
-    for (auto& e : entries_) frame_.push_back(std::move(e.command));
+    for (auto& e : entries_)
+        frame_.push_back(std::move(e.command));
     entries_.clear();
     return frame_;
 }
 
-const std::vector<Draw2D::Command>& GUI::lastFrame() { return frame_; }
+const std::vector<Draw2D::Command>& GUI::lastFrame() {
+    return frame_;
+}
 
 } // namespace engine

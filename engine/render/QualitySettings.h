@@ -7,7 +7,9 @@ public:
     static constexpr int kLevelCount = 6;
     static int qualityLevel() { return level_; }
     // Out-of-range levels clamp, as a device with fewer levels would.
-    static void setQualityLevel(int level) { level_ = level < 0 ? 0 : (level >= kLevelCount ? kLevelCount - 1 : level); }
+    static void setQualityLevel(int level) {
+        level_ = level < 0 ? 0 : (level >= kLevelCount ? kLevelCount - 1 : level);
+    }
 
 private:
     static inline int level_ = 2;

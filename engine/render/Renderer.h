@@ -1,8 +1,8 @@
 #pragma once
 // Anything drawn in the 3-D scene. The render service tests each one's world bounds against every
 // enabled camera once a frame and tells the object's behaviours when it comes into or goes out of view.
-#include "engine/core/Component.h"
 #include "engine/core/Bounds.h"
+#include "engine/core/Component.h"
 
 #include <glm/vec4.hpp>
 

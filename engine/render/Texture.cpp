@@ -22,24 +22,29 @@ std::shared_ptr<Texture> Texture::load(const std::filesystem::path& file, std::s
         if (error) *error = "cannot read " + file.string();
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     return decode(bytes, file.filename().string(), error);
 }
 
-std::shared_ptr<Texture> Texture::decode(std::span<const std::uint8_t> bytes, std::string name, std::string* error) {
+std::shared_ptr<Texture> Texture::decode(std::span<const std::uint8_t> bytes, std::string name,
+                                         std::string* error) {
     int w = 0, h = 0, channels = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> data(
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4), stbi_image_free);
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4),
+        stbi_image_free);
     if (!data) {
         if (error) *error = name + ": not an image (" + stbi_failure_reason() + ")";
         return nullptr;
     }
-    std::vector<std::uint8_t> rgba(data.get(), data.get() + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    std::vector<std::uint8_t> rgba(data.get(), data.get() + static_cast<std::size_t>(w) *
+                                                                static_cast<std::size_t>(h) * 4);
     return std::make_shared<Texture>(w, h, std::move(rgba), std::move(name));
 }
 
 std::shared_ptr<Texture> Texture::solid(std::uint32_t rgba, std::string name) {
-    std::vector<std::uint8_t> px = {static_cast<std::uint8_t>(rgba >> 24), static_cast<std::uint8_t>(rgba >> 16),
+    std::vector<std::uint8_t> px = {static_cast<std::uint8_t>(rgba >> 24),
+                                    static_cast<std::uint8_t>(rgba >> 16),
                                     static_cast<std::uint8_t>(rgba >> 8), static_cast<std::uint8_t>(rgba)};
     return std::make_shared<Texture>(1, 1, std::move(px), std::move(name));
 }

@@ -18,7 +18,8 @@ public:
 
     // PNG, JPEG, ... from a file or from bytes in memory; nullptr (and `error`) when they are not an image.
     static std::shared_ptr<Texture> load(const std::filesystem::path& file, std::string* error = nullptr);
-    static std::shared_ptr<Texture> decode(std::span<const std::uint8_t> bytes, std::string name, std::string* error = nullptr);
+    static std::shared_ptr<Texture> decode(std::span<const std::uint8_t> bytes, std::string name,
+                                           std::string* error = nullptr);
     static std::shared_ptr<Texture> solid(std::uint32_t rgba, std::string name = "solid");
 
     int width() const { return width_; }

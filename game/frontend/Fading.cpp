@@ -9,15 +9,18 @@
 
 namespace game {
 
-void Fading::Start() { fadeDir = -1.0f; }
+void Fading::Start() {
+    fadeDir = -1.0f;
+}
 
 void Fading::OnGUI() {
     if (!fade) return;
     alpha = std::clamp(alpha + fadeDir * fadeSpeed * engine::Time::deltaTime(), 0.0f, 1.0f);
     engine::GUI::color.a = alpha;
     engine::GUI::depth = drawDepth;
-    engine::GUI::drawTexture({0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())},
-                             fadeOutTexture);
+    engine::GUI::drawTexture(
+        {0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())},
+        fadeOutTexture);
 }
 
 float Fading::BeginFade(float direction) {
@@ -25,7 +28,9 @@ float Fading::BeginFade(float direction) {
     return fadeSpeed;
 }
 
-void Fading::EndFade() { fadeDir = 1.0f; }
+void Fading::EndFade() {
+    fadeDir = 1.0f;
+}
 
 void Fading::levelUp() {
     fadeDir = 1.0f;
@@ -38,7 +43,9 @@ engine::Routine Fading::Begin() {
     stopRoutines("Begin");
 }
 
-void Fading::STOPGUI() { fade = false; }
+void Fading::STOPGUI() {
+    fade = false;
+}
 
 } // namespace game
 

@@ -27,7 +27,8 @@ void CheckPoint::nextCheckpoint() {
         if (to && from) to->cacheItem = from->cacheItem;
     } else {
         if (FinishPoint) FinishPoint->setActive(true);
-        if (auto* finish = itemOf(FinishPoint); finish && UIManager::instance) finish->cacheItem = UIManager::instance->cacheItem;
+        if (auto* finish = itemOf(FinishPoint); finish && UIManager::instance)
+            finish->cacheItem = UIManager::instance->cacheItem;
     }
 }
 

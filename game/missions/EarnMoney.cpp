@@ -13,4 +13,6 @@ void EarnMoney::Earn() {
 } // namespace game
 
 using game::EarnMoney;
-DT_REGISTER(EarnMoney, engine::Behaviour) { c.field("animation", &EarnMoney::animation).op("Earn", &EarnMoney::Earn); }
+DT_REGISTER(EarnMoney, engine::Behaviour) {
+    c.field("animation", &EarnMoney::animation).op("Earn", &EarnMoney::Earn);
+}

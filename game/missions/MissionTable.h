@@ -14,16 +14,16 @@ enum class MissionCounter { None, Kills, MoneyEarned, Kilometres, BulletsEarned,
 enum class MissionVehicle { None, Level2Car, Level4Car, Level11Bike };
 
 struct MissionStart {
-    bool delayed;               // finished by FadeIN a second later, under the fade
-    float timeLimit;            // seconds
-    int contentEntry = -1;      // entry of level_CheckpointTemplates to create, or -1
-    bool markers = false;       // show checkVehicleMiniMap
+    bool delayed;          // finished by FadeIN a second later, under the fade
+    float timeLimit;       // seconds
+    int contentEntry = -1; // entry of level_CheckpointTemplates to create, or -1
+    bool markers = false;  // show checkVehicleMiniMap
     MissionVehicle vehicle = MissionVehicle::None;
     std::optional<glm::vec3> playerPosition;
     std::optional<glm::vec3> playerRotation; // local rotation angles, degrees
     bool rotationBeforePosition = false;
-    int pistolDamage = 0;       // the pistol's shot damage from now on, 0 unchanged
-    int akDamage = 0;           // the AK-47's, the same
+    int pistolDamage = 0; // the pistol's shot damage from now on, 0 unchanged
+    int akDamage = 0;     // the AK-47's, the same
     MissionCounter label = MissionCounter::None;
     std::string_view labelSuffix = {};
 };
@@ -35,10 +35,11 @@ struct MissionOutcome {
     MissionTest test;
     MissionCounter needs = MissionCounter::None; // a counter that must also reach `needed`
     int needed = 0;
-    int fixedReward = 0;                          // the amount when no counter pays
+    int fixedReward = 0; // the amount when no counter pays
     MissionCounter paidPer = MissionCounter::None;
     int rewardPerCount = 0;
-    bool hidesCheckpoint = false, hidesCacheItem = false, hidesVehicleMarkers = false, hidesTargetText = false;
+    bool hidesCheckpoint = false, hidesCacheItem = false, hidesVehicleMarkers = false,
+         hidesTargetText = false;
 };
 
 // Rows for levels 1 to 20; nullptr outside them.

@@ -6,13 +6,16 @@
 
 namespace game {
 
-void Mission_6::Start() { startRoutine("EnemySpawn", EnemySpawn()); }
+void Mission_6::Start() {
+    startRoutine("EnemySpawn", EnemySpawn());
+}
 
 void Mission_6::spawn(bool asChild) {
     // Always one of four, whatever the template holds.
     const int i = engine::Random::range(0, 3);
     if (i >= static_cast<int>(points.size()) || !points[static_cast<std::size_t>(i)]) {
-        engine::Debug::logWarning("Mission_6 on '" + gameObject().name() + "' has no spawn point " + std::to_string(i));
+        engine::Debug::logWarning("Mission_6 on '" + gameObject().name() + "' has no spawn point " +
+                                  std::to_string(i));
         return;
     }
     const engine::Transform& at = points[static_cast<std::size_t>(i)]->transform();

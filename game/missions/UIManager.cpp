@@ -13,9 +13,9 @@
 #include "game/frontend/BGSound.h"
 #include "game/frontend/Fading.h"
 #include "game/services/GoogleMobileAdsDemoScript.h"
-#include "platform/Platform.h"
 #include "packages/vehicles/TrafficManager.h"
 #include "packages/vehicles/VehicleManager.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,10 +28,16 @@ namespace {
 using engine::Prefs;
 
 // The controller's freezes and its silence go through these, so every path out restores both.
-void setVolume(float v) { engine::AudioListener::setVolume(v); }
-void setTimeScale(float s) { engine::Time::setTimeScale(s); }
+void setVolume(float v) {
+    engine::AudioListener::setVolume(v);
+}
+void setTimeScale(float s) {
+    engine::Time::setTimeScale(s);
+}
 
-std::string money() { return "$ " + std::to_string(Prefs::getInt("Total_Money")); }
+std::string money() {
+    return "$ " + std::to_string(Prefs::getInt("Total_Money"));
+}
 
 // A float the way the game writes one by default: the shortest text that reads back the same.
 std::string defaultDecimal(float v) {
@@ -154,7 +160,8 @@ void UIManager::SetMission() {
     if (!missionObject) return;
     missionObject->setActive(true);
     const auto i = static_cast<std::size_t>(currentLevel - 1);
-    if (currentLevel >= 1 && i < missionPosition.size()) missionObject->transform().setPosition(missionPosition[i]);
+    if (currentLevel >= 1 && i < missionPosition.size())
+        missionObject->transform().setPosition(missionPosition[i]);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -184,7 +191,9 @@ void UIManager::EnergyDisplay() {
     if (advanceCountdown()) EnergyOver();
 }
 
-void UIManager::LifeLoss(float amount) { amountLife -= amount / 100.0f; }
+void UIManager::LifeLoss(float amount) {
+    amountLife -= amount / 100.0f;
+}
 
 void UIManager::EnergyOver() {
     setVolume(0.0f);
@@ -210,13 +219,18 @@ void UIManager::RewardEnergy() {
     setVolume(1.0f);
 }
 
-void UIManager::TimeZero() { setTimeScale(0.0f); }
+void UIManager::TimeZero() {
+    setTimeScale(0.0f);
+}
 
-void UIManager::BTSound() { playClickSound(); }
+void UIManager::BTSound() {
+    playClickSound();
+}
 
 void UIManager::openPanel(engine::Animation* panel) {
     if (!panel) return;
-    if (engine::AnimationState* s = panel->clip() ? panel->state(panel->clip()->name()) : nullptr) s->speed = 1.0f;
+    if (engine::AnimationState* s = panel->clip() ? panel->state(panel->clip()->name()) : nullptr)
+        s->speed = 1.0f;
     panel->play();
 }
 
@@ -232,7 +246,9 @@ void UIManager::closePanel(engine::Animation* panel) {
 // ---------------------------------------------------------------------------------------------------
 // Mission start, progress and outcome.
 
-Fading* UIManager::fader() { return gameObject().getComponent<Fading>(); }
+Fading* UIManager::fader() {
+    return gameObject().getComponent<Fading>();
+}
 
 void UIManager::EnterLevel() {
     BTSound();
@@ -279,34 +295,51 @@ void UIManager::setShotDamage(int weaponEntry, int damage) {
 void UIManager::furtherSetUp(const MissionStart& row) {
     const engine::Prefab* vehicle = nullptr;
     switch (row.vehicle) {
-    case MissionVehicle::Level2Car: vehicle = &level_2_car; break;
-    case MissionVehicle::Level4Car: vehicle = &level_4_car; break;
-    case MissionVehicle::Level11Bike: vehicle = &level_11_bike; break;
-    case MissionVehicle::None: break;
+    case MissionVehicle::Level2Car:
+        vehicle = &level_2_car;
+        break;
+    case MissionVehicle::Level4Car:
+        vehicle = &level_4_car;
+        break;
+    case MissionVehicle::Level11Bike:
+        vehicle = &level_11_bike;
+        break;
+    case MissionVehicle::None:
+        break;
     }
     if (row.markers) setActive(checkVehicleMiniMap, true);
     if (vehicle && *vehicle) engine::instantiate(*vehicle);
-    if (row.contentEntry >= 0 && static_cast<std::size_t>(row.contentEntry) < level_CheckpointTemplates.size()) {
-        if (engine::GameObject* content = engine::instantiate(level_CheckpointTemplates[static_cast<std::size_t>(row.contentEntry)]))
+    if (row.contentEntry >= 0 &&
+        static_cast<std::size_t>(row.contentEntry) < level_CheckpointTemplates.size()) {
+        if (engine::GameObject* content =
+                engine::instantiate(level_CheckpointTemplates[static_cast<std::size_t>(row.contentEntry)]))
             level_Checkpoint = content;
     }
     if (row.pistolDamage) setShotDamage(0, row.pistolDamage);
     if (row.akDamage) setShotDamage(1, row.akDamage);
     if (player) {
-        if (row.rotationBeforePosition && row.playerRotation) player->setLocalEulerAngles(*row.playerRotation);
+        if (row.rotationBeforePosition && row.playerRotation)
+            player->setLocalEulerAngles(*row.playerRotation);
         if (row.playerPosition) player->setPosition(*row.playerPosition);
-        if (!row.rotationBeforePosition && row.playerRotation) player->setLocalEulerAngles(*row.playerRotation);
+        if (!row.rotationBeforePosition && row.playerRotation)
+            player->setLocalEulerAngles(*row.playerRotation);
     }
 }
 
 int UIManager::counterValue(MissionCounter c) const {
     switch (c) {
-    case MissionCounter::Kills: return citizenDead;
-    case MissionCounter::MoneyEarned: return totalMoneyEarned;
-    case MissionCounter::BulletsEarned: return totalBulletsEarned;
-    case MissionCounter::Smashes: return totalsmash;
-    case MissionCounter::Kilometres: return static_cast<int>(totalKM);
-    case MissionCounter::None: return 0;
+    case MissionCounter::Kills:
+        return citizenDead;
+    case MissionCounter::MoneyEarned:
+        return totalMoneyEarned;
+    case MissionCounter::BulletsEarned:
+        return totalBulletsEarned;
+    case MissionCounter::Smashes:
+        return totalsmash;
+    case MissionCounter::Kilometres:
+        return static_cast<int>(totalKM);
+    case MissionCounter::None:
+        return 0;
     }
     return 0;
 }
@@ -330,16 +363,18 @@ void UIManager::deadEnemyCount() {
         int completeAt;     // 0: never
     };
     static constexpr Rule rules[] = {
-        {1, -1, false, nullptr, 0},  {7, 3, false, "/10", 10},  {15, 3, false, "/10", 10},
-        {13, 4, false, "/10", 10},   {10, -1, true, "/20", 20}, {12, 4, false, "/20", 20},
-        {20, 2, false, "/20", 20},   {16, -1, false, nullptr, 11},
+        {1, -1, false, nullptr, 0}, {7, 3, false, "/10", 10},     {15, 3, false, "/10", 10},
+        {13, 4, false, "/10", 10},  {10, -1, true, "/20", 20},    {12, 4, false, "/20", 20},
+        {20, 2, false, "/20", 20},  {16, -1, false, nullptr, 11},
     };
     const Rule* rule = nullptr;
     for (const Rule& r : rules)
         if (r.level == currentLevel) rule = &r;
     if (!rule) return;
     if (rule->gun >= 0 && (!ChangeGun::instance || ChangeGun::instance->currentGun != rule->gun)) return;
-    if (rule->inVehicle && (!packages::VehicleManager::manager || !packages::VehicleManager::manager->isCarDrive)) return;
+    if (rule->inVehicle &&
+        (!packages::VehicleManager::manager || !packages::VehicleManager::manager->isCarDrive))
+        return;
 
     citizenDead += 1;
     if (rule->suffix && targetText) targetText->text = std::to_string(citizenDead) + rule->suffix;
@@ -357,17 +392,24 @@ void UIManager::CompletedOrNot() {
     bool success = row && !gameOver;
     if (success) {
         switch (row->test) {
-        case MissionTest::TimeUp: success = T <= 0.0f; break;
-        case MissionTest::InTime: success = T > 0.0f; break;
-        case MissionTest::NotLate: success = T >= 0.0f; break;
+        case MissionTest::TimeUp:
+            success = T <= 0.0f;
+            break;
+        case MissionTest::InTime:
+            success = T > 0.0f;
+            break;
+        case MissionTest::NotLate:
+            success = T >= 0.0f;
+            break;
         }
         if (row->needs != MissionCounter::None && counterValue(row->needs) < row->needed) success = false;
     }
 
     if (success) {
         if (row->needs == MissionCounter::MoneyEarned) setActive(targetText, false);
-        const int amount = row->paidPer != MissionCounter::None ? row->rewardPerCount * counterValue(row->paidPer)
-                                                                : row->fixedReward;
+        const int amount = row->paidPer != MissionCounter::None
+                               ? row->rewardPerCount * counterValue(row->paidPer)
+                               : row->fixedReward;
         if (completedRewardText) completedRewardText->text = std::to_string(amount);
         Prefs::setInt("Total_Money", Prefs::getInt("Total_Money") + amount);
         if (rewardText) rewardText->text = money();
@@ -450,7 +492,8 @@ void UIManager::HomeBT() {
                 listener->setEnabled(false);
                 engine::destroy(listener);
             }
-        if (!bg->gameObject().getComponent<engine::AudioListener>()) bg->gameObject().addComponent<engine::AudioListener>();
+        if (!bg->gameObject().getComponent<engine::AudioListener>())
+            bg->gameObject().addComponent<engine::AudioListener>();
     }
     setTimeScale(1.0f);
     engine::SceneManager::load("Splash");
@@ -497,7 +540,9 @@ void UIManager::retry(const char* routineName, engine::Routine routine) {
     if (lifePlayer) lifePlayer->setFillAmount(1.0f);
 }
 
-void UIManager::RetryClick() { retry("NextMission", NextMission()); }
+void UIManager::RetryClick() {
+    retry("NextMission", NextMission());
+}
 
 void UIManager::RetryFailedClick() {
     retry("RetryMission", RetryMission());
@@ -505,8 +550,12 @@ void UIManager::RetryFailedClick() {
     setActive(watchVideo, false);
 }
 
-engine::Routine UIManager::NextMission() { return returnToFreeRoam(completedCanvas, "NextMission"); }
-engine::Routine UIManager::RetryMission() { return returnToFreeRoam(failedCanvas, "RetryMission"); }
+engine::Routine UIManager::NextMission() {
+    return returnToFreeRoam(completedCanvas, "NextMission");
+}
+engine::Routine UIManager::RetryMission() {
+    return returnToFreeRoam(failedCanvas, "RetryMission");
+}
 
 engine::Routine UIManager::returnToFreeRoam(engine::Ref<engine::Animation> panel, std::string routineName) {
     co_await engine::wait(1.0f);

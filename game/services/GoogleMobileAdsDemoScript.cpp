@@ -17,7 +17,8 @@ using engine::Debug;
 using engine::Prefs;
 
 GoogleMobileAdsDemoScript::GoogleMobileAdsDemoScript()
-    : applink(platform::Platform::settings().storePage), base_urlget(platform::Platform::settings().promotionSheet) {}
+    : applink(platform::Platform::settings().storePage),
+      base_urlget(platform::Platform::settings().promotionSheet) {}
 
 void GoogleMobileAdsDemoScript::Awake() {
     if (instance && instance.get() != this) {
@@ -64,7 +65,8 @@ void GoogleMobileAdsDemoScript::OnDestroy() {
 void GoogleMobileAdsDemoScript::subscribeRewardedVideo() {
     platform::RewardedVideoEvents on;
     on.availabilityChanged = [](bool available) {
-        Debug::log(std::string("I got RewardedVideoAvailabilityChangedEvent, value = ") + (available ? "True" : "False"));
+        Debug::log(std::string("I got RewardedVideoAvailabilityChangedEvent, value = ") +
+                   (available ? "True" : "False"));
     };
     on.opened = [] {
         Debug::log("I got RewardedVideoAdOpenedEvent");
@@ -72,11 +74,13 @@ void GoogleMobileAdsDemoScript::subscribeRewardedVideo() {
         engine::Time::setTimeScale(0.0f);
     };
     on.rewarded = [](const platform::AdPlacement& p) {
-        Debug::log("I got RewardedVideoAdRewardedEvent, amount = " + std::to_string(p.rewardAmount) + " name = " +
-                   p.rewardName);
+        Debug::log("I got RewardedVideoAdRewardedEvent, amount = " + std::to_string(p.rewardAmount) +
+                   " name = " + p.rewardName);
         if (UIManager* ui = UIManager::instance.get()) {
-            if (life) ui->RewardLife();
-            else ui->RewardEnergy();
+            if (life)
+                ui->RewardLife();
+            else
+                ui->RewardEnergy();
         }
     };
     on.closed = [] {
@@ -87,10 +91,12 @@ void GoogleMobileAdsDemoScript::subscribeRewardedVideo() {
     on.started = [] { Debug::log("I got RewardedVideoAdStartedEvent"); };
     on.ended = [] { Debug::log("I got RewardedVideoAdEndedEvent"); };
     on.showFailed = [](const platform::AdError& e) {
-        Debug::log("I got RewardedVideoAdShowFailedEvent, code :  " + std::to_string(e.code) + ", description : " +
-                   e.description);
+        Debug::log("I got RewardedVideoAdShowFailedEvent, code :  " + std::to_string(e.code) +
+                   ", description : " + e.description);
     };
-    on.clicked = [](const platform::AdPlacement& p) { Debug::log("I got RewardedVideoAdClickedEvent, name = " + p.rewardName); };
+    on.clicked = [](const platform::AdPlacement& p) {
+        Debug::log("I got RewardedVideoAdClickedEvent, name = " + p.rewardName);
+    };
     subscription_ = platform::Platform::ads().subscribe(std::move(on));
 }
 
@@ -110,18 +116,26 @@ void GoogleMobileAdsDemoScript::Show_R() {
     ui->TryAgainCanvas->play("TryAgain");
 }
 
-void GoogleMobileAdsDemoScript::RateUs() { platform::Platform::urls().open(applink); }
+void GoogleMobileAdsDemoScript::RateUs() {
+    platform::Platform::urls().open(applink);
+}
 
-void GoogleMobileAdsDemoScript::MoreGames() { platform::Platform::urls().open(platform::Platform::settings().publisherPage); }
+void GoogleMobileAdsDemoScript::MoreGames() {
+    platform::Platform::urls().open(platform::Platform::settings().publisherPage);
+}
 
-void GoogleMobileAdsDemoScript::BTSound() { playClickSound(); }
+void GoogleMobileAdsDemoScript::BTSound() {
+    playClickSound();
+}
 
 void GoogleMobileAdsDemoScript::LogEvent(const std::string& eventname, const std::string& eventAction,
                                          const std::string& eventLabel, std::int64_t) {
     platform::Platform::analytics().logEvent(eventname, {{eventAction, eventLabel}});
 }
 
-void GoogleMobileAdsDemoScript::LogScreen(const std::string& eventname) { platform::Platform::analytics().logScreen(eventname); }
+void GoogleMobileAdsDemoScript::LogScreen(const std::string& eventname) {
+    platform::Platform::analytics().logScreen(eventname);
+}
 
 } // namespace game
 
@@ -138,7 +152,8 @@ DT_REGISTER(GoogleMobileAdsDemoScript, engine::Behaviour) {
         .field("base_urlget", &GoogleMobileAdsDemoScript::base_urlget)
         .staticField("instance", &GoogleMobileAdsDemoScript::instance)
         .staticField("life", &GoogleMobileAdsDemoScript::life)
-        .staticProperty("Instance", [] { return static_cast<engine::Object*>(GoogleMobileAdsDemoScript::Instance()); })
+        .staticProperty("Instance",
+                        [] { return static_cast<engine::Object*>(GoogleMobileAdsDemoScript::Instance()); })
         .op("Show_R", &GoogleMobileAdsDemoScript::Show_R)
         .op("RateUs", &GoogleMobileAdsDemoScript::RateUs)
         .op("MoreGames", &GoogleMobileAdsDemoScript::MoreGames)

@@ -43,8 +43,8 @@ public:
     void MoreGames();
     void BTSound();
     // Analytics work with or without a live service: some callers reach them without checking.
-    static void LogEvent(const std::string& eventname, const std::string& eventAction, const std::string& eventLabel,
-                         std::int64_t value);
+    static void LogEvent(const std::string& eventname, const std::string& eventAction,
+                         const std::string& eventLabel, std::int64_t value);
     static void LogScreen(const std::string& eventname);
 
 private:

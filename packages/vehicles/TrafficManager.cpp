@@ -4,7 +4,9 @@
 
 namespace packages {
 
-void TrafficManager::Awake() { manager = this; }
+void TrafficManager::Awake() {
+    manager = this;
+}
 
 void TrafficManager::OnDestroy() {
     if (manager.get() == this) manager = nullptr;

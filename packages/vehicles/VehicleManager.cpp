@@ -7,13 +7,17 @@
 
 namespace packages {
 
-void VehicleManager::Awake() { manager = this; }
+void VehicleManager::Awake() {
+    manager = this;
+}
 
 void VehicleManager::OnDestroy() {
     if (manager.get() == this) manager = nullptr;
 }
 
-void VehicleManager::Update() { drivingTimer = std::max(0.0f, drivingTimer - engine::Time::deltaTime()); }
+void VehicleManager::Update() {
+    drivingTimer = std::max(0.0f, drivingTimer - engine::Time::deltaTime());
+}
 
 void VehicleManager::GetOutVehicle() {
     if (drivingTimer > 0.0f) return;

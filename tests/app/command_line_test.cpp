@@ -39,8 +39,8 @@ protected:
     // The arguments are this test's own fixed words and temp paths, quoted for the shell.
     Outcome run(const std::string& args) {
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        const std::string cmd = std::string("'") + DOWNTOWN_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
-                                err.string() + "'";
+        const std::string cmd = std::string("'") + DOWNTOWN_BINARY + "' " + args + " >'" + out.string() +
+                                "' 2>'" + err.string() + "'";
         const int status = std::system(cmd.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
     }
@@ -79,7 +79,8 @@ TEST_F(DowntownBinary, ScriptVerdictIsTheExitCode) {
     };
     const Case cases[] = {
         {"echo fine\nexpect Time.timeScale == 1\n", 0, "fine\n", ""},
-        {"expect Time.timeScale == 2\necho goes on\n", 1, "FAIL line 1: Time.timeScale == 2 (is 1)\ngoes on\n", ""},
+        {"expect Time.timeScale == 2\necho goes on\n", 1,
+         "FAIL line 1: Time.timeScale == 2 (is 1)\ngoes on\n", ""},
         {"echo a\n\nteleport 3\n", 2, "", "ERROR line 3: unknown command 'teleport'\n"},
         {"echo a\nget Nowhere.x\necho b\n", 2, "a\n", "ERROR line 2: unknown target 'Nowhere'\n"},
     };

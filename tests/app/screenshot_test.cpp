@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool haveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
 TEST(WindowScreenshot, SandboxPictureIsNotBlank) {
     if (!haveXvfb()) {
@@ -26,12 +28,14 @@ TEST(WindowScreenshot, SandboxPictureIsNotBlank) {
     fs::create_directories(dir);
     const fs::path shot = dir / "sandbox.png";
     const std::string cmd = std::string("xvfb-run -a -s '-screen 0 1280x720x24' '") + DOWNTOWN_BINARY +
-                            "' --scene Sandbox --frames 120 --screenshot '" + shot.string() + "' --data-dir '" +
-                            (dir / "data").string() + "' >'" + (dir / "log").string() + "' 2>&1";
+                            "' --scene Sandbox --frames 120 --screenshot '" + shot.string() +
+                            "' --data-dir '" + (dir / "data").string() + "' >'" + (dir / "log").string() +
+                            "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log");
 
     int w = 0, h = 0, n = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> px(stbi_load(shot.string().c_str(), &w, &h, &n, 3), stbi_image_free);
+    std::unique_ptr<stbi_uc, void (*)(void*)> px(stbi_load(shot.string().c_str(), &w, &h, &n, 3),
+                                                 stbi_image_free);
     ASSERT_TRUE(px) << "no picture at " << shot;
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 720);

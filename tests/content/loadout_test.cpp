@@ -78,7 +78,6 @@ protected:
     glm::vec2 fireButtonCentre(ChangeGun& guns) {
         return guns.Shoot->getComponent<engine::RectTransform>()->screenRect().center();
     }
-
 };
 
 TEST_F(LoadoutTest, ThePlayerCarriesTheThreeFirearmsAndEveryControl) {

@@ -16,8 +16,8 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -63,10 +63,12 @@ TEST_F(PlayAreaConsole, EveryFieldOfTheMissionControllerReads) {
     ASSERT_NE(cls, nullptr);
     ASSERT_EQ(cls->fields.size(), 48u) << "every declared field is registered (instance is a static)";
     std::string script;
-    for (const auto& f : cls->fields) script += "get UIManager." + f.name + "\n";
+    for (const auto& f : cls->fields)
+        script += "get UIManager." + f.name + "\n";
     const auto [code, output] = run(script);
     EXPECT_EQ(code, 0) << output;
-    for (const auto& f : cls->fields) EXPECT_NE(output.find("UIManager." + f.name + " = "), std::string::npos) << f.name;
+    for (const auto& f : cls->fields)
+        EXPECT_NE(output.find("UIManager." + f.name + " = "), std::string::npos) << f.name;
 }
 
 TEST_F(PlayAreaConsole, EveryButtonCanBePressedByName) {
@@ -101,7 +103,8 @@ TEST_F(PlayAreaConsole, EveryFieldOfEveryComponentInTheSceneReads) {
     std::string script;
     std::size_t fields = 0;
     for (auto& [clsName, objectName] : objectOfClass)
-        for (const engine::ClassInfo* cls = engine::Registry::instance().find(clsName); cls; cls = cls->base())
+        for (const engine::ClassInfo* cls = engine::Registry::instance().find(clsName); cls;
+             cls = cls->base())
             for (const auto& f : cls->fields) {
                 script += "get \"" + objectName + "\"/" + clsName + "." + f.name + "\n";
                 ++fields;

@@ -54,7 +54,6 @@ protected:
         EXPECT_TRUE(UIManager::instance);
         return *UIManager::instance;
     }
-
 };
 
 struct PanelCase {

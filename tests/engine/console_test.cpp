@@ -77,7 +77,9 @@ DT_REGISTER(ConsoleProbe, engine::Behaviour) {
         .op("Doubled", &ConsoleProbe::Doubled);
 }
 
-DT_REGISTER(ConsoleBystander, engine::Behaviour) { c.field("mood", &ConsoleBystander::mood); }
+DT_REGISTER(ConsoleBystander, engine::Behaviour) {
+    c.field("mood", &ConsoleBystander::mood);
+}
 
 namespace {
 
@@ -365,7 +367,8 @@ TEST_F(CommandLanguage, ScriptErrorsExitTwoAndNameTheLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.badLine);
-        const ScriptRun r = run(std::string("scene ConsoleWorld\necho first\n") + c.badLine + "\necho never\n");
+        const ScriptRun r =
+            run(std::string("scene ConsoleWorld\necho first\n") + c.badLine + "\necho never\n");
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err.rfind("ERROR line 3: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -375,8 +378,9 @@ TEST_F(CommandLanguage, ScriptErrorsExitTwoAndNameTheLine) {
 }
 
 TEST_F(CommandLanguage, CommentsAndBlankLinesAreSkipped) {
-    const ScriptRun r = run("# a comment\n\n   \necho one # the rest of a line\n  # indented\n"
-                            "scene ConsoleWorld\nset ConsoleProbe.label \"#1 # in quotes\"\nget ConsoleProbe.label\n");
+    const ScriptRun r =
+        run("# a comment\n\n   \necho one # the rest of a line\n  # indented\n"
+            "scene ConsoleWorld\nset ConsoleProbe.label \"#1 # in quotes\"\nget ConsoleProbe.label\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "one\nConsoleProbe.label = \"#1 # in quotes\"\n");
 }

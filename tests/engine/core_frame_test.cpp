@@ -26,8 +26,6 @@ using journal_support::Lines;
 using journal_support::note;
 using journal_support::only;
 
-
-
 // Records every hook under its object's name; a test can hang an action on Update.
 class FrameProbe : public engine::Behaviour {
 public:

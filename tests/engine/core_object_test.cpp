@@ -30,8 +30,6 @@ using journal_support::Lines;
 using journal_support::note;
 using journal_support::only;
 
-
-
 class ObjectProbe : public engine::Behaviour {
 public:
     std::function<void()> onUpdate;

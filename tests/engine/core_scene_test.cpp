@@ -27,7 +27,6 @@ using journal_support::Lines;
 using journal_support::note;
 using journal_support::only;
 
-
 class SceneProbe : public engine::Behaviour {
 public:
     std::function<void()> onUpdate;

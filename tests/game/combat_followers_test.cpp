@@ -65,7 +65,9 @@ Gun makeGun() {
 
 } // namespace
 
-DT_REGISTER(Trigger, engine::Behaviour) { c.executionOrder(-20); }
+DT_REGISTER(Trigger, engine::Behaviour) {
+    c.executionOrder(-20);
+}
 
 TEST_F(CombatTest, FollowerSetsShootInTheFrameOfTheShotAndTheBarrelStopsASecondAfterTheLast) {
     Gun gun = makeGun();
@@ -132,5 +134,6 @@ TEST_F(CombatTest, CameraCentreShotHitsWhatTheCameraLooksAtAndSpendsItsDamage) {
     EXPECT_FLOAT_EQ(material->durability, 7.0f);
     const engine::Ray aim = weapon->shootingRay;
     EXPECT_NEAR(aim.origin.x, 0.0f, 1e-3f);
-    EXPECT_NEAR(glm::dot(aim.direction, glm::vec3(0, 0, 1)), 1.0f, 1e-3f) << "spread 0 goes exactly along the view";
+    EXPECT_NEAR(glm::dot(aim.direction, glm::vec3(0, 0, 1)), 1.0f, 1e-3f)
+        << "spread 0 goes exactly along the view";
 }

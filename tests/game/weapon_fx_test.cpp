@@ -634,7 +634,6 @@ TEST(WeaponAnimation, UnsetClipsOrNoPlayerDoNothing) {
 // ---------------------------------------------------------------------------------------------------
 // WeaponBasicUI
 
-
 struct DrawnLabel {
     std::string text;
     engine::GuiRect rect; // from the top-left, as the overlay asked for it
@@ -773,7 +772,5 @@ TEST(WeaponBasicUI, AManagerWithoutSlotsIsReportedAndNothingIsDrawn) {
     EXPECT_EQ(said, 1 + 3) << "the manager once at its start, the overlay every time it is drawn";
     EXPECT_TRUE(drawnLabels().empty());
 }
-
-
 
 } // namespace
