@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   libsdl2-dev libgl1-mesa-dri libegl1-mesa-dev libgles-dev
   libbullet-dev librecast-dev libimgui-dev libglm-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
