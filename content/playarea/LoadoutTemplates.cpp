@@ -45,31 +45,31 @@ GameObject* tube(GameObject& parent, const char* name, float radius, float lengt
     return part(parent, name, engine::Mesh::cylinder(radius, length, 12), at, colour, {90.0f, 0.0f, 0.0f});
 }
 
-struct GunSpec {
+struct GunRecipe {
     const char* name;
     WeaponTuning WeaponTable::*tuning;
     bool playerGun; // aims through the camera centre; a street gun aims along its muzzle at its target
     float muzzleZ;
 };
 
-// The weapon object with an empty model; `spec.playerGun` guns start empty and take their bullets
+// The weapon object with an empty model; `gun.playerGun` guns start empty and take their bullets
 // from the saved progress when selected, street guns start with every magazine full.
-GameObject* firearm(const GunSpec& spec, game::WeaponType type = game::WeaponType::projective) {
-    const WeaponTuning& tuning = WeaponTable::shipped().*spec.tuning;
-    GameObject* root = GameObject::create(spec.name);
+GameObject* firearm(const GunRecipe& gun, game::WeaponType type = game::WeaponType::projective) {
+    const WeaponTuning& tuning = WeaponTable::shipped().*gun.tuning;
+    GameObject* root = GameObject::create(gun.name);
     GameObject* muzzle = GameObject::create("Muzzle", &root->transform());
-    muzzle->transform().setLocalPosition({0.0f, 0.0f, spec.muzzleZ});
+    muzzle->transform().setLocalPosition({0.0f, 0.0f, gun.muzzleZ});
 
     auto* weapon = root->addComponent<game::WeaponGeneric>();
     tuning.applyTo(*weapon);
     weapon->type = type;
-    weapon->isFPS = spec.playerGun;
+    weapon->isFPS = gun.playerGun;
     weapon->customEmmiter = &muzzle->transform();
-    weapon->ammo.currentHoldersNum = spec.playerGun ? 0 : tuning.maxHolders;
-    weapon->ammo.currentAmmoInHolder = spec.playerGun ? 0 : tuning.maxInHolder;
+    weapon->ammo.currentHoldersNum = gun.playerGun ? 0 : tuning.maxHolders;
+    weapon->ammo.currentAmmoInHolder = gun.playerGun ? 0 : tuning.maxInHolder;
 
     auto* follower = root->addComponent<game::WeaponShoot>();
-    follower->isPlayer = !spec.playerGun;
+    follower->isPlayer = !gun.playerGun;
     follower->damageLife = tuning.damageLife;
     game::WeaponFXKit::equip(*weapon);
     return root;
