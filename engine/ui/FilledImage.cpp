@@ -27,23 +27,18 @@ void FilledImage::draw(const Rect& screen, const glm::vec4& finalColour, float) 
     // only the radial sweep is left to the backend.
     switch (fillMethod) {
     case FillMethod::Horizontal:
+    case FillMethod::Vertical: {
+        const int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
+        const float length = (r.max() - r.min())[axis] * f;
         if (fillOrigin == 1) {
-            q.min.x = q.max.x - r.width * f;
-            q.uvMin.x = 1.0f - f;
+            q.min[axis] = q.max[axis] - length;
+            q.uvMin[axis] = 1.0f - f;
         } else {
-            q.max.x = q.min.x + r.width * f;
-            q.uvMax.x = f;
+            q.max[axis] = q.min[axis] + length;
+            q.uvMax[axis] = f;
         }
         break;
-    case FillMethod::Vertical:
-        if (fillOrigin == 1) {
-            q.min.y = q.max.y - r.height * f;
-            q.uvMin.y = 1.0f - f;
-        } else {
-            q.max.y = q.min.y + r.height * f;
-            q.uvMax.y = f;
-        }
-        break;
+    }
     case FillMethod::Radial360:
         q.fill = FillMethod::Radial360;
         q.fillAmount = f;

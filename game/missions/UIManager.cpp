@@ -348,10 +348,14 @@ std::string UIManager::counterText(MissionCounter c) const {
     return c == MissionCounter::Kilometres ? defaultDecimal(totalKM) : std::to_string(counterValue(c));
 }
 
+std::string UIManager::labelText(const MissionStart& row) const {
+    return counterText(row.label) + std::string(row.labelSuffix);
+}
+
 void UIManager::writeLabel(const MissionStart& row) {
     if (row.label == MissionCounter::None) return;
     setActive(targetText, true);
-    if (targetText) targetText->text = counterText(row.label) + std::string(row.labelSuffix);
+    if (targetText) targetText->text = labelText(row);
 }
 
 void UIManager::deadEnemyCount() {
@@ -359,13 +363,13 @@ void UIManager::deadEnemyCount() {
         int level;
         int gun; // -1: any weapon
         bool inVehicle;
-        const char* suffix; // nullptr: no label
-        int completeAt;     // 0: never
+        bool relabels;  // rewrites the level's progress label
+        int completeAt; // 0: never
     };
     static constexpr Rule rules[] = {
-        {1, -1, false, nullptr, 0}, {7, 3, false, "/10", 10},     {15, 3, false, "/10", 10},
-        {13, 4, false, "/10", 10},  {10, -1, true, "/20", 20},    {12, 4, false, "/20", 20},
-        {20, 2, false, "/20", 20},  {16, -1, false, nullptr, 11},
+        {1, -1, false, false, 0}, {7, 3, false, true, 10},    {15, 3, false, true, 10},
+        {13, 4, false, true, 10}, {10, -1, true, true, 20},   {12, 4, false, true, 20},
+        {20, 2, false, true, 20}, {16, -1, false, false, 11},
     };
     const Rule* rule = nullptr;
     for (const Rule& r : rules)
@@ -377,7 +381,7 @@ void UIManager::deadEnemyCount() {
         return;
 
     citizenDead += 1;
-    if (rule->suffix && targetText) targetText->text = std::to_string(citizenDead) + rule->suffix;
+    if (rule->relabels && targetText) targetText->text = labelText(*missionStart(currentLevel));
     if (rule->completeAt && citizenDead >= rule->completeAt) CompletedOrNot();
 }
 
@@ -387,7 +391,7 @@ void UIManager::CompletedOrNot() {
 
     // Levels 8 and 14 rewrite their label on every call in time, whatever comes next.
     if (row && row->needs == MissionCounter::MoneyEarned && T >= 0.0f && targetText)
-        targetText->text = std::to_string(totalMoneyEarned) + (currentLevel == 8 ? "/150 $" : "/300 $");
+        targetText->text = labelText(*missionStart(currentLevel));
 
     bool success = row && !gameOver;
     if (success) {

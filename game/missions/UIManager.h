@@ -127,13 +127,13 @@ private:
     void commonStart(const MissionStart& row);
     void furtherSetUp(const MissionStart& row);
     void writeLabel(const MissionStart& row);
+    std::string labelText(const MissionStart& row) const; // the counter and the row's suffix: "7/10"
     int counterValue(MissionCounter c) const;
     std::string counterText(MissionCounter c) const;
     void prepareReturn();
     void logMissionEvent();
     Fading* fader();
     void setShotDamage(int weaponEntry, int damage);
-    void freezeAfter(float seconds);
 };
 
 } // namespace game
