@@ -5,7 +5,7 @@
 #include "engine/store/Prefs.h"
 #include "game/combat/AddNearestEnemy.h"
 #include "game/combat/GetNearestEnemy.h"
-#include "game/missions/UIManager.h"
+#include "game/missions/MissionControl.h"
 #include "packages/character/MainPlayer.h"
 
 #include <algorithm>
@@ -125,8 +125,7 @@ bool ChangeGun::nextGunCheck() {
             currentGun -= 1;
             return false;
         }
-        UIManager* ui = UIManager::instance.get();
-        if (engine::Prefs::getInt("Level") == 13 && ui && ui->onMission) {
+        if (engine::Prefs::getInt("Level") == 13 && missionControl::onMission()) {
             // In mission 13 the machine gun hunts vehicles: forget the people gathered so far.
             if (engine::GameObject* player = engine::GameObject::findWithTag("Player"))
                 if (auto* nearest = player->getComponent<GetNearestEnemy>()) {

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/characters/AICharacterControl.h"
-#include "game/missions/UIManager.h"
+#include "game/missions/MissionControl.h"
 #include "game/vehicles/DestroyFarObject.h"
 
 namespace game {
@@ -60,7 +60,7 @@ void WeaponShoot::damageTarget() {
     engine::Transform* target = weaponGeneric->target.get();
     if (!target) return;
     if (isPlayer) {
-        if (UIManager* ui = UIManager::instance.get()) ui->LifeLoss(static_cast<float>(damageLife));
+        missionControl::LifeLoss(static_cast<float>(damageLife));
         return;
     }
     // The player's target is the marker under the locked character or vehicle, hence the ancestors.

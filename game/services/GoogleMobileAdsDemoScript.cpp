@@ -8,7 +8,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/store/Prefs.h"
 #include "game/frontend/BGSound.h"
-#include "game/missions/UIManager.h"
+#include "game/missions/MissionControl.h"
 #include "platform/Platform.h"
 
 namespace game {
@@ -76,12 +76,10 @@ void GoogleMobileAdsDemoScript::subscribeRewardedVideo() {
     on.rewarded = [](const platform::AdPlacement& p) {
         Debug::log("I got RewardedVideoAdRewardedEvent, amount = " + std::to_string(p.rewardAmount) +
                    " name = " + p.rewardName);
-        if (UIManager* ui = UIManager::instance.get()) {
-            if (life)
-                ui->RewardLife();
-            else
-                ui->RewardEnergy();
-        }
+        if (life)
+            missionControl::RewardLife();
+        else
+            missionControl::RewardEnergy();
     };
     on.closed = [] {
         Debug::log("I got RewardedVideoAdClosedEvent");
@@ -110,10 +108,10 @@ void GoogleMobileAdsDemoScript::Show_R() {
         ads.showRewardedVideo();
         return;
     }
-    UIManager* ui = UIManager::instance.get();
-    if (!ui || !ui->TryAgainCanvas) return;
-    if (engine::AnimationState* s = ui->TryAgainCanvas->state("TryAgain")) s->speed = 1.0f;
-    ui->TryAgainCanvas->play("TryAgain");
+    engine::Animation* panel = missionControl::TryAgainCanvas();
+    if (!panel) return;
+    if (engine::AnimationState* s = panel->state("TryAgain")) s->speed = 1.0f;
+    panel->play("TryAgain");
 }
 
 void GoogleMobileAdsDemoScript::RateUs() {

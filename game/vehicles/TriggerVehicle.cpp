@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
-#include "game/missions/UIManager.h"
+#include "game/missions/MissionControl.h"
 #include "packages/vehicles/TrafficManager.h"
 #include "packages/vehicles/VehicleManager.h"
 
@@ -18,12 +18,12 @@ bool TriggerVehicle::playerOnFoot() {
 
 void TriggerVehicle::OnTriggerEnter(engine::Collider& other) {
     if (other.gameObject().name() != "Mission") return;
-    if (playerOnFoot() && UIManager::instance) UIManager::instance->ShowMessage(true);
+    if (playerOnFoot()) missionControl::ShowMessage(true);
 }
 
 void TriggerVehicle::OnTriggerExit(engine::Collider& other) {
     if (other.gameObject().name() != "Mission") return;
-    if (UIManager::instance) UIManager::instance->ShowMessage(false);
+    missionControl::ShowMessage(false);
 }
 
 } // namespace game
