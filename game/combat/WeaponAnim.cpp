@@ -1,6 +1,7 @@
 #include "game/combat/WeaponAnim.h"
 
 #include "engine/core/GameObject.h"
+#include "game/combat/StatusFollowers.h"
 
 namespace game {
 
@@ -10,32 +11,28 @@ void WeaponAnim::Start() {
 
 void WeaponAnim::Update() {
     if (!weaponScript) return;
-    weaponStatus = weaponScript->weaponStatus;
     engine::Animator* a = anim.get();
-    switch (weaponStatus) {
-    case WeaponStatus::idle:
-        if (a) {
-            a->setBool("Reload", false);
-            a->setBool("Shoot", false);
-        }
-        if (MG) invoke("StopRotate", 1.0f);
-        break;
-    case WeaponStatus::fire:
-        if (a) a->setBool("Shoot", true);
-        if (MG) MG->rotate = true;
-        break;
-    case WeaponStatus::reload:
-        if (a) a->setBool("Reload", true);
-        if (MG) invoke("StopRotate", 1.0f);
-        break;
-    case WeaponStatus::none:
-        break;
-    }
+    followWeaponStatus(
+        weaponScript, weaponStatus,
+        [&] {
+            if (a) {
+                a->setBool("Reload", false);
+                a->setBool("Shoot", false);
+            }
+            stopBarrelLater(*this, MG);
+        },
+        [&] {
+            if (a) a->setBool("Shoot", true);
+            if (MG) MG->rotate = true;
+        },
+        [&] {
+            if (a) a->setBool("Reload", true);
+            stopBarrelLater(*this, MG);
+        });
 }
 
 void WeaponAnim::StopRotate() {
-    if (MG) MG->rotate = false;
-    cancelInvoke("StopRotate");
+    stopBarrel(*this, MG);
 }
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "game/combat/StatusFollowers.h"
 
 namespace game {
 namespace {
@@ -20,24 +21,20 @@ void WeaponAnimation::Start() {
 void WeaponAnimation::Update() {
     auto* player = gameObject().getComponent<engine::Animation>();
     if (!player) return;
-    if (WeaponGeneric* w = weaponScript.get()) weaponStatus = w->weaponStatus;
-    switch (weaponStatus) {
-    case WeaponStatus::none:
-        break;
-    case WeaponStatus::idle:
-        if (idleAnimation) player->crossFadeQueued(ensureClip(*player, idleAnimation), 0.3f);
-        break;
-    case WeaponStatus::fire:
-        if (fireAnimation) {
+    followWeaponStatus(
+        weaponScript, weaponStatus,
+        [&] {
+            if (idleAnimation) player->crossFadeQueued(ensureClip(*player, idleAnimation), 0.3f);
+        },
+        [&] {
+            if (!fireAnimation) return;
             const std::string& name = ensureClip(*player, fireAnimation);
             if (player->isPlaying(name)) player->rewind(name);
             player->play(name);
-        }
-        break;
-    case WeaponStatus::reload:
-        if (reloadAnimation) player->play(ensureClip(*player, reloadAnimation));
-        break;
-    }
+        },
+        [&] {
+            if (reloadAnimation) player->play(ensureClip(*player, reloadAnimation));
+        });
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/characters/AICharacterControl.h"
+#include "game/combat/StatusFollowers.h"
 #include "game/missions/MissionControl.h"
 #include "game/vehicles/DestroyFarObject.h"
 
@@ -13,47 +14,39 @@ void WeaponShoot::Start() {
 
 void WeaponShoot::Update() {
     if (!weaponGeneric) return;
-    weaponStatus = weaponGeneric->weaponStatus;
     engine::Animator* a = anim.get();
-    switch (weaponStatus) {
-    case WeaponStatus::none:
-        if (a) a->setBool("Shoot", false);
-        stopBarrelLater();
-        break;
-    case WeaponStatus::idle:
-        if (a) {
-            a->setBool("Reload", false);
-            a->setBool("Shoot", false);
-        }
-        stopBarrelLater();
-        break;
-    case WeaponStatus::fire:
-        if (a) {
-            a->setBool("Reload", false);
-            a->setBool("Shoot", true);
-        }
-        if (MG) MG->rotate = true;
-        damageTarget();
-        break;
-    case WeaponStatus::reload:
-        if (a) {
-            a->setBool("Shoot", false);
-            a->setBool("Reload", true);
-        }
-        stopBarrelLater();
-        break;
-    }
-}
-
-// Scheduled on every frame without fire; the first one to run cancels the rest, so the barrel stops
-// a second after the firing ends.
-void WeaponShoot::stopBarrelLater() {
-    if (MG) invoke("StopRotate", 1.0f);
+    followWeaponStatus(
+        weaponGeneric, weaponStatus,
+        [&] {
+            if (a) a->setBool("Shoot", false);
+            stopBarrelLater(*this, MG);
+        },
+        [&] {
+            if (a) {
+                a->setBool("Reload", false);
+                a->setBool("Shoot", false);
+            }
+            stopBarrelLater(*this, MG);
+        },
+        [&] {
+            if (a) {
+                a->setBool("Reload", false);
+                a->setBool("Shoot", true);
+            }
+            if (MG) MG->rotate = true;
+            damageTarget();
+        },
+        [&] {
+            if (a) {
+                a->setBool("Shoot", false);
+                a->setBool("Reload", true);
+            }
+            stopBarrelLater(*this, MG);
+        });
 }
 
 void WeaponShoot::StopRotate() {
-    if (MG) MG->rotate = false;
-    cancelInvoke("StopRotate");
+    stopBarrel(*this, MG);
 }
 
 void WeaponShoot::damageTarget() {

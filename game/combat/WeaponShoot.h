@@ -23,7 +23,6 @@ public:
     void StopRotate();
 
 private:
-    void stopBarrelLater();
     void damageTarget();
 };
 

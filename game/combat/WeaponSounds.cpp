@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "game/combat/StatusFollowers.h"
 
 namespace game {
 namespace {
@@ -21,24 +22,21 @@ void WeaponSounds::Start() {
 void WeaponSounds::Update() {
     auto* source = gameObject().getComponent<engine::AudioSource>();
     if (!source) return;
-    if (WeaponGeneric* w = weaponScript.get()) weaponStatus = w->weaponStatus;
-    switch (weaponStatus) {
-    case WeaponStatus::none:
-        break;
-    case WeaponStatus::idle:
-        if (source->isPlaying()) {
-            if (forceIdle) source->stop();
-        } else {
-            playClip(*source, idleSound);
-        }
-        break;
-    case WeaponStatus::fire:
-        if (breakFireSound || !source->isPlaying()) playClip(*source, fireSound);
-        break;
-    case WeaponStatus::reload:
-        if (!(source->isPlaying() && source->clip == reloadSound)) playClip(*source, reloadSound);
-        break;
-    }
+    followWeaponStatus(
+        weaponScript, weaponStatus,
+        [&] {
+            if (source->isPlaying()) {
+                if (forceIdle) source->stop();
+            } else {
+                playClip(*source, idleSound);
+            }
+        },
+        [&] {
+            if (breakFireSound || !source->isPlaying()) playClip(*source, fireSound);
+        },
+        [&] {
+            if (!(source->isPlaying() && source->clip == reloadSound)) playClip(*source, reloadSound);
+        });
 }
 
 } // namespace game

@@ -1,5 +1,5 @@
-// What follows a shot: the weapon model's animation parameters and spinning barrel, and where a
-// camera-centre shot goes.
+// What follows a shot: the weapon model's animation parameters and spinning barrel (the damaging
+// follower and the animation-only one), and where a camera-centre shot goes.
 #include "combat_fixture.h"
 
 #include "engine/core/Registry.h"
@@ -11,6 +11,7 @@
 #include "engine/render/RenderService.h"
 #include "game/combat/MachineGun.h"
 #include "game/combat/MaterialGeneric.h"
+#include "game/combat/WeaponAnim.h"
 #include "game/combat/WeaponGeneric.h"
 #include "game/combat/WeaponShoot.h"
 
@@ -137,3 +138,57 @@ TEST_F(CombatTest, CameraCentreShotHitsWhatTheCameraLooksAtAndSpendsItsDamage) {
     EXPECT_NEAR(glm::dot(aim.direction, glm::vec3(0, 0, 1)), 1.0f, 1e-3f)
         << "spread 0 goes exactly along the view";
 }
+
+// The animation-only follower writes fewer parameters than the damaging one: a shot leaves "Reload"
+// as it was, a reload leaves "Shoot", and none touches nothing, not even the barrel.
+struct AnimStep {
+    game::WeaponStatus status;
+    bool shootBefore, reloadBefore, spinningBefore;
+    bool shoot, reload, spinning; // after the frame
+    bool spinningASecondLater;
+};
+
+class WeaponAnimStep : public CombatTest, public testing::WithParamInterface<AnimStep> {};
+
+TEST_P(WeaponAnimStep, SetsOnlyTheParametersOfItsStatus) {
+    const AnimStep& c = GetParam();
+    GameObject* go = GameObject::create("Gun");
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->addBool("Shoot").addBool("Reload");
+    controller->addLayer("Base").addState("Idle");
+    auto* animator = go->addComponent<engine::Animator>();
+    animator->setController(controller);
+    auto* weapon = go->addComponent<WeaponGeneric>();
+    auto* barrel = GameObject::create("Barrel", &go->transform())->addComponent<game::MachineGun>();
+    auto* follower = go->addComponent<game::WeaponAnim>();
+    follower->anim = animator;
+    follower->MG = barrel;
+    frames(1);
+    ASSERT_EQ(follower->weaponScript.get(), weapon) << "found on its own object at start";
+
+    follower->StopRotate();    // calls off the stop that the set-up frame's idle scheduled
+    weapon->setEnabled(false); // holds the status the case sets
+    weapon->weaponStatus = c.status;
+    animator->setBool("Shoot", c.shootBefore);
+    animator->setBool("Reload", c.reloadBefore);
+    barrel->rotate = c.spinningBefore;
+    frames(1);
+    EXPECT_EQ(follower->weaponStatus, c.status);
+    EXPECT_EQ(animator->getBool("Shoot"), c.shoot);
+    EXPECT_EQ(animator->getBool("Reload"), c.reload);
+    EXPECT_EQ(barrel->rotate, c.spinning);
+
+    weapon->weaponStatus = game::WeaponStatus::none; // nothing more is scheduled
+    frames(45);
+    EXPECT_EQ(barrel->rotate, c.spinning) << "0.9 s on";
+    frames(10);
+    EXPECT_EQ(barrel->rotate, c.spinningASecondLater) << "1.1 s on";
+}
+
+using game::WeaponStatus;
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, WeaponAnimStep,
+    testing::Values(AnimStep{WeaponStatus::none, true, true, true, true, true, true, true},
+                    AnimStep{WeaponStatus::idle, true, true, true, false, false, true, false},
+                    AnimStep{WeaponStatus::fire, false, true, false, true, true, true, true},
+                    AnimStep{WeaponStatus::reload, true, false, true, true, true, true, false}));
