@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -76,14 +77,22 @@ TEST_F(PlayAreaConsole, EveryButtonCanBePressedByName) {
     std::vector<std::string> names;
     for (auto& o : engine_->objects())
         if (o->isAlive() && o->getComponent<engine::Button>()) names.push_back(o->name());
+    // Free roam with bare hands: the head-up display's own buttons and the bare-hand controls take a
+    // press; the knife's and the firearms' controls, the marker's prompt and every panel's buttons are
+    // hidden and refuse it.
+    const std::set<std::string> onScreen = {"PauseButton", "AmmoButton", "LeftGunButton", "RightGunButton",
+                                            "PunchButton", "KickButton", "JumpButton"};
+    for (const std::string& name : onScreen)
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " is in the scene";
     ASSERT_GE(names.size(), 15u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         // Each press on a fresh scene, so one button's effect (going home, say) does not hide the next.
-        // A button on a hidden panel refuses the press (false); the command itself must be valid.
         const auto [code, output] = run("scene Playarea\ncall \"" + name + "\"/Button.click\nframes 3\n");
         EXPECT_EQ(code, 0) << output;
-        EXPECT_NE(output.find("\"" + name + "\"/Button.click = "), std::string::npos) << output;
+        const std::string outcome = onScreen.count(name) ? "true" : "false";
+        EXPECT_NE(output.find("\"" + name + "\"/Button.click = " + outcome + "\n"), std::string::npos)
+            << output;
     }
 }
 

@@ -28,8 +28,20 @@ expect "Agent 1"/NavMeshAgent.remainingDistance < 0.6
 set "Hint"/Text.enabled false
 expect "Hint"/Text.visible == false
 
-# The reset button puts the crate back through its binding, as a tap would.
+# Lifted to (3, 5, 3) and let go, the crate falls freely. Half a second is 30 frames and 25 fixed
+# steps of 0.02 s; each step adds g dt to the speed and then moves by it, so the drop is
+# g dt^2 n (n + 1) / 2 = 9.81 x 0.0004 x 325 = 1.2753 m (a little more than the 1.2263 m of 1/2 g t^2
+# taken continuously) and the speed is g t = 4.905 m/s.
 set "Crate"/Transform.position (3, 5, 3)
+set "Crate"/Rigidbody.velocity (0, 0, 0)
+frames 30
+expect "Crate"/Transform.position == (3, 3.7247, 3)
+expect "Crate"/Rigidbody.velocity == (0, -4.905, 0)
+
+# The reset button puts it back through its binding, as a tap would: at rest on the ground where the
+# scene placed it, its 1 m box centred half a metre above the ground's top.
 call "Reset"/Button.click
 frames 2
-expect "Crate"/Transform.position != (3, 5, 3)
+expect "Sandbox"/SandboxReset.resets == 1
+expect "Crate"/Transform.position == (-9, 0.5, -5)
+expect "Crate"/Rigidbody.velocity == (0, 0, 0)
