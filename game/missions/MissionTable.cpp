@@ -23,14 +23,41 @@ const std::array<MissionStart, kLevelCount> kStarts = {{
     /* 10 */ {.delayed = false, .timeLimit = 200, .markers = true, .label = C::Kills, .labelSuffix = "/20"},
     /* 11 */ {.delayed = false, .timeLimit = 240, .contentEntry = 8, .markers = true, .vehicle = V::Level11Bike},
     /* 12 */ {.delayed = false, .timeLimit = 180, .contentEntry = 10, .label = C::Kills, .labelSuffix = "/20"},
-    /* 13 */ {.delayed = false, .timeLimit = 300, .label = C::Kills, .labelSuffix = "/10"},
+    /* 13 */ {.delayed = false, .timeLimit = 300, .label = C::Kills, .labelSuffix = "/10", .randomNeeds = "SINGLE_MACHINEGUN_PURCHASE", .randomElse = 14},
     /* 14 */ {.delayed = true, .timeLimit = 140, .contentEntry = 11, .playerPosition = glm::vec3(9.1f, -98.465f, -114.98f), .playerRotation = glm::vec3(0, 0, 0), .rotationBeforePosition = true, .label = C::MoneyEarned, .labelSuffix = "/300 $"},
-    /* 15 */ {.delayed = false, .timeLimit = 240, .label = C::Kills, .labelSuffix = "/10"},
+    /* 15 */ {.delayed = false, .timeLimit = 240, .label = C::Kills, .labelSuffix = "/10", .randomNeeds = "AK_47_PURCHASE", .randomElse = 16},
     /* 16 */ {.delayed = false, .timeLimit = 240, .contentEntry = 12},
     /* 17 */ {.delayed = false, .timeLimit = 360, .label = C::Kilometres, .labelSuffix = "/5.00 KM"},
     /* 18 */ {.delayed = false, .timeLimit = 200, .label = C::BulletsEarned, .labelSuffix = "/200"},
     /* 19 */ {.delayed = false, .timeLimit = 300, .markers = true, .label = C::Kills, .labelSuffix = "/30"},
     /* 20 */ {.delayed = false, .timeLimit = 420, .markers = true, .label = C::Kills, .labelSuffix = "/20"},
+}};
+// clang-format on
+
+using K = KillsCount;
+// One row per level reads as the table it is.
+// clang-format off
+const std::array<MissionKills, kLevelCount> kKills = {{
+    /* 1 */  {.counts = K::Always},
+    /* 2 */  {},
+    /* 3 */  {},
+    /* 4 */  {},
+    /* 5 */  {},
+    /* 6 */  {},
+    /* 7 */  {.counts = K::WithGun, .gun = 3, .completeAt = 10},
+    /* 8 */  {},
+    /* 9 */  {},
+    /* 10 */ {.counts = K::InVehicle, .completeAt = 20},
+    /* 11 */ {},
+    /* 12 */ {.counts = K::WithGun, .gun = 4, .completeAt = 20},
+    /* 13 */ {.counts = K::WithGun, .gun = 4, .completeAt = 10},
+    /* 14 */ {},
+    /* 15 */ {.counts = K::WithGun, .gun = 3, .completeAt = 10},
+    /* 16 */ {.counts = K::Always, .completeAt = 11},
+    /* 17 */ {},
+    /* 18 */ {},
+    /* 19 */ {},
+    /* 20 */ {.counts = K::WithGun, .gun = 2, .completeAt = 20},
 }};
 // clang-format on
 
@@ -65,6 +92,10 @@ const std::array<MissionOutcome, kLevelCount> kOutcomes = {{
 
 const MissionStart* missionStart(int level) {
     return level >= 1 && level <= kLevelCount ? &kStarts[static_cast<std::size_t>(level - 1)] : nullptr;
+}
+
+const MissionKills* missionKills(int level) {
+    return level >= 1 && level <= kLevelCount ? &kKills[static_cast<std::size_t>(level - 1)] : nullptr;
 }
 
 const MissionOutcome* missionOutcome(int level) {

@@ -1,6 +1,8 @@
 #pragma once
-// The twenty missions as data: how each one starts and how its outcome is decided. The mission
-// controller reads these rows; nothing else about a level is special-cased in code.
+// The twenty missions as data: when each one is offered at random, how it starts, which kills count
+// and how its outcome is decided. The mission controller's every difference between levels is read
+// from these rows. What other subsystems do differently in a level stays with them, because it is
+// their own rule and not the controller's: the loadout's machine gun aims at vehicles in level 13.
 #include <glm/vec3.hpp>
 
 #include <optional>
@@ -26,6 +28,19 @@ struct MissionStart {
     int akDamage = 0;     // the AK-47's, the same
     MissionCounter label = MissionCounter::None;
     std::string_view labelSuffix = {};
+    // Chosen at random only when this weapon is bought (its purchase key), else `randomElse` instead.
+    std::string_view randomNeeds = {};
+    int randomElse = 0;
+};
+
+// Which reported kills the level counts (deadEnemyCount). A level whose label shows kills rewrites it
+// on every counted kill.
+enum class KillsCount { Never, Always, WithGun, InVehicle };
+
+struct MissionKills {
+    KillsCount counts = KillsCount::Never;
+    int gun = 0;        // WithGun: the weapon index that must be in hand
+    int completeAt = 0; // the count that calls for the outcome; 0: kills never do
 };
 
 // When the mission counts as done, against the countdown T.
@@ -33,7 +48,9 @@ enum class MissionTest { TimeUp /* T <= 0 */, InTime /* T > 0 */, NotLate /* T >
 
 struct MissionOutcome {
     MissionTest test;
-    MissionCounter needs = MissionCounter::None; // a counter that must also reach `needed`
+    // A counter that must also reach `needed`. A level that needs money earned rewrites its label on
+    // every call in time, and hides it first on success.
+    MissionCounter needs = MissionCounter::None;
     int needed = 0;
     int fixedReward = 0; // the amount when no counter pays
     MissionCounter paidPer = MissionCounter::None;
@@ -44,6 +61,7 @@ struct MissionOutcome {
 
 // Rows for levels 1 to 20; nullptr outside them.
 const MissionStart* missionStart(int level);
+const MissionKills* missionKills(int level);
 const MissionOutcome* missionOutcome(int level);
 
 constexpr int kLevelCount = 20;

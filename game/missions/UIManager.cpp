@@ -129,19 +129,19 @@ void UIManager::Update() {
 
 void UIManager::RandomLevel() {
     const int mission = Prefs::getInt("Mission");
-    if (mission <= 20) {
+    if (mission <= kLevelCount) {
         currentLevel = mission;
         Prefs::setInt("Level", mission);
         return;
     }
-    int a = engine::Random::range(1, 20);
+    int a = engine::Random::range(1, kLevelCount);
     if (a == Prefs::getInt("RandomLevel")) {
         a += 1;
-        if (a == 21) a = 1;
+        if (a == kLevelCount + 1) a = 1;
     }
-    // Levels 15 and 13 need the AK-47 and the machine gun.
-    if (a == 15 && Prefs::getInt("AK_47_PURCHASE") == 0) a = 16;
-    if (a == 13 && Prefs::getInt("SINGLE_MACHINEGUN_PURCHASE") == 0) a = 14;
+    // A level that needs a weapon gives way to another while the weapon is not bought.
+    const MissionStart& row = *missionStart(a);
+    if (!row.randomNeeds.empty() && Prefs::getInt(row.randomNeeds) == 0) a = row.randomElse;
     currentLevel = a;
     Prefs::setInt("Level", a);
     Prefs::setInt("RandomLevel", a);
@@ -359,29 +359,24 @@ void UIManager::writeLabel(const MissionStart& row) {
 }
 
 void UIManager::deadEnemyCount() {
-    struct Rule {
-        int level;
-        int gun; // -1: any weapon
-        bool inVehicle;
-        bool relabels;  // rewrites the level's progress label
-        int completeAt; // 0: never
-    };
-    static constexpr Rule rules[] = {
-        {1, -1, false, false, 0}, {7, 3, false, true, 10},    {15, 3, false, true, 10},
-        {13, 4, false, true, 10}, {10, -1, true, true, 20},   {12, 4, false, true, 20},
-        {20, 2, false, true, 20}, {16, -1, false, false, 11},
-    };
-    const Rule* rule = nullptr;
-    for (const Rule& r : rules)
-        if (r.level == currentLevel) rule = &r;
+    const MissionKills* rule = missionKills(currentLevel);
     if (!rule) return;
-    if (rule->gun >= 0 && (!ChangeGun::instance || ChangeGun::instance->currentGun != rule->gun)) return;
-    if (rule->inVehicle &&
-        (!packages::VehicleManager::manager || !packages::VehicleManager::manager->isCarDrive))
+    switch (rule->counts) {
+    case KillsCount::Never:
         return;
+    case KillsCount::Always:
+        break;
+    case KillsCount::WithGun:
+        if (!ChangeGun::instance || ChangeGun::instance->currentGun != rule->gun) return;
+        break;
+    case KillsCount::InVehicle:
+        if (!packages::VehicleManager::manager || !packages::VehicleManager::manager->isCarDrive) return;
+        break;
+    }
 
     citizenDead += 1;
-    if (rule->relabels && targetText) targetText->text = labelText(*missionStart(currentLevel));
+    const MissionStart& row = *missionStart(currentLevel);
+    if (row.label == MissionCounter::Kills && targetText) targetText->text = labelText(row);
     if (rule->completeAt && citizenDead >= rule->completeAt) CompletedOrNot();
 }
 
