@@ -1,10 +1,16 @@
-// The twenty missions: how each one starts, what ends it, what it pays and what it hides.
+// The twenty missions: the rules their rows keep, a few rows as the rules state them, and the mission
+// controller doing what each row says: how each level starts, what ends it, what it pays and hides.
 #include "MissionWorld.h"
+
+#include "game/missions/MissionTable.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 using engine::Prefs;
 using engine::Random;
@@ -38,26 +44,249 @@ glm::quat rotationOf(const glm::vec3& localEuler) {
     return q;
 }
 
-struct StartCase {
-    int level;
-    bool delayed;
-    float timeLimit;
-    int content; // -1: none
-    bool markers;
-    const char* vehicle; // template name or nullptr
-    std::optional<glm::vec3> position;
-    std::optional<glm::vec3> rotation;
-    int pistolDamage, akDamage;
-    const char* label; // nullptr: no label
-};
+using game::KillsCount;
+using game::MissionCounter;
+using game::MissionTest;
+using game::MissionVehicle;
 
-const glm::vec3 kNoTurn(0.0f);
+const game::MissionStart& startOf(int level) {
+    return *game::missionStart(level);
+}
+const game::MissionKills& killsOf(int level) {
+    return *game::missionKills(level);
+}
+const game::MissionOutcome& outcomeOf(int level) {
+    return *game::missionOutcome(level);
+}
 
-class MissionStartTable : public testing::TestWithParam<StartCase> {};
+std::vector<int> allLevels() {
+    std::vector<int> levels;
+    for (int level = 1; level <= game::kLevelCount; ++level)
+        levels.push_back(level);
+    return levels;
+}
+
+std::string levelName(const testing::TestParamInfo<int>& info) {
+    return "Level" + std::to_string(info.param);
+}
+
+const char* templateOf(MissionVehicle v) {
+    switch (v) {
+    case MissionVehicle::Level2Car:
+        return missiontest::kLevel2Car;
+    case MissionVehicle::Level4Car:
+        return missiontest::kLevel4Car;
+    case MissionVehicle::Level11Bike:
+        return missiontest::kLevel11Bike;
+    case MissionVehicle::None:
+        break;
+    }
+    return nullptr;
+}
+
+// The number a progress label counts up to: "/150 $" -> 150, "/5.00 KM" -> 5.
+double labelTarget(std::string_view suffix) {
+    return std::stod(std::string(suffix.substr(1)));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The rules the rows must keep. Each can fail on a wrong entry without repeating the table.
+
+TEST(MissionRules, LevelsStartedUnderTheFadeAreExactlyThoseThatMoveThePlayer) {
+    std::vector<int> delayed;
+    for (int level : allLevels()) {
+        const auto& row = startOf(level);
+        EXPECT_EQ(row.delayed, row.playerPosition.has_value()) << "level " << level;
+        if (row.playerRotation) {
+            EXPECT_TRUE(row.playerPosition) << "level " << level;
+        }
+        if (row.rotationBeforePosition) {
+            EXPECT_TRUE(row.playerRotation) << "level " << level;
+        }
+        EXPECT_GT(row.timeLimit, 0.0f) << "level " << level;
+        if (row.delayed) delayed.push_back(level);
+    }
+    EXPECT_EQ(delayed, (std::vector<int>{2, 4, 6, 9, 14})) << "FadeIN finishes these";
+}
+
+TEST(MissionRules, AMissionVehicleIsSpawnedOnlyInTheLevelItIsNamedFor) {
+    const std::pair<MissionVehicle, int> named[] = {
+        {MissionVehicle::Level2Car, 2}, {MissionVehicle::Level4Car, 4}, {MissionVehicle::Level11Bike, 11}};
+    for (int level : allLevels()) {
+        MissionVehicle expected = MissionVehicle::None;
+        for (const auto& [vehicle, at] : named)
+            if (at == level) expected = vehicle;
+        EXPECT_EQ(startOf(level).vehicle, expected) << "level " << level;
+    }
+}
+
+TEST(MissionRules, EveryContentEntryBelongsToOneLevel) {
+    // The vehicle hooks create the routes of levels 3, 4, 5 and 9 and level 11's second content.
+    std::map<int, int> owner = {{1, 3}, {2, 4}, {3, 5}, {7, 9}, {9, 11}};
+    for (int level : allLevels()) {
+        const int entry = startOf(level).contentEntry;
+        if (entry < 0) continue;
+        EXPECT_LE(entry, 12) << "level " << level;
+        EXPECT_TRUE(owner.emplace(entry, level).second)
+            << "level " << level << " reuses entry " << entry << " of level " << owner[entry];
+    }
+    EXPECT_EQ(owner.size(), 13u) << "entries 0 to 12 are all used";
+}
+
+TEST(MissionRules, OnlyTheFadePlacedLevelsSixAndNineChangeTheShotDamage) {
+    for (int level : allLevels()) {
+        const auto& row = startOf(level);
+        EXPECT_EQ(row.pistolDamage, level == 6 || level == 9 ? 25 : 0) << "level " << level;
+        EXPECT_EQ(row.akDamage, level == 9 ? 10 : 0) << "level " << level;
+    }
+}
+
+TEST(MissionRules, ALabelCountsUpToTheLevelsOwnTarget) {
+    for (int level : allLevels()) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const auto& start = startOf(level);
+        const auto& kills = killsOf(level);
+        const auto& outcome = outcomeOf(level);
+        ASSERT_EQ(start.label == MissionCounter::None, start.labelSuffix.empty());
+        if (start.label == MissionCounter::None) continue;
+        ASSERT_EQ(start.labelSuffix.substr(0, 1), "/");
+        const double target = labelTarget(start.labelSuffix);
+        EXPECT_EQ(start.labelSuffix.ends_with(" $"), start.label == MissionCounter::MoneyEarned);
+        EXPECT_EQ(start.labelSuffix.ends_with(" KM"), start.label == MissionCounter::Kilometres);
+        if (outcome.needs != MissionCounter::None) {
+            EXPECT_EQ(outcome.needs, start.label);
+            EXPECT_EQ(target, outcome.needed);
+        }
+        if (kills.completeAt) {
+            EXPECT_EQ(start.label, MissionCounter::Kills);
+            EXPECT_EQ(target, kills.completeAt);
+        }
+        // A label is the player's progress: success takes it away.
+        EXPECT_TRUE(outcome.hidesTargetText);
+    }
+    // Targets reached outside the controller, as the distance, pickup and run-over hooks state them.
+    EXPECT_EQ(startOf(17).labelSuffix, "/5.00 KM");
+    EXPECT_EQ(startOf(18).labelSuffix, "/200");
+    EXPECT_EQ(startOf(19).labelSuffix, "/30");
+}
+
+TEST(MissionRules, KillsCountWithAFirearmAndALevelCountingThemShowsThemUnlessItHasNoLabel) {
+    for (int level : allLevels()) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const auto& kills = killsOf(level);
+        if (kills.counts == KillsCount::WithGun) {
+            EXPECT_GE(kills.gun, 2);
+            EXPECT_LE(kills.gun, 4);
+        } else {
+            EXPECT_EQ(kills.gun, 0);
+        }
+        if (kills.counts == KillsCount::Never) {
+            EXPECT_EQ(kills.completeAt, 0);
+        }
+        if (kills.counts == KillsCount::WithGun || kills.counts == KillsCount::InVehicle) {
+            EXPECT_EQ(startOf(level).label, MissionCounter::Kills);
+        }
+        // A level paid per kill counts them, or pays nothing (the drive of level 17 counts none).
+        if (outcomeOf(level).paidPer == MissionCounter::Kills && kills.counts == KillsCount::Never) {
+            EXPECT_EQ(level, 17);
+        }
+    }
+}
+
+TEST(MissionRules, ALevelNeedingABoughtWeaponGivesWayToTheNextLevelWhichNeedsNone) {
+    for (int level : allLevels()) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const auto& row = startOf(level);
+        if (row.randomNeeds.empty()) {
+            EXPECT_EQ(row.randomElse, 0);
+            continue;
+        }
+        EXPECT_EQ(row.randomElse, level + 1);
+        EXPECT_TRUE(startOf(row.randomElse).randomNeeds.empty());
+        // The weapon is the one its kills must be made with.
+        const auto& kills = killsOf(level);
+        ASSERT_EQ(kills.counts, KillsCount::WithGun);
+        EXPECT_EQ(row.randomNeeds, kills.gun == 3 ? "AK_47_PURCHASE" : "SINGLE_MACHINEGUN_PURCHASE");
+    }
+    EXPECT_EQ(startOf(13).randomNeeds, "SINGLE_MACHINEGUN_PURCHASE");
+    EXPECT_EQ(startOf(15).randomNeeds, "AK_47_PURCHASE");
+}
+
+TEST(MissionRules, OutcomesFollowTheKindOfMission) {
+    std::vector<int> holdOuts;
+    for (int level : allLevels()) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const auto& row = outcomeOf(level);
+        // One way to pay: a fixed amount, or so much per count.
+        EXPECT_NE(row.fixedReward > 0, row.paidPer != MissionCounter::None);
+        EXPECT_EQ(row.paidPer != MissionCounter::None, row.rewardPerCount > 0);
+        EXPECT_EQ(row.needs != MissionCounter::None, row.needed > 0);
+        switch (row.test) {
+        case MissionTest::TimeUp: // a hold-out has nothing to reach and cannot fail on time
+            holdOuts.push_back(level);
+            EXPECT_EQ(row.needs, MissionCounter::None);
+            EXPECT_EQ(killsOf(level).completeAt, 0);
+            break;
+        case MissionTest::InTime: // a route against the clock: its route and its icon go
+            EXPECT_GT(row.fixedReward, 0);
+            EXPECT_TRUE(row.hidesCheckpoint);
+            EXPECT_TRUE(row.hidesCacheItem);
+            break;
+        case MissionTest::NotLate:
+            EXPECT_FALSE(row.hidesCacheItem);
+            break;
+        }
+        // Only level 5 hides the vehicle markers on success.
+        EXPECT_EQ(row.hidesVehicleMarkers, level == 5);
+    }
+    EXPECT_EQ(holdOuts, (std::vector<int>{1, 6, 11}));
+}
+
+// Rows as the rules state them, whole.
+TEST(MissionRules, SpotChecksOfRows) {
+    const auto& one = startOf(1);
+    EXPECT_FALSE(one.delayed);
+    EXPECT_EQ(one.timeLimit, 150.0f);
+    EXPECT_EQ(one.contentEntry, -1);
+    EXPECT_EQ(killsOf(1).counts, KillsCount::Always);
+    EXPECT_EQ(outcomeOf(1).test, MissionTest::TimeUp);
+    EXPECT_EQ(outcomeOf(1).paidPer, MissionCounter::Kills);
+    EXPECT_EQ(outcomeOf(1).rewardPerCount, 100);
+
+    const auto& nine = startOf(9);
+    EXPECT_TRUE(nine.delayed);
+    EXPECT_EQ(nine.timeLimit, 180.0f);
+    EXPECT_EQ(nine.contentEntry, 5);
+    EXPECT_EQ(nine.playerRotation, glm::vec3(0, 0, 0));
+    EXPECT_EQ(nine.playerPosition, glm::vec3(-75.82f, -99.993f, -23.45f));
+    EXPECT_TRUE(nine.rotationBeforePosition);
+    EXPECT_EQ(outcomeOf(9).test, MissionTest::NotLate);
+    EXPECT_EQ(outcomeOf(9).fixedReward, 3000);
+
+    EXPECT_EQ(killsOf(10).counts, KillsCount::InVehicle);
+    EXPECT_EQ(killsOf(10).completeAt, 20);
+    EXPECT_EQ(outcomeOf(10).needs, MissionCounter::Kills);
+    EXPECT_EQ(killsOf(16).counts, KillsCount::Always);
+    EXPECT_EQ(killsOf(16).completeAt, 11) << "eleven, not ten";
+    EXPECT_EQ(outcomeOf(16).rewardPerCount, 200);
+    EXPECT_EQ(outcomeOf(18).paidPer, MissionCounter::BulletsEarned);
+    EXPECT_EQ(outcomeOf(18).rewardPerCount, 100);
+    EXPECT_EQ(outcomeOf(19).paidPer, MissionCounter::Smashes);
+    EXPECT_EQ(outcomeOf(19).rewardPerCount, 300);
+    EXPECT_EQ(startOf(20).timeLimit, 420.0f);
+    EXPECT_EQ(killsOf(20).gun, 2) << "the pistol";
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The controller does what each level's rows say.
+
+class MissionStartTable : public testing::TestWithParam<int> {};
 
 TEST_P(MissionStartTable, SetsUpTheLevel) {
-    const StartCase& c = GetParam();
-    LevelWorld world(c.level);
+    const int level = GetParam();
+    const game::MissionStart& c = startOf(level);
+    const char* vehicleMade = templateOf(c.vehicle);
+    LevelWorld world(level);
     const glm::vec3 spawn = missiontest::spawnPositionOf(1);
     ASSERT_EQ(world->player->position(), spawn);
     world->ui->ClickLevel();
@@ -83,39 +312,41 @@ TEST_P(MissionStartTable, SetsUpTheLevel) {
     EXPECT_FALSE(world->ui->gameOver);
     EXPECT_EQ(world->ui->timerCounter, c.timeLimit);
     EXPECT_TRUE(world->timerText->gameObject().activeSelf());
-    EXPECT_EQ(world->messageText->text, missiontest::msgOf(c.level));
+    EXPECT_EQ(world->messageText->text, missiontest::msgOf(level));
     EXPECT_FALSE(world->marker->activeSelf());
     EXPECT_FALSE(world->enterLevel->activeSelf());
     EXPECT_EQ(world->vehicleMarkers->activeSelf(), c.markers);
 
     for (int entry = 0; entry <= 12; ++entry) {
         const auto made = world->instancesOf(missiontest::contentTemplate(entry));
-        EXPECT_EQ(made.size(), entry == c.content ? 1u : 0u) << "content entry " << entry;
-        if (entry == c.content && made.size() == 1) {
+        EXPECT_EQ(made.size(), entry == c.contentEntry ? 1u : 0u) << "content entry " << entry;
+        if (entry == c.contentEntry && made.size() == 1) {
             EXPECT_EQ(world->ui->level_Checkpoint.get(), made[0]);
         }
     }
-    if (c.content < 0) {
+    if (c.contentEntry < 0) {
         EXPECT_FALSE(world->ui->level_Checkpoint);
     }
     for (const char* vehicle : {missiontest::kLevel2Car, missiontest::kLevel4Car, missiontest::kLevel11Bike})
         EXPECT_EQ(world->instancesOf(vehicle).size(),
-                  c.vehicle && std::string(c.vehicle) == vehicle ? 1u : 0u)
+                  vehicleMade && std::string(vehicleMade) == vehicle ? 1u : 0u)
             << vehicle;
 
-    EXPECT_EQ(world->player->position(), c.position.value_or(spawn));
-    if (c.rotation) {
-        EXPECT_NEAR(std::abs(glm::dot(world->player->localRotation(), rotationOf(*c.rotation))), 1.0f, 1e-5f);
+    EXPECT_EQ(world->player->position(), c.playerPosition.value_or(spawn));
+    if (c.playerRotation) {
+        EXPECT_NEAR(std::abs(glm::dot(world->player->localRotation(), rotationOf(*c.playerRotation))), 1.0f,
+                    1e-5f);
     } else {
         EXPECT_NEAR(world->player->eulerAngles().y, missiontest::spawnYawOf(1), 1e-3f)
             << "rotation unchanged";
     }
-    EXPECT_EQ(world->pistolShot->damageLife, c.pistolDamage);
-    EXPECT_EQ(world->akShot->damageLife, c.akDamage);
+    EXPECT_EQ(world->pistolShot->damageLife, c.pistolDamage ? c.pistolDamage : 20) << "20 unless changed";
+    EXPECT_EQ(world->akShot->damageLife, c.akDamage ? c.akDamage : 20);
 
-    EXPECT_EQ(world->targetText->gameObject().activeSelf(), c.label != nullptr);
-    if (c.label) {
-        EXPECT_EQ(world->targetText->text, c.label);
+    const bool labelled = c.label != MissionCounter::None;
+    EXPECT_EQ(world->targetText->gameObject().activeSelf(), labelled);
+    if (labelled) {
+        EXPECT_EQ(world->targetText->text, "0" + std::string(c.labelSuffix)) << "no space";
     }
 
     world->run(0.5f);
@@ -123,49 +354,27 @@ TEST_P(MissionStartTable, SetsUpTheLevel) {
     EXPECT_EQ(Time::timeScale(), 1.0f) << "a start freezes nothing";
 }
 
-using V3 = glm::vec3;
-INSTANTIATE_TEST_SUITE_P(
-    Missions, MissionStartTable,
-    testing::Values(
-        StartCase{1, false, 150, -1, false, nullptr, {}, {}, 20, 20, nullptr},
-        StartCase{2, true, 160, 0, false, missiontest::kLevel2Car, V3(360.6444f, -91.16698f, 137.0129f),
-                  V3(0, -140, 0), 20, 20, nullptr},
-        StartCase{3, false, 220, -1, true, nullptr, {}, {}, 20, 20, nullptr},
-        StartCase{4, true, 90, -1, false, missiontest::kLevel4Car, V3(-61.412f, -96.308f, -388.539f),
-                  V3(0, 330, 0), 20, 20, nullptr},
-        StartCase{5, false, 210, -1, true, nullptr, {}, {}, 20, 20, nullptr},
-        StartCase{6, true, 120, 4, false, nullptr, V3(272.77f, -91.099f, 115.27f), {}, 25, 20, nullptr},
-        StartCase{7, false, 120, 6, false, nullptr, {}, {}, 20, 20, "0/10"},
-        StartCase{8, false, 120, -1, false, nullptr, {}, {}, 20, 20, "0/150 $"},
-        StartCase{9, true, 180, 5, false, nullptr, V3(-75.82f, -99.993f, -23.45f), kNoTurn, 25, 10, nullptr},
-        StartCase{10, false, 200, -1, true, nullptr, {}, {}, 20, 20, "0/20"},
-        StartCase{11, false, 240, 8, true, missiontest::kLevel11Bike, {}, {}, 20, 20, nullptr},
-        StartCase{12, false, 180, 10, false, nullptr, {}, {}, 20, 20, "0/20"},
-        StartCase{13, false, 300, -1, false, nullptr, {}, {}, 20, 20, "0/10"},
-        StartCase{14, true, 140, 11, false, nullptr, V3(9.1f, -98.465f, -114.98f), kNoTurn, 20, 20,
-                  "0/300 $"},
-        StartCase{15, false, 240, -1, false, nullptr, {}, {}, 20, 20, "0/10"},
-        StartCase{16, false, 240, 12, false, nullptr, {}, {}, 20, 20, nullptr},
-        StartCase{17, false, 360, -1, false, nullptr, {}, {}, 20, 20, "0/5.00 KM"},
-        StartCase{18, false, 200, -1, false, nullptr, {}, {}, 20, 20, "0/200"},
-        StartCase{19, false, 300, -1, true, nullptr, {}, {}, 20, 20, "0/30"},
-        StartCase{20, false, 420, -1, true, nullptr, {}, {}, 20, 20, "0/20"}),
-    [](const testing::TestParamInfo<StartCase>& info) { return "Level" + std::to_string(info.param.level); });
+INSTANTIATE_TEST_SUITE_P(Missions, MissionStartTable, testing::ValuesIn(allLevels()), levelName);
 
-// How a level's test reads the countdown.
-enum class Needs { TimeUp, InTime, NotLate };
+// Counters set before the deciding call: enough for every level's target.
+constexpr int kKills = 21, kMoney = 310, kBullets = 205, kSmashes = 31;
 
-struct OutcomeCase {
-    int level;
-    Needs test;
-    // Counters set before the deciding call.
-    int kills = 0, money = 0, bullets = 0, smashes = 0;
-    const char* shown = "";
-    int paid = 0;
-    bool hidesRoute = false, hidesIcon = false, hidesMarkers = false, hidesLabel = false;
-    // A counter short of the target keeps a call in time from succeeding: {kills, money} to try.
-    std::optional<std::pair<int, int>> shortOf;
-};
+int counterSet(MissionCounter c) {
+    switch (c) {
+    case MissionCounter::Kills:
+        return kKills;
+    case MissionCounter::MoneyEarned:
+        return kMoney;
+    case MissionCounter::BulletsEarned:
+        return kBullets;
+    case MissionCounter::Smashes:
+        return kSmashes;
+    case MissionCounter::Kilometres:
+    case MissionCounter::None:
+        break;
+    }
+    return 0;
+}
 
 // Starts the level and waits out a delayed start.
 void start(MissionWorld& world) {
@@ -174,11 +383,11 @@ void start(MissionWorld& world) {
     ASSERT_FALSE(world.ui->gameOver);
 }
 
-void setCounters(MissionWorld& world, const OutcomeCase& c) {
-    world.ui->citizenDead = c.kills;
-    world.ui->totalMoneyEarned = c.money;
-    world.ui->totalBulletsEarned = c.bullets;
-    world.ui->totalsmash = c.smashes;
+void setCounters(MissionWorld& world) {
+    world.ui->citizenDead = kKills;
+    world.ui->totalMoneyEarned = kMoney;
+    world.ui->totalBulletsEarned = kBullets;
+    world.ui->totalsmash = kSmashes;
 }
 
 // Everything that success may hide, shown, and a route standing as if a vehicle had laid it out.
@@ -191,49 +400,52 @@ void showEverything(MissionWorld& world) {
     world.targetText->gameObject().setActive(true);
 }
 
-class MissionOutcomeTable : public testing::TestWithParam<OutcomeCase> {};
+class MissionOutcomeTable : public testing::TestWithParam<int> {};
 
 TEST_P(MissionOutcomeTable, SuccessShowsPaysHidesAndMovesTheChainOnOnce) {
-    const OutcomeCase& c = GetParam();
-    LevelWorld world(c.level);
+    const int level = GetParam();
+    const game::MissionOutcome& c = outcomeOf(level);
+    const int paid =
+        c.paidPer != MissionCounter::None ? c.rewardPerCount * counterSet(c.paidPer) : c.fixedReward;
+    LevelWorld world(level);
     start(*world.world);
     showEverything(*world.world);
     engine::GameObject* route = world->ui->level_Checkpoint.get();
 
-    if (c.test == Needs::TimeUp) {
-        world->ui->timerCounter = 12.0f;
-        setCounters(*world.world, c);
+    world->ui->timerCounter = 12.0f;
+    if (c.test == MissionTest::TimeUp) {
+        setCounters(*world.world);
         world->ui->CompletedOrNot();
         EXPECT_FALSE(world->ui->gameOver) << "a call while time remains does nothing";
         world->ui->timerCounter = 0.0f;
     } else {
-        world->ui->timerCounter = 12.0f;
-        if (c.shortOf) {
-            world->ui->citizenDead = c.shortOf->first;
-            world->ui->totalMoneyEarned = c.shortOf->second;
+        if (c.needs != MissionCounter::None) {
+            setCounters(*world.world);
+            world->ui->citizenDead = c.needs == MissionCounter::Kills ? c.needed - 1 : kKills;
+            world->ui->totalMoneyEarned = c.needs == MissionCounter::MoneyEarned ? c.needed - 1 : kMoney;
             world->ui->CompletedOrNot();
             EXPECT_FALSE(world->ui->gameOver) << "the target is not reached";
         }
-        setCounters(*world.world, c);
+        setCounters(*world.world);
     }
     world->ui->CompletedOrNot();
 
     EXPECT_TRUE(world->ui->gameOver);
     EXPECT_TRUE(world->ui->onMission) << "until the return routine has run";
-    EXPECT_EQ(world->completedRewardText->text, c.shown);
-    EXPECT_EQ(Prefs::getInt("Total_Money"), kStartMoney + c.paid);
-    EXPECT_EQ(world->rewardText->text, "$ " + std::to_string(kStartMoney + c.paid));
-    EXPECT_EQ(Prefs::getInt("Mission"), c.level + 1);
-    EXPECT_EQ(route->activeSelf(), !c.hidesRoute);
-    EXPECT_EQ(world->cacheItem->activeSelf(), !c.hidesIcon);
-    EXPECT_EQ(world->vehicleMarkers->activeSelf(), !c.hidesMarkers);
-    EXPECT_EQ(world->targetText->gameObject().activeSelf(), !c.hidesLabel);
+    EXPECT_EQ(world->completedRewardText->text, std::to_string(paid)) << "shown as paid";
+    EXPECT_EQ(Prefs::getInt("Total_Money"), kStartMoney + paid);
+    EXPECT_EQ(world->rewardText->text, "$ " + std::to_string(kStartMoney + paid));
+    EXPECT_EQ(Prefs::getInt("Mission"), level + 1);
+    EXPECT_EQ(route->activeSelf(), !c.hidesCheckpoint);
+    EXPECT_EQ(world->cacheItem->activeSelf(), !c.hidesCacheItem);
+    EXPECT_EQ(world->vehicleMarkers->activeSelf(), !c.hidesVehicleMarkers);
+    EXPECT_EQ(world->targetText->gameObject().activeSelf(), !c.hidesTargetText);
     EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
 
     // A second call changes nothing.
     world->ui->CompletedOrNot();
-    EXPECT_EQ(Prefs::getInt("Total_Money"), kStartMoney + c.paid);
-    EXPECT_EQ(Prefs::getInt("Mission"), c.level + 1);
+    EXPECT_EQ(Prefs::getInt("Total_Money"), kStartMoney + paid);
+    EXPECT_EQ(Prefs::getInt("Mission"), level + 1);
 
     world->run(0.68f);
     EXPECT_EQ(Time::timeScale(), 1.0f);
@@ -244,39 +456,40 @@ TEST_P(MissionOutcomeTable, SuccessShowsPaysHidesAndMovesTheChainOnOnce) {
 }
 
 TEST_P(MissionOutcomeTable, RunningOutOfTimeFailsUnlessTheLevelIsAHoldOut) {
-    const OutcomeCase& c = GetParam();
-    if (c.test == Needs::TimeUp) {
+    const int level = GetParam();
+    const game::MissionOutcome& c = outcomeOf(level);
+    if (c.test == MissionTest::TimeUp) {
         // A hold-out cannot fail on time: running past zero is its success.
-        LevelWorld world(c.level);
+        LevelWorld world(level);
         start(*world.world);
-        setCounters(*world.world, c);
+        setCounters(*world.world);
         world->ui->timerCounter = -0.01f;
         world->ui->CompletedOrNot();
-        EXPECT_EQ(Prefs::getInt("Mission"), c.level + 1);
+        EXPECT_EQ(Prefs::getInt("Mission"), level + 1);
         world->run(0.5f);
         EXPECT_TRUE(missiontest::panelClosed(world->failed));
         EXPECT_TRUE(missiontest::panelOpen(world->completed));
         return;
     }
-    LevelWorld world(c.level);
+    LevelWorld world(level);
     start(*world.world);
     showEverything(*world.world);
     engine::GameObject* route = world->ui->level_Checkpoint.get();
-    setCounters(*world.world, c);
-    world->ui->timerCounter = c.test == Needs::InTime ? 0.0f : -0.01f;
+    setCounters(*world.world);
+    world->ui->timerCounter = c.test == MissionTest::InTime ? 0.0f : -0.01f;
     world->ui->CompletedOrNot();
 
     EXPECT_TRUE(world->ui->gameOver);
     EXPECT_EQ(Prefs::getInt("Total_Money"), kStartMoney);
-    EXPECT_EQ(Prefs::getInt("Mission"), c.level);
-    EXPECT_EQ(world->ui->citizenDead, c.kills) << "counters stay";
+    EXPECT_EQ(Prefs::getInt("Mission"), level);
+    EXPECT_EQ(world->ui->citizenDead, kKills) << "counters stay";
     EXPECT_TRUE(route->activeSelf()) << "content stays";
     EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
 
     // A finish after the failure does nothing.
     world->ui->timerCounter = 3.0f;
     world->ui->CompletedOrNot();
-    EXPECT_EQ(Prefs::getInt("Mission"), c.level);
+    EXPECT_EQ(Prefs::getInt("Mission"), level);
     EXPECT_EQ(Prefs::getInt("Total_Money"), kStartMoney);
 
     world->run(0.68f);
@@ -287,65 +500,7 @@ TEST_P(MissionOutcomeTable, RunningOutOfTimeFailsUnlessTheLevelIsAHoldOut) {
     EXPECT_EQ(Time::timeScale(), 0.0f);
 }
 
-OutcomeCase row(int level, Needs test, const char* shown, int paid) {
-    OutcomeCase c;
-    c.level = level;
-    c.test = test;
-    c.shown = shown;
-    c.paid = paid;
-    return c;
-}
-OutcomeCase hides(OutcomeCase c, bool route, bool icon, bool markers, bool label) {
-    c.hidesRoute = route;
-    c.hidesIcon = icon;
-    c.hidesMarkers = markers;
-    c.hidesLabel = label;
-    return c;
-}
-OutcomeCase counters(OutcomeCase c, int kills, int money, int bullets, int smashes) {
-    c.kills = kills;
-    c.money = money;
-    c.bullets = bullets;
-    c.smashes = smashes;
-    return c;
-}
-OutcomeCase needing(OutcomeCase c, int kills, int money) {
-    c.shortOf = std::make_pair(kills, money);
-    return c;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Missions, MissionOutcomeTable,
-    testing::Values(
-        counters(row(1, Needs::TimeUp, "300", 300), 3, 0, 0, 0),
-        hides(row(2, Needs::InTime, "1000", 1000), true, true, false, false),
-        hides(row(3, Needs::InTime, "1500", 1500), true, true, false, false),
-        hides(row(4, Needs::InTime, "1200", 1200), true, true, false, false),
-        hides(row(5, Needs::InTime, "1400", 1400), true, true, true, false),
-        hides(row(6, Needs::TimeUp, "1600", 1600), true, false, false, false),
-        counters(hides(row(7, Needs::NotLate, "600", 600), true, false, false, true), 4, 0, 0, 0),
-        needing(counters(hides(row(8, Needs::NotLate, "2000", 2000), false, false, false, true), 0, 150, 0,
-                         0),
-                0, 149),
-        hides(row(9, Needs::NotLate, "3000", 3000), true, false, false, false),
-        needing(counters(hides(row(10, Needs::NotLate, "3150", 3150), false, false, false, true), 21, 0, 0,
-                         0),
-                19, 500),
-        hides(row(11, Needs::TimeUp, "2500", 2500), true, false, false, false),
-        counters(hides(row(12, Needs::NotLate, "750", 750), true, false, false, true), 5, 0, 0, 0),
-        counters(hides(row(13, Needs::NotLate, "300", 300), true, false, false, true), 2, 0, 0, 0),
-        needing(counters(hides(row(14, Needs::NotLate, "3500", 3500), false, false, false, true), 0, 310, 0,
-                         0),
-                0, 299),
-        counters(hides(row(15, Needs::NotLate, "1400", 1400), true, false, false, true), 7, 0, 0, 0),
-        counters(hides(row(16, Needs::NotLate, "2200", 2200), true, false, false, true), 11, 0, 0, 0),
-        hides(row(17, Needs::NotLate, "0", 0), true, false, false, true),
-        counters(hides(row(18, Needs::NotLate, "20000", 20000), false, false, false, true), 3, 0, 200, 0),
-        counters(hides(row(19, Needs::NotLate, "9000", 9000), false, false, false, true), 3, 0, 0, 30),
-        counters(hides(row(20, Needs::NotLate, "5000", 5000), false, false, false, true), 20, 0, 0, 0)),
-    [](const testing::TestParamInfo<OutcomeCase>& info) {
-        return "Level" + std::to_string(info.param.level);
-    });
+INSTANTIATE_TEST_SUITE_P(Missions, MissionOutcomeTable, testing::ValuesIn(allLevels()), levelName);
 
 // ---------------------------------------------------------------------------------------------------
 // Cases that catch real faults.
@@ -457,39 +612,43 @@ TEST(MissionEdges, LevelTenCountsKillsOnlyFromAVehicleAndMoneyPickupsDoNotComple
     EXPECT_EQ(world->completedRewardText->text, "3000");
 }
 
-struct KillRule {
-    int level;
-    int gun; // the weapon that counts
-    int target;
-    const char* suffix;
-};
+std::vector<int> levelsCountingWithAGun() {
+    std::vector<int> levels;
+    for (int level : allLevels())
+        if (killsOf(level).counts == KillsCount::WithGun) levels.push_back(level);
+    return levels;
+}
 
-class KillCounting : public testing::TestWithParam<KillRule> {};
+class KillCounting : public testing::TestWithParam<int> {};
 
 TEST_P(KillCounting, CountsOnlyWithTheLevelsWeaponAndCompletesAtTheTarget) {
-    const KillRule& r = GetParam();
-    LevelWorld world(r.level);
+    const int level = GetParam();
+    const game::MissionKills& r = killsOf(level);
+    LevelWorld world(level);
     start(*world.world);
     world->guns->currentGun = r.gun == 2 ? 3 : 2;
     world->ui->deadEnemyCount();
     EXPECT_EQ(world->ui->citizenDead, 0) << "the wrong weapon does not count";
     world->guns->currentGun = r.gun;
-    for (int i = 1; i < r.target; ++i)
+    for (int i = 1; i < r.completeAt; ++i)
         world->ui->deadEnemyCount();
-    EXPECT_EQ(world->targetText->text, std::to_string(r.target - 1) + r.suffix);
+    EXPECT_EQ(world->targetText->text,
+              std::to_string(r.completeAt - 1) + std::string(startOf(level).labelSuffix));
     EXPECT_FALSE(world->ui->gameOver);
     world->ui->deadEnemyCount();
     EXPECT_TRUE(world->ui->gameOver);
-    EXPECT_EQ(Prefs::getInt("Mission"), r.level + 1);
+    EXPECT_EQ(Prefs::getInt("Mission"), level + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, KillCounting,
-                         testing::Values(KillRule{7, 3, 10, "/10"}, KillRule{15, 3, 10, "/10"},
-                                         KillRule{13, 4, 10, "/10"}, KillRule{12, 4, 20, "/20"},
-                                         KillRule{20, 2, 20, "/20"}),
-                         [](const testing::TestParamInfo<KillRule>& info) {
-                             return "Level" + std::to_string(info.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(Missions, KillCounting, testing::ValuesIn(levelsCountingWithAGun()), levelName);
+
+TEST(MissionEdges, TheLevelsCountingWithAGunAreThoseTheRulesName) {
+    EXPECT_EQ(levelsCountingWithAGun(), (std::vector<int>{7, 12, 13, 15, 20}));
+    EXPECT_EQ(killsOf(7).gun, 3);
+    EXPECT_EQ(killsOf(12).gun, 4);
+    EXPECT_EQ(killsOf(13).gun, 4);
+    EXPECT_EQ(killsOf(15).gun, 3);
+}
 
 TEST(MissionEdges, KillsInLevelsThatDoNotCountChangeNothing) {
     for (int level : {2, 6, 8, 17, 19}) {
