@@ -1,8 +1,9 @@
 #pragma once
 // The twenty missions as data: when each one is offered at random, how it starts, which kills count
-// and how its outcome is decided. The mission controller's every difference between levels is read
-// from these rows. What other subsystems do differently in a level stays with them, because it is
-// their own rule and not the controller's: the loadout's machine gun aims at vehicles in level 13.
+// and how its outcome is decided. Everything the mission controller does differently from one level
+// to another comes from these rows. What another subsystem does differently in a level stays with
+// that subsystem, being its own rule and not the controller's: the loadout's machine gun aims at
+// vehicles in level 13.
 #include <glm/vec3.hpp>
 
 #include <optional>
