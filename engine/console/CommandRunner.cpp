@@ -12,6 +12,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -153,7 +154,18 @@ SpawnSpec parseSpawn(std::string_view rest) {
             throw ScriptError(usage);
         }
     }
-    if (!Templates::exists(s.templateName)) throw ScriptError("unknown template '" + s.templateName + "'");
+    if (!Templates::exists(s.templateName)) {
+        // Names are kept letter for letter; one that differs only in case is the likely slip.
+        std::string hint;
+        auto lower = [](std::string t) {
+            for (char& ch : t)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            return t;
+        };
+        for (const std::string& known : Templates::names())
+            if (lower(known) == lower(s.templateName)) hint = " (did you mean " + known + "?)";
+        throw ScriptError("unknown template '" + s.templateName + "'" + hint);
+    }
     return s;
 }
 

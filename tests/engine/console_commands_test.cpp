@@ -242,6 +242,7 @@ TEST_F(PlayerCommands, BadCommandsAreScriptErrorsThatNameTheLine) {
     const Case cases[] = {
         {"spawn", "usage: spawn TEMPLATE", true},
         {"spawn Nowhere", "unknown template 'Nowhere'", true},
+        {"spawn commandsCRATE", "unknown template 'commandsCRATE' (did you mean CommandsCrate?)", true},
         {"spawn CommandsCrate at 1 2 3", "at takes a position (x, y, z)", true},
         {"spawn CommandsCrate at (1, 2)", "at takes a position (x, y, z)", true},
         {"spawn CommandsCrate facing north", "facing takes degrees, got 'north'", true},
