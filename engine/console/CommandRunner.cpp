@@ -528,10 +528,12 @@ void CommandRunner::joystick(std::string_view rest) {
     else
         InputFeed::pointerDown(kJoystickFinger, joystickPoint_);
     joystickHeld_ = true;
+    const Ref<Component> kept(stick); // the frame may destroy it
     runFrames(1);
 
     const StaticInfo* dragging = cls->findStatic("dragging");
-    const bool held = stick->isAlive() && fieldOf(*cls, *stick, "fingerId").as<int>() >= 0 && dragging &&
+    Component* now = kept.get();
+    const bool held = now && fieldOf(*cls, *now, "fingerId").as<int>() >= 0 && dragging &&
                       dragging->get().is<bool>() && dragging->get().as<bool>();
     if (!held) {
         InputFeed::pointerCancel(kJoystickFinger);
