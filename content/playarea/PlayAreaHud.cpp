@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/missions/UIManager.h"
+#include "packages/joystick/Joystick.h"
 
 namespace content {
 namespace {
@@ -127,6 +128,9 @@ GameObject* PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
     fill->raycastTarget = false;
     fill->rectTransform().stretchToParent();
     ui.lifePlayer = fill;
+
+    // The player walks by the joystick in the lower left, clear of the prompt and the attack controls.
+    packages::Joystick::create(hud.transform(), {40.0f, 40.0f});
 
     button(hud, "PauseButton", "II", topRight, {-20, -20}, {70, 70}, controller, "PauseBT");
     button(hud, "AmmoButton", "AMMO", right, {-20, -60}, {140, 60}, controller, "AmmoClick");

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UI.h"
+#include "packages/joystick/Joystick.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -13,7 +14,9 @@ namespace content {
 
 void PlayAreaWalker::Update() {
     using engine::Input;
-    glm::vec2 stick{Input::getAxis("Horizontal"), Input::getAxis("Vertical")};
+    // The on-screen joystick (which the keys and a pad's stick also push).
+    glm::vec2 stick{Input::getAxis(packages::Joystick::kHorizontalAxis),
+                    Input::getAxis(packages::Joystick::kVerticalAxis)};
 
     // A drag that starts off the HUD steers like a stick whose centre is where the finger came down.
     if (dragging_) {

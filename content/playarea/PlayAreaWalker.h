@@ -1,7 +1,7 @@
 #pragma once
 // The play scene's stand-in for the player character until the real one exists: a capsule body that
-// walks where the keys or a finger's drag point, relative to the camera, and is put back on the ground
-// should it ever fall through the world.
+// walks where the on-screen joystick or a finger's drag off the HUD point, relative to the camera, and is put
+// back on the ground should it ever fall through the world.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"

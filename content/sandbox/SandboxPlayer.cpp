@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UI.h"
+#include "packages/joystick/Joystick.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -46,7 +47,9 @@ void SandboxPlayer::trackDrag() {
 
 glm::vec2 SandboxPlayer::readStick() {
     trackDrag();
-    glm::vec2 stick{engine::Input::getAxis("Horizontal"), engine::Input::getAxis("Vertical")};
+    // The on-screen joystick, which the keys and a pad's stick push too.
+    glm::vec2 stick{engine::Input::getAxis(packages::Joystick::kHorizontalAxis),
+                    engine::Input::getAxis(packages::Joystick::kVerticalAxis)};
     if (glm::length(dragStick_) > glm::length(stick)) stick = dragStick_;
     const float len = glm::length(stick);
     return len > 1.0f ? stick / len : stick;

@@ -1,6 +1,7 @@
 #pragma once
-// The sandbox's character: a capsule on a dynamic body, walked by the keyboard's axes or by a drag
-// that works like a virtual stick, relative to the way the main camera looks.
+// The sandbox's character: a capsule on a dynamic body, walked by the on-screen joystick (keys and a
+// pad's stick push it too) or by a drag off the interface that works like a virtual stick, relative to
+// the way the main camera looks.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

@@ -1,8 +1,9 @@
 // "Sandbox": a small world for trying the engine. Ground, boxes, a ramp up to a platform and walls,
-// all solid and drawn; a capsule character to walk with the keys or a drag, a crate to push, a few
-// agents wandering a navigation mesh built from the same geometry, a follow camera, a Reset button and
-// the frame-time readout. The walker on its square of waypoints and the camera rig it drives are the
-// command language's test subjects and keep their names and numbers.
+// all solid and drawn; a capsule character to walk with the on-screen joystick (the keys push it too)
+// or a drag, a crate to push, a few agents wandering a navigation mesh built from the same geometry, a
+// follow camera, the joystick, a Reset button and the frame-time readout. The walker on its square of
+// waypoints and the camera rig it drives are the command language's test subjects and keep their names and
+// numbers.
 #include "content/sandbox/SandboxFollowCamera.h"
 #include "content/sandbox/SandboxPlayer.h"
 #include "content/sandbox/SandboxReset.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/FPSDisplay.h"
+#include "packages/joystick/Joystick.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -207,6 +209,8 @@ void buildSandbox() {
     hintText->alignment = engine::TextAnchor::LowerLeft;
     hintText->raycastTarget = false; // drags that start on the hint still walk
     place(*hint, {0, 0}, {24, 20}, {700, 40});
+    // Above the hint, in the corner a left thumb rests on.
+    packages::Joystick::create(canvasObject->transform(), {24.0f, 70.0f});
 
     GameObject* button = GameObject::create("Reset", &canvasObject->transform());
     auto* face = button->addComponent<engine::Image>();

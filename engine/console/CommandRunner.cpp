@@ -5,11 +5,19 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/input/Input.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/RectTransform.h"
 
+#include <glm/gtc/quaternion.hpp>
+
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <set>
 
@@ -92,6 +100,143 @@ GameObject* objectNamed(const std::string& name) {
     for (auto& o : Engine::current().objects())
         if (o->isAlive() && o->name() == name) return o.get();
     return nullptr;
+}
+
+// --- The commands that act as the player does -------------------------------------------------------
+
+// The script's own fingers, apart from the window's (SDL numbers its fingers from 0, the mouse is the
+// lowest id there is).
+constexpr std::int64_t kJoystickFinger = -0x4A4F59;
+constexpr std::int64_t kDragFinger = -0x445247;
+constexpr std::int64_t kTapFinger = -0x544150;
+// The registered class of the on-screen joystick, and what it tells of itself.
+constexpr const char* kJoystickClass = "Joystick";
+
+struct SpawnSpec {
+    std::string templateName;
+    std::optional<std::string> name;
+    glm::vec3 at{0.0f};
+    float facing = 0.0f; // degrees about the vertical
+};
+
+SpawnSpec parseSpawn(std::string_view rest) {
+    const std::string usage = "usage: spawn TEMPLATE [as \"NAME\"] [at (x, y, z)] [facing DEG]";
+    auto [first, r] = firstWord(rest);
+    if (first.empty()) throw ScriptError(usage);
+    SpawnSpec s;
+    s.templateName = first.front() == '"' ? unquote(first) : first;
+    bool seenAs = false, seenAt = false, seenFacing = false;
+    while (!r.empty()) {
+        auto [word, after] = firstWord(r);
+        if (word == "as" && !seenAs) {
+            auto [name, next] = firstWord(after);
+            if (name.empty()) throw ScriptError(usage);
+            s.name = unquote(name);
+            r = next;
+            seenAs = true;
+        } else if (word == "at" && !seenAt) {
+            const auto close = after.find(')');
+            if (after.empty() || after.front() != '(' || close == std::string_view::npos)
+                throw ScriptError("spawn: at takes a position (x, y, z)");
+            const Value v = CommandRunner::parseValue(after.substr(0, close + 1));
+            if (!v.is<glm::vec3>()) throw ScriptError("spawn: at takes a position (x, y, z)");
+            s.at = v.as<glm::vec3>();
+            r = trim(after.substr(close + 1));
+            seenAt = true;
+        } else if (word == "facing" && !seenFacing) {
+            auto [degrees, next] = firstWord(after);
+            const auto d = parseNumber(degrees);
+            if (!d) throw ScriptError("spawn: facing takes degrees, got '" + degrees + "'");
+            s.facing = *d;
+            r = next;
+            seenFacing = true;
+        } else {
+            throw ScriptError(usage);
+        }
+    }
+    if (!Templates::exists(s.templateName)) {
+        // Names are kept letter for letter; one that differs only in case is the likely slip.
+        std::string hint;
+        auto lower = [](std::string t) {
+            for (char& ch : t)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            return t;
+        };
+        for (const std::string& known : Templates::names())
+            if (lower(known) == lower(s.templateName)) hint = " (did you mean " + known + "?)";
+        throw ScriptError("unknown template '" + s.templateName + "'" + hint);
+    }
+    return s;
+}
+
+// `joystick X Y` gives the point, `joystick release` none.
+std::optional<glm::vec2> parseJoystick(std::string_view rest) {
+    const char* usage = "usage: joystick X Y (each -1..1) | joystick release";
+    auto [x, r] = firstWord(rest);
+    if (x == "release") {
+        if (!r.empty()) throw ScriptError(usage);
+        return std::nullopt;
+    }
+    auto [y, extra] = firstWord(r);
+    const auto fx = parseNumber(x), fy = parseNumber(y);
+    if (!fx || !fy || !extra.empty()) throw ScriptError(usage);
+    if (std::abs(*fx) > 1.0f || std::abs(*fy) > 1.0f)
+        throw ScriptError("joystick: X and Y go from -1 to 1, got " + x + " " + y);
+    return glm::vec2(*fx, *fy);
+}
+
+// `key NAME down|up`; the name may be quoted or not ("left shift").
+std::pair<Key, bool> parseKey(std::string_view rest) {
+    const char* usage = "usage: key NAME down|up";
+    rest = trim(rest);
+    const auto split = rest.find_last_of(" \t");
+    if (split == std::string_view::npos) throw ScriptError(usage);
+    const std::string_view state = rest.substr(split + 1);
+    const std::string_view nameText = trim(rest.substr(0, split));
+    if ((state != "down" && state != "up") || nameText.empty()) throw ScriptError(usage);
+    const std::string name = nameText.front() == '"' ? unquote(nameText) : std::string(nameText);
+    const Key k = keyFromName(name);
+    if (k == Key::Unknown)
+        throw ScriptError("unknown key '" + name +
+                          "' (keys are named like \"w\", \"space\", \"left shift\", "
+                          "\"up\", \"f1\")");
+    return {k, state == "down"};
+}
+
+struct DragSpec {
+    glm::vec2 from, to;
+    float seconds;
+};
+
+DragSpec parseDrag(std::string_view rest) {
+    std::vector<float> n;
+    while (!rest.empty()) {
+        auto [word, r] = firstWord(rest);
+        const auto v = parseNumber(word);
+        if (!v) throw ScriptError("usage: drag X0 Y0 X1 Y1 SECONDS (pixels, origin bottom-left)");
+        n.push_back(*v);
+        rest = r;
+    }
+    if (n.size() != 5) throw ScriptError("usage: drag X0 Y0 X1 Y1 SECONDS (pixels, origin bottom-left)");
+    if (n[4] < 0.0f) throw ScriptError("drag: SECONDS must be a positive number");
+    return {{n[0], n[1]}, {n[2], n[3]}, n[4]};
+}
+
+// The first live, active and enabled component of the joystick's class; nullptr when there is none.
+Component* findJoystick(const ClassInfo*& cls) {
+    cls = Registry::instance().find(kJoystickClass);
+    if (!cls || !cls->isComponent) return nullptr;
+    for (auto& go : Engine::current().objects())
+        if (go->isAlive() && go->activeInHierarchy())
+            if (Component* c = go->getComponent(*cls); c && c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+Value fieldOf(const ClassInfo& cls, Component& c, const char* name) {
+    const FieldInfo* f = cls.findField(name);
+    if (!f) throw ScriptError(std::string("the joystick tells no ") + name);
+    void* self = cls.fromObject(&c);
+    return f->get ? f->get(self) : f->type->load(f->address(self));
 }
 
 } // namespace
@@ -193,6 +338,18 @@ void CommandRunner::check(const Line& l) {
         need(0, "log");
     else if (c == "echo")
         return;
+    else if (c == "spawn")
+        parseSpawn(l.rest);
+    else if (c == "destroy")
+        need(1, "destroy \"NAME\""), unquote(words[0]);
+    else if (c == "joystick")
+        parseJoystick(l.rest);
+    else if (c == "key")
+        parseKey(l.rest);
+    else if (c == "drag")
+        parseDrag(l.rest);
+    else if (c == "tap")
+        need(1, "tap \"OBJECT NAME\""), unquote(words[0]);
     else
         throw ScriptError("unknown command '" + c + "'");
 }
@@ -247,6 +404,7 @@ void CommandRunner::execute(const Line& l) {
         const std::string name = rest.front() == '"' ? unquote(rest) : std::string(rest);
         if (!SceneManager::exists(name)) throw ScriptError("unknown scene '" + name + "'");
         sceneMark_ = Debug::lines().size();
+        liftJoystick(); // the next scene's joystick must not find a finger it never felt go down
         SceneManager::load(name);
         // The load takes effect at the end of this frame; the next one runs Start and the first Update.
         runFrames(2);
@@ -318,7 +476,111 @@ void CommandRunner::execute(const Line& l) {
         logMark_ = lines.size();
     } else if (c == "echo") {
         out_ << rest << std::endl;
+    } else if (c == "spawn") {
+        spawn(rest);
+    } else if (c == "destroy") {
+        const std::string name = unquote(rest);
+        GameObject* go = objectNamed(name);
+        if (!go) throw ScriptError("no object named \"" + name + "\"");
+        destroy(go);
+    } else if (c == "joystick") {
+        joystick(rest);
+    } else if (c == "key") {
+        key(rest);
+    } else if (c == "drag") {
+        drag(rest);
+    } else if (c == "tap") {
+        tap(rest);
     }
+}
+
+void CommandRunner::spawn(std::string_view rest) {
+    const SpawnSpec s = parseSpawn(rest);
+    const glm::quat yaw = glm::angleAxis(glm::radians(s.facing), glm::vec3(0.0f, 1.0f, 0.0f));
+    GameObject* go = instantiate(s.templateName, s.at, yaw);
+    if (!go) throw ScriptError("template '" + s.templateName + "' built nothing");
+    if (s.name) go->setName(*s.name);
+}
+
+void CommandRunner::liftJoystick() {
+    if (!joystickHeld_) return;
+    InputFeed::pointerUp(kJoystickFinger, joystickPoint_);
+    joystickHeld_ = false;
+}
+
+// Through a touch on the joystick's ring, so a script drives the same code a thumb does. One frame runs,
+// so the next line sees the joystick pushed (or let go).
+void CommandRunner::joystick(std::string_view rest) {
+    const std::optional<glm::vec2> to = parseJoystick(rest);
+    if (!to) {
+        liftJoystick();
+        runFrames(1);
+        return;
+    }
+    const ClassInfo* cls = nullptr;
+    Component* stick = findJoystick(cls);
+    if (!stick) throw ScriptError("joystick: there is no on-screen joystick in this scene");
+    const glm::vec2 centre = fieldOf(*cls, *stick, "screenCentre").as<glm::vec2>();
+    const float radius = fieldOf(*cls, *stick, "screenRadius").as<float>();
+    joystickPoint_ = centre + *to * radius;
+    if (joystickHeld_)
+        InputFeed::pointerMove(kJoystickFinger, joystickPoint_);
+    else
+        InputFeed::pointerDown(kJoystickFinger, joystickPoint_);
+    joystickHeld_ = true;
+    const Ref<Component> kept(stick); // the frame may destroy it
+    runFrames(1);
+
+    const StaticInfo* dragging = cls->findStatic("dragging");
+    Component* now = kept.get();
+    const bool held = now && fieldOf(*cls, *now, "fingerId").as<int>() >= 0 && dragging &&
+                      dragging->get().is<bool>() && dragging->get().as<bool>();
+    if (!held) {
+        InputFeed::pointerCancel(kJoystickFinger);
+        joystickHeld_ = false;
+        throw ScriptError("joystick: the joystick did not take the touch at pixel (" +
+                          Value(joystickPoint_.x).toString() + ", " + Value(joystickPoint_.y).toString() +
+                          "); something covers it, or it went away");
+    }
+}
+
+// Held or let go from the next frame on; one frame runs, so the next line sees it.
+void CommandRunner::key(std::string_view rest) {
+    const auto [k, down] = parseKey(rest);
+    InputFeed::key(k, down);
+    runFrames(1);
+}
+
+// Down at the start (one frame), then moved along the line over the frames that cover SECONDS, and
+// lifted at the end (one more frame).
+void CommandRunner::drag(std::string_view rest) {
+    const DragSpec d = parseDrag(rest);
+    const long steps = static_cast<long>(std::ceil(d.seconds / frameTime_ - 1e-4));
+    InputFeed::pointerDown(kDragFinger, d.from);
+    runFrames(1);
+    for (long i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        InputFeed::pointerMove(kDragFinger, d.from + (d.to - d.from) * t);
+        runFrames(1);
+    }
+    InputFeed::pointerUp(kDragFinger, d.to);
+    runFrames(1);
+}
+
+// Down on the centre of the object's layout rectangle for one frame, up there the next: a button under
+// it is pressed, then clicked.
+void CommandRunner::tap(std::string_view rest) {
+    const std::string name = unquote(rest);
+    GameObject* go = objectNamed(name);
+    if (!go) throw ScriptError("no object named \"" + name + "\"");
+    const auto* rect = go->getComponent<RectTransform>();
+    if (!rect) throw ScriptError("\"" + name + "\" is not on the user interface (it has no RectTransform)");
+    if (!go->activeInHierarchy()) throw ScriptError("\"" + name + "\" is hidden; a tap cannot reach it");
+    const glm::vec2 at = rect->screenRect().center();
+    InputFeed::pointerDown(kTapFinger, at);
+    runFrames(1);
+    InputFeed::pointerUp(kTapFinger, at);
+    runFrames(1);
 }
 
 std::string CommandRunner::countOf(std::string_view what) {

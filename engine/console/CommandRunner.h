@@ -4,6 +4,8 @@
 // 2 the script itself is wrong.
 #include "engine/console/PathResolver.h"
 
+#include <glm/vec2.hpp>
+
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -42,6 +44,13 @@ private:
     void execute(const Line& line);
     void expect(const Line& line);
     std::string countOf(std::string_view what);
+    // The commands that act as the player does, through the input feed; each runs the frames it needs.
+    void spawn(std::string_view rest);
+    void joystick(std::string_view rest);
+    void key(std::string_view rest);
+    void drag(std::string_view rest);
+    void tap(std::string_view rest);
+    void liftJoystick();
 
     std::ostream& out_;
     std::ostream& err_;
@@ -52,6 +61,8 @@ private:
     std::size_t logMark_ = 0;   // `log` prints from here
     std::size_t sceneMark_ = 0; // `expect log` searches from here
     bool lastExpectHeld_ = true;
+    bool joystickHeld_ = false; // the script's finger is on the on-screen joystick
+    glm::vec2 joystickPoint_{0.0f};
 };
 
 } // namespace engine

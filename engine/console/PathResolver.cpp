@@ -191,6 +191,7 @@ PathResolver::Node PathResolver::step(const Node& n, const std::string& seg) con
         throw ScriptError(n.where + " is a list; use [N] or .count");
     }
     if (seg.front() == '[') throw ScriptError(n.where + " is not a list");
+    if (Node part; vectorPart(n, seg, where, part)) return part;
 
     if (n.hasValue && n.value.isObject() && !n.object) throw ScriptError(n.where + " is none");
 
@@ -224,6 +225,69 @@ PathResolver::Node PathResolver::step(const Node& n, const std::string& seg) con
     if (!n.cls && !n.staticsOf && !n.object)
         throw ScriptError(n.where + " is a value, it has no field '" + seg + "'");
     throw ScriptError("unknown field '" + seg + "' of " + owner + " (in " + where + ")");
+}
+
+bool PathResolver::vectorPart(const Node& n, const std::string& seg, const std::string& where, Node& out) {
+    // The whole vector, read when the part is: storage is read afresh, a computed value as resolved.
+    std::function<Value()> whole;
+    TypeKind kind;
+    if (n.storage.type && (n.storage.type->kind == TypeKind::Vec2 || n.storage.type->kind == TypeKind::Vec3 ||
+                           n.storage.type->kind == TypeKind::Vec4)) {
+        kind = n.storage.type->kind;
+        const Cursor c = n.storage;
+        whole = [c] { return c.type->load(c.ptr); };
+    } else if (n.hasValue &&
+               (n.value.is<glm::vec2>() || n.value.is<glm::vec3>() || n.value.is<glm::vec4>())) {
+        kind = n.value.is<glm::vec2>()   ? TypeKind::Vec2
+               : n.value.is<glm::vec3>() ? TypeKind::Vec3
+                                         : TypeKind::Vec4;
+        const Value v = n.value;
+        whole = [v] { return v; };
+    } else {
+        return false;
+    }
+    const int size = kind == TypeKind::Vec2 ? 2 : kind == TypeKind::Vec3 ? 3 : 4;
+    const std::string names = "xyzw";
+    const auto index = seg.size() == 1 ? names.find(seg[0]) : std::string::npos;
+    if (index == std::string::npos || static_cast<int>(index) >= size) {
+        const char* parts = size == 2 ? ".x and .y" : size == 3 ? ".x, .y and .z" : ".x, .y, .z and .w";
+        throw ScriptError(n.where + " is a vec" + std::to_string(size) + "; its parts are " + parts +
+                          " (in " + where + ")");
+    }
+    const int i = static_cast<int>(index);
+    auto partOf = [i](const Value& v) {
+        if (v.is<glm::vec2>()) return v.as<glm::vec2>()[i];
+        if (v.is<glm::vec3>()) return v.as<glm::vec3>()[i];
+        return v.as<glm::vec4>()[i];
+    };
+    out = Node{};
+    out.where = where;
+    out.value = partOf(whole());
+    out.hasValue = true;
+    // A part is writable where the whole vector is: the vector is written back with the part changed.
+    if (n.setter) {
+        auto setWhole = n.setter;
+        out.setter = [whole, setWhole, i](const Value& x) {
+            const auto f = x.toFloat();
+            if (!f || x.is<bool>()) return false;
+            Value v = whole();
+            if (v.is<glm::vec2>()) {
+                auto u = v.as<glm::vec2>();
+                u[i] = *f;
+                v = Value(u);
+            } else if (v.is<glm::vec3>()) {
+                auto u = v.as<glm::vec3>();
+                u[i] = *f;
+                v = Value(u);
+            } else {
+                auto u = v.as<glm::vec4>();
+                u[i] = *f;
+                v = Value(u);
+            }
+            return setWhole(v);
+        };
+    }
+    return true;
 }
 
 PathResolver::Node PathResolver::resolve(std::string_view path) const {

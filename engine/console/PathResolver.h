@@ -1,7 +1,8 @@
 #pragma once
 // Resolves `TARGET.PATH` of the command language to something that can be read, written or called:
 //   TARGET  Class | "Object Name"/Class | Prefs
-//   PATH    fields through references and engine types, [N] into arrays, .count for their length
+//   PATH    fields through references and engine types, [N] into arrays, .count for their length,
+//           .x .y .z .w for the parts of a vector
 #include "engine/core/Registry.h"
 
 #include <functional>
@@ -45,6 +46,8 @@ private:
     static Node objectNode(Object* o, std::string where);
     static Node fromCursor(Cursor c, std::string where);
     static bool findFieldOn(const Node& n, std::string_view name, Node& out);
+    // `.x` and the like of a vector node; false when `n` holds no vector.
+    static bool vectorPart(const Node& n, const std::string& segment, const std::string& where, Node& out);
 };
 
 } // namespace engine

@@ -4,30 +4,27 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 
-#include <map>
+#include "engine/core/NamedBuilders.h"
 
 namespace engine {
 
 namespace {
-std::map<std::string, SceneManager::Builder, std::less<>>& builders() {
-    static std::map<std::string, SceneManager::Builder, std::less<>> b;
+NamedBuilders<SceneManager::Builder>& builders() {
+    static NamedBuilders<SceneManager::Builder> b;
     return b;
 }
 } // namespace
 
 void SceneManager::registerScene(std::string name, Builder builder) {
-    builders()[std::move(name)] = std::move(builder);
+    builders().add(std::move(name), std::move(builder));
 }
 
 bool SceneManager::exists(std::string_view name) {
-    return builders().find(name) != builders().end();
+    return builders().exists(name);
 }
 
 std::vector<std::string> SceneManager::names() {
-    std::vector<std::string> out;
-    for (auto& [n, b] : builders())
-        out.push_back(n);
-    return out;
+    return builders().names();
 }
 
 void SceneManager::load(std::string_view name) {
@@ -53,13 +50,13 @@ const std::string& SceneManager::activeSceneName() {
 }
 
 void SceneManager::build(const std::string& name) {
-    auto it = builders().find(name);
-    if (it == builders().end()) {
+    const Builder* builder = builders().find(name);
+    if (!builder) {
         Debug::logError("Scene '" + name + "' couldn't be loaded because it is not registered.");
         return;
     }
     Engine::BuildScope scope;
-    it->second();
+    (*builder)();
 }
 
 SceneRegistration::SceneRegistration(std::initializer_list<const char*> names,

@@ -4,28 +4,31 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
-#include <map>
+#include "engine/core/NamedBuilders.h"
 
 namespace engine {
 
 namespace {
-std::map<std::string, Templates::Builder, std::less<>>& builders() {
-    static std::map<std::string, Templates::Builder, std::less<>> b;
+NamedBuilders<Templates::Builder>& builders() {
+    static NamedBuilders<Templates::Builder> b;
     return b;
 }
 } // namespace
 
 void Templates::add(std::string name, Builder builder) {
-    builders()[std::move(name)] = std::move(builder);
+    builders().add(std::move(name), std::move(builder));
 }
 bool Templates::exists(std::string_view name) {
-    return builders().find(name) != builders().end();
+    return builders().exists(name);
+}
+std::vector<std::string> Templates::names() {
+    return builders().names();
 }
 
 GameObject* instantiate(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent) {
-    auto it = builders().find(name);
-    if (it == builders().end()) {
+    const Templates::Builder* builder = builders().find(name);
+    if (!builder) {
         Debug::logError("The template '" + std::string(name) +
                         "' you want to instantiate is not registered.");
         return nullptr;
@@ -33,7 +36,7 @@ GameObject* instantiate(std::string_view name, const glm::vec3& position, const 
     GameObject* root = nullptr;
     {
         Engine::BuildScope scope;
-        root = it->second();
+        root = (*builder)();
         if (!root) return nullptr;
         root->setName(std::string(name) + "(Clone)");
         // The template's own pose is relative to where it is placed.

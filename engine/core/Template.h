@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +26,8 @@ public:
     using Builder = std::function<GameObject*()>;
     static void add(std::string name, Builder builder);
     static bool exists(std::string_view name);
+    // Every registered name, in name order.
+    static std::vector<std::string> names();
 };
 
 GameObject* instantiate(const Prefab& prefab, const glm::vec3& position = glm::vec3(0.0f),

@@ -60,6 +60,7 @@ struct State {
     std::array<bool, kButtons> button{}, buttonDown{}, buttonUp{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> key{}, keyDown{}, keyUp{};
     std::map<std::string, float, std::less<>> axes;
+    std::map<std::string, float, std::less<>> published; // by on-screen controls, outside the queue
 };
 
 State& state() {
@@ -132,6 +133,8 @@ void releaseEverything(State& s) {
     for (auto& p : s.pointers)
         p.touch.phase = TouchPhase::Canceled;
     s.axes.clear();
+    // Their controls publish them again from this frame's (now released) input.
+    s.published.clear();
 }
 
 } // namespace
@@ -223,7 +226,9 @@ float Input::getAxis(std::string_view name) {
     float pad = 0.0f;
     if (auto it = s.axes.find(name); it != s.axes.end()) pad = it->second;
     // Keys win over a resting stick; a stick pushed further than the keys wins over them.
-    const float v = std::abs(pad) > std::abs(keys) ? pad : keys;
+    float v = std::abs(pad) > std::abs(keys) ? pad : keys;
+    if (auto it = s.published.find(name); it != s.published.end() && std::abs(it->second) > std::abs(v))
+        v = it->second;
     return std::clamp(v, -1.0f, 1.0f);
 }
 
@@ -250,6 +255,16 @@ void InputFeed::key(Key k, bool down) {
 }
 void InputFeed::axis(std::string name, float value) {
     enqueue(AxisEvent{std::move(name), value});
+}
+void InputFeed::publishAxis(std::string_view name, float value) {
+    State& s = state();
+    if (value == 0.0f) {
+        if (auto it = s.published.find(name); it != s.published.end()) s.published.erase(it);
+    } else if (auto it = s.published.find(name); it != s.published.end()) {
+        it->second = std::clamp(value, -1.0f, 1.0f);
+    } else {
+        s.published.emplace(std::string(name), std::clamp(value, -1.0f, 1.0f));
+    }
 }
 void InputFeed::releaseAll() {
     enqueue(ReleaseEvent{});

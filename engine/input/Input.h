@@ -109,7 +109,7 @@ public:
     static bool getKeyUp(Key key);
 
     // Named axes in -1..1: "Horizontal" (A/D, arrows, pad stick) and "Vertical" (W/S, arrows, pad stick),
-    // plus any axis set by name (a pad's triggers, a test).
+    // plus any axis set by name (a pad's triggers, a test) or published by an on-screen control.
     static float getAxis(std::string_view name);
 };
 
@@ -126,6 +126,10 @@ public:
     static void mouseMove(glm::vec2 position);
     static void key(Key key, bool down);
     static void axis(std::string name, float value); // a pad stick or trigger; 0 releases it
+    // An axis an on-screen control works out itself (a joystick's "HorizontalJoystick"), read by
+    // getAxis at once rather than next frame: the control already works on this frame's touches. It
+    // holds until published again; 0 withdraws it.
+    static void publishAxis(std::string_view name, float value);
     // Forgets every held key, finger and axis (focus lost, a test starting afresh).
     static void releaseAll();
     // Applies what was queued; the engine's input service calls this at step 1.

@@ -123,6 +123,37 @@ TEST_F(InputTest, KeysAndAxes) {
     EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), 0.0f);
 }
 
+// An on-screen control publishes what it worked out from this frame's input: it reads at once, it
+// holds until published again, the pad and the keys on the same name still count, and releasing
+// everything withdraws it.
+TEST_F(InputTest, PublishedAxesReadAtOnceAndHoldUntilWithdrawn) {
+    InputFeed::publishAxis("Steer", 0.25f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Steer"), 0.25f) << "no frame needed";
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Steer"), 0.25f) << "held";
+    InputFeed::publishAxis("Steer", -3.0f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Steer"), -1.0f) << "clamped";
+    InputFeed::publishAxis("Steer", 0.0f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Steer"), 0.0f) << "withdrawn";
+
+    // The larger push wins, whoever gives it.
+    InputFeed::axis("Steer", 0.5f);
+    frame();
+    InputFeed::publishAxis("Steer", 0.2f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Steer"), 0.5f);
+    InputFeed::publishAxis("Steer", -0.75f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Steer"), -0.75f);
+    InputFeed::key(Key::D, true);
+    InputFeed::publishAxis("Horizontal", 0.3f);
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 1.0f) << "the key pushes further";
+
+    InputFeed::releaseAll();
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Steer"), 0.0f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.0f);
+}
+
 TEST(KeyNames, RoundTrip) {
     for (Key k : {Key::A, Key::Z, Key::Num5, Key::Space, Key::Escape, Key::LeftShift, Key::F12})
         EXPECT_EQ(engine::keyFromName(engine::keyName(k)), k) << engine::keyName(k);
