@@ -6,9 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GUI.h"
-#include "engine/render/GlBackend.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/detail/GlBackend.h"
 #include "engine/ui/Screen.h"
 
 #include <stb/stb_image_write.h>

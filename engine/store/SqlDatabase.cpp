@@ -1,6 +1,6 @@
 #include "engine/store/SqlDatabase.h"
 
-#include "engine/store/SqliteHandle.h"
+#include "engine/store/detail/SqliteHandle.h"
 
 namespace engine {
 namespace detail {

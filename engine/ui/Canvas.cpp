@@ -4,7 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
-#include "engine/ui/UIService.h"
+#include "engine/ui/detail/UIService.h"
 
 #include <algorithm>
 #include <cmath>

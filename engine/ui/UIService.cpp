@@ -1,4 +1,4 @@
-#include "engine/ui/UIService.h"
+#include "engine/ui/detail/UIService.h"
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
