@@ -8,7 +8,6 @@
 #include "engine/core/Scene.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/Prefs.h"
-#include "engine/store/QuietCheckpoints.h"
 #include "platform/Platform.h"
 
 #include <atomic>
@@ -43,7 +42,7 @@ int run(const app::Options& o) {
     engine::Random::seed(o.seed ? *o.seed : (o.headless ? 0 : std::random_device{}()));
 
     engine::Engine engine;
-    engine.addService<engine::QuietCheckpoints>();
+    engine::Prefs::checkpointAtSceneLoads(engine);
     if (o.scene && !engine::SceneManager::exists(*o.scene)) {
         std::cerr << "downtown: --scene: no scene named '" << *o.scene << "'" << std::endl;
         return 2;

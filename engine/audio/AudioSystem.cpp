@@ -2,8 +2,8 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/NullAudioDevice.h"
-#include "engine/audio/SdlAudioDevice.h"
+#include "engine/audio/detail/NullAudioDevice.h"
+#include "engine/audio/detail/SdlAudioDevice.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"

@@ -1,4 +1,4 @@
-#include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/detail/NullAudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 
 namespace engine {

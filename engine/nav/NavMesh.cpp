@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/nav/NavMeshCache.h"
-#include "engine/nav/NavMeshImpl.h"
+#include "engine/nav/detail/NavMeshCache.h"
+#include "engine/nav/detail/NavMeshImpl.h"
 
 #include <recastnavigation/DetourAlloc.h>
 

@@ -6,7 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/nav/NavMeshImpl.h"
+#include "engine/nav/detail/NavMeshImpl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/nav/NavMeshCache.h"
+#include "engine/nav/detail/NavMeshCache.h"
 
 #include <recastnavigation/DetourNavMesh.h>
 

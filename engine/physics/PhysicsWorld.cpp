@@ -2,8 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/physics/BulletState.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/detail/BulletState.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "engine/physics/BulletState.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/BulletState.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
-#include "engine/render/GlBackend.h"
+#include "engine/render/detail/GlBackend.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FlatGeometry.h"
 #include "engine/render/Font.h"
-#include "engine/render/GuiContext.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
+#include "engine/render/detail/GuiContext.h"
+#include "engine/render/detail/Window.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

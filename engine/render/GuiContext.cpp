@@ -1,4 +1,4 @@
-#include "engine/render/GuiContext.h"
+#include "engine/render/detail/GuiContext.h"
 
 #include <imgui.h>
 

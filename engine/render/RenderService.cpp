@@ -3,13 +3,13 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GUI.h"
-#include "engine/render/GlBackend.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Screen.h"
+#include "engine/render/detail/GlBackend.h"
 
 #include <stb/stb_image_write.h>
 

@@ -1,4 +1,4 @@
-#include "engine/render/Window.h"
+#include "engine/render/detail/Window.h"
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"

@@ -1,6 +1,8 @@
 #include "engine/store/Prefs.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/store/detail/QuietCheckpoints.h"
 
 #include <cstdlib>
 #include <memory>
@@ -59,6 +61,10 @@ ProgressStore& Prefs::store() {
         open(dir);
     }
     return *current();
+}
+
+void Prefs::checkpointAtSceneLoads(Engine& engine) {
+    engine.ensureService<QuietCheckpoints>();
 }
 
 int Prefs::getInt(std::string_view key) {

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Engine;
+
 class Prefs {
 public:
     // --data-dir DIR, else $XDG_DATA_HOME/downtown, else $HOME/.local/share/downtown.
@@ -18,6 +20,8 @@ public:
     static void close();
     static bool isOpen();
     static ProgressStore& store();
+    // From now on the engine folds the store's write-ahead log into its file whenever a scene loads.
+    static void checkpointAtSceneLoads(Engine& engine);
 
     static int getInt(std::string_view key);
     static void setInt(std::string_view key, int value);

@@ -1,7 +1,7 @@
 #include "engine/store/ProgressStore.h"
 
 #include "engine/core/Debug.h"
-#include "engine/store/SqliteHandle.h"
+#include "engine/store/detail/SqliteHandle.h"
 
 #include <cmath>
 #include <cstdint>

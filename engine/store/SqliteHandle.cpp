@@ -1,4 +1,4 @@
-#include "engine/store/SqliteHandle.h"
+#include "engine/store/detail/SqliteHandle.h"
 
 namespace engine::sqlite {
 

@@ -5,7 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UIService.h"
+#include "engine/ui/detail/UIService.h"
 
 namespace engine {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Screen.h"
-#include "engine/ui/UIService.h"
+#include "engine/ui/detail/UIService.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The base of every user-interface widget that draws something and can take a touch: a colour, the
 // switch that makes it a touch target, and its layout rectangle.
 #include "engine/core/Component.h"
-#include "engine/ui/Rect.h"
+#include "engine/core/Rect.h"
 
 #include <glm/vec4.hpp>
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Screen.h"
 
 namespace engine {
 namespace {

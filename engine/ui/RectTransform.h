@@ -3,7 +3,7 @@
 // and a pivot. It sits next to the object's Transform, whose local scale it honours, and resolves to
 // screen pixels through the parent layout rectangles up to the canvas.
 #include "engine/core/Component.h"
-#include "engine/ui/Rect.h"
+#include "engine/core/Rect.h"
 
 #include <glm/vec2.hpp>
 

@@ -1,6 +1,7 @@
-#include "engine/ui/UIService.h"
+#include "engine/ui/detail/UIService.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/render/Draw2D.h"
 #include "engine/ui/Button.h"
@@ -8,7 +9,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Screen.h"
 #include "engine/ui/UI.h"
 
 #include <algorithm>

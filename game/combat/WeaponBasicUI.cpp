@@ -3,8 +3,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Screen.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "game/frontend/FPSDisplay.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/GUI.h"
-#include "engine/ui/Screen.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,12 +1,12 @@
 // The real binary in a window under a virtual display: the picture it writes shows the scene and its
 // interface, not an empty screen.
+#include "engine/render/Texture.h"
+
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <unistd.h>
 
@@ -33,10 +33,10 @@ TEST(WindowScreenshot, SandboxPictureIsNotBlank) {
                             "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log");
 
-    int w = 0, h = 0, n = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> px(stbi_load(shot.string().c_str(), &w, &h, &n, 3),
-                                                 stbi_image_free);
-    ASSERT_TRUE(px) << "no picture at " << shot;
+    std::string error;
+    const auto picture = engine::Texture::load(shot, &error);
+    ASSERT_TRUE(picture) << "no picture at " << shot << ": " << error;
+    const int w = picture->width(), h = picture->height();
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 720);
 
@@ -44,10 +44,10 @@ TEST(WindowScreenshot, SandboxPictureIsNotBlank) {
     // picture. An empty clear colour has one.
     std::set<int> colours;
     long nonBackground = 0;
-    const stbi_uc* p = px.get();
+    const std::uint8_t* p = picture->pixels().data(); // RGBA
     const int first = (p[0] << 16) | (p[1] << 8) | p[2];
     for (long i = 0; i < static_cast<long>(w) * h; ++i) {
-        const int c = (p[i * 3] << 16) | (p[i * 3 + 1] << 8) | p[i * 3 + 2];
+        const int c = (p[i * 4] << 16) | (p[i * 4 + 1] << 8) | p[i * 4 + 2];
         colours.insert(c >> 2); // ignore the last bits of dithering
         if (c != first) ++nonBackground;
     }

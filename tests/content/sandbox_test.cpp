@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -17,7 +18,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Screen.h"
 #include "game/frontend/FPSDisplay.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "engine/core/Debug.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/ProgressStore.h"
+#include "engine/store/SqlDatabase.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <poll.h>
 #include <signal.h>
@@ -20,6 +20,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 using engine::Debug;
 using engine::Prefs;
 using engine::ProgressStore;
+using engine::SqlDatabase;
 
 namespace {
 
@@ -331,14 +333,10 @@ TEST_F(StoreTest, StoreThatCannotBeUsedRunsInMemoryAndLeavesTheFileAlone) {
         {"written by a newer build", newer, newer,
          [&] {
              fs::create_directories(newer.parent_path());
-             sqlite3* raw = nullptr;
-             ASSERT_EQ(sqlite3_open(newer.c_str(), &raw), SQLITE_OK);
-             ASSERT_EQ(sqlite3_exec(raw,
-                                    "CREATE TABLE prefs(key TEXT PRIMARY KEY, value, extra); "
-                                    "INSERT INTO prefs VALUES('Mission', 20, 'x'); PRAGMA user_version=2",
-                                    nullptr, nullptr, nullptr),
-                       SQLITE_OK);
-             sqlite3_close(raw);
+             SqlDatabase raw(newer);
+             ASSERT_TRUE(raw.exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value, extra); "
+                                  "INSERT INTO prefs VALUES('Mission', 20, 'x'); PRAGMA user_version=2"))
+                 << raw.error();
          }},
     };
     for (const Case& c : cases) {
@@ -367,9 +365,8 @@ TEST_F(StoreTest, WriteThatCannotGetTheFileIsLoggedOnceAndLosesNothingSaved) {
     s.setInt("Mission", 2);
 
     // Another process (a second copy of the game, a tool) holding the write lock.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto other = std::make_unique<SqlDatabase>(db());
+    ASSERT_TRUE(other->exec("BEGIN EXCLUSIVE")) << other->error();
     const std::size_t from = Debug::lines().size();
     s.setInt("Mission", 3);
     s.setInt("Mission", 4);
@@ -378,13 +375,48 @@ TEST_F(StoreTest, WriteThatCannotGetTheFileIsLoggedOnceAndLosesNothingSaved) {
         failures += Debug::lines()[i].text.find("Could not save \"Mission\"") != std::string::npos;
     EXPECT_EQ(failures, 1u);
     EXPECT_EQ(s.getInt("Mission"), 2);
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    EXPECT_TRUE(other->exec("ROLLBACK")) << other->error();
+    other.reset();
 
     s.setInt("Mission", 5);
     EXPECT_EQ(s.getInt("Mission"), 5);
     ProgressStore reopened(db());
     EXPECT_EQ(reopened.getInt("Mission"), 5);
+}
+
+TEST_F(StoreTest, SqlDatabaseReadsWhatTheStoreWroteAndNamesWhatFails) {
+    {
+        ProgressStore s(db());
+        s.setInt("Mission", 7);
+        s.setInt("Total_Money", 500);
+    }
+    SqlDatabase sql(db());
+    ASSERT_TRUE(sql.ok()) << sql.error();
+    const std::vector<std::vector<std::string>> saved = {{"Mission", "7"}, {"Total_Money", "500"}};
+    EXPECT_EQ(sql.rows("SELECT key, value FROM prefs ORDER BY key"), saved);
+    const std::vector<std::vector<std::string>> nullAndText = {{"", "x"}};
+    EXPECT_EQ(sql.rows("SELECT NULL, 'x'"), nullAndText);
+    EXPECT_TRUE(sql.rows("  -- nothing to run").empty());
+    EXPECT_EQ(sql.error(), "");
+
+    EXPECT_FALSE(sql.exec("INSERT INTO nowhere VALUES(1)"));
+    EXPECT_NE(sql.error().find("no such table: nowhere"), std::string::npos) << sql.error();
+    EXPECT_NE(sql.error().find(db().string()), std::string::npos) << sql.error();
+    EXPECT_TRUE(sql.rows("SELECT * FROM nowhere").empty());
+    EXPECT_NE(sql.error().find("no such table: nowhere"), std::string::npos) << sql.error();
+    EXPECT_EQ(sql.rows("SELECT count(*) FROM prefs"), (std::vector<std::vector<std::string>>{{"2"}}));
+    EXPECT_EQ(sql.error(), "") << "a query that ran clears the last failure";
+
+    const fs::path unreachable = dir_ / "no" / "such" / "folder" / "progress.db";
+    SqlDatabase missing(unreachable);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().find(unreachable.string()), std::string::npos) << missing.error();
+    EXPECT_FALSE(missing.exec("CREATE TABLE t(x)"));
+    EXPECT_TRUE(missing.rows("SELECT 1").empty());
+    EXPECT_FALSE(fs::exists(dir_ / "no"));
+
+    ProgressStore reopened(db());
+    EXPECT_EQ(reopened.getInt("Mission"), 7) << "looking in from outside changed nothing saved";
 }
 
 TEST(PrefsTest, DataDirPrefersFlagThenXdgThenHome) {

@@ -2,9 +2,9 @@
 // or the countdown, the try-again panel and what analytics receive.
 #include "MissionWorld.h"
 #include "engine/core/Debug.h"
+#include "engine/store/SqlDatabase.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using engine::Prefs;
 using engine::Time;
@@ -18,33 +18,25 @@ namespace {
 // Records every write into the progress file, in order, through a trigger of the database itself.
 class WriteLog {
 public:
-    WriteLog() {
-        const std::string file = Prefs::store().file().string();
-        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
-        exec("CREATE TABLE IF NOT EXISTS test_writes(n INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT);"
-             "CREATE TRIGGER IF NOT EXISTS test_ins AFTER INSERT ON prefs BEGIN "
-             "INSERT INTO test_writes(key) VALUES(NEW.key); END;"
-             "CREATE TRIGGER IF NOT EXISTS test_upd AFTER UPDATE ON prefs BEGIN "
-             "INSERT INTO test_writes(key) VALUES(NEW.key); END;");
+    WriteLog() : db_(Prefs::store().file()) {
+        EXPECT_TRUE(
+            db_.exec("CREATE TABLE IF NOT EXISTS test_writes(n INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT);"
+                     "CREATE TRIGGER IF NOT EXISTS test_ins AFTER INSERT ON prefs BEGIN "
+                     "INSERT INTO test_writes(key) VALUES(NEW.key); END;"
+                     "CREATE TRIGGER IF NOT EXISTS test_upd AFTER UPDATE ON prefs BEGIN "
+                     "INSERT INTO test_writes(key) VALUES(NEW.key); END;"))
+            << db_.error();
     }
-    ~WriteLog() { sqlite3_close(db_); }
     std::vector<std::string> keys() {
         std::vector<std::string> out;
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db_, "SELECT key FROM test_writes ORDER BY n", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
+        for (const auto& row : db_.rows("SELECT key FROM test_writes ORDER BY n"))
+            out.push_back(row.at(0));
+        EXPECT_EQ(db_.error(), "");
         return out;
     }
 
 private:
-    void exec(const char* sql) {
-        char* err = nullptr;
-        EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-        sqlite3_free(err);
-    }
-    sqlite3* db_ = nullptr;
+    engine::SqlDatabase db_;
 };
 
 int screens(const platform::MemoryAnalytics& a, const std::string& name) {

@@ -3,10 +3,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/GUI.h"
 #include "engine/render/RenderService.h"
-#include "engine/ui/Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The size of the screen the game is drawn on, in pixels, with the part of it that notches and rounded
 // corners leave free. The window sets it; headless runs and tests set it themselves.
-#include "engine/ui/Rect.h"
+#include "engine/core/Rect.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Built navigation meshes on disk, one file per input, named by a hash of the input and its settings.
 // Internal to engine/nav. Files are written to a temporary name and renamed, so a reader never sees
 // half a file; a file that fails its checks is reported and treated as absent.
-#include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/detail/NavMeshBuilder.h"
 
 #include <filesystem>
 #include <optional>

@@ -2,9 +2,9 @@
 // The engine service behind the user interface: it knows the live canvases and buttons, draws every
 // canvas into the flat draw list, and turns touches into presses and clicks at step 1 of the frame.
 // Used by the ui sources only; game code reaches it through UI.
+#include "engine/core/Rect.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Service.h"
-#include "engine/ui/Rect.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
