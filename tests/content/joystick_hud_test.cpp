@@ -2,12 +2,12 @@
 // walking the character.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Screen.h"
 #include "game/missions/UIManager.h"
 #include "packages/joystick/Joystick.h"
 
