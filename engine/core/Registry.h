@@ -113,6 +113,7 @@ private:
     // Descriptions are handed out by address (fields, arrays, operations keep them): once made, one is
     // never replaced, moved or freed.
     std::map<std::type_index, std::unique_ptr<TypeDesc>> types_;
+    template <class T> TypeDesc& describe(); // the one description of T, made on first use
     mutable std::map<std::type_index, const ClassInfo*> inherited_; // unregistered type -> nearest base
     friend struct TypeFactory;
 };
@@ -131,13 +132,14 @@ struct TypeFactory {
     template <class T> static std::unique_ptr<TypeDesc> make(Registry& r);
 };
 
-template <class T> const TypeDesc& Registry::typeOf() {
+template <class T> TypeDesc& Registry::describe() {
     auto it = types_.find(typeid(T));
     if (it != types_.end()) return *it->second;
-    auto desc = TypeFactory::make<T>(*this);
-    auto& ref = *desc;
-    types_[typeid(T)] = std::move(desc);
-    return ref;
+    return *types_.emplace(typeid(T), TypeFactory::make<T>(*this)).first->second;
+}
+
+template <class T> const TypeDesc& Registry::typeOf() {
+    return describe<T>();
 }
 
 template <class E> void Registry::enumType(std::string name, std::vector<std::pair<std::string, int>> names) {
@@ -145,7 +147,7 @@ template <class E> void Registry::enumType(std::string name, std::vector<std::pa
     // A field of this enum may have been registered first (by another translation unit, in whatever
     // order static initialisers run) and holds the plain description: name it in place, so that every
     // pointer already handed out sees the names.
-    auto& d = const_cast<TypeDesc&>(typeOf<E>());
+    TypeDesc& d = describe<E>();
     d.name = std::move(name);
     d.enumNames = std::move(names);
 }
