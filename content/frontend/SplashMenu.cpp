@@ -33,5 +33,5 @@ void SplashMenu::QuitBT() {
 
 using content::SplashMenu;
 DT_REGISTER(SplashMenu, engine::Behaviour) {
-    c.op("PlayBT", &SplashMenu::PlayBT).op("QuitBT", &SplashMenu::QuitBT);
+    DT_OPS(c, PlayBT, QuitBT);
 }

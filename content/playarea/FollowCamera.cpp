@@ -46,11 +46,5 @@ void FollowCamera::place(float t) {
 
 using content::FollowCamera;
 DT_REGISTER(FollowCamera, engine::Behaviour) {
-    c.field("target", &FollowCamera::target)
-        .field("offset", &FollowCamera::offset)
-        .field("lookHeight", &FollowCamera::lookHeight)
-        .field("sharpness", &FollowCamera::sharpness)
-        .field("behindTarget", &FollowCamera::behindTarget)
-        .field("behindWhileArmed", &FollowCamera::behindWhileArmed)
-        .field("lookAhead", &FollowCamera::lookAhead);
+    DT_FIELDS(c, target, offset, lookHeight, sharpness, behindTarget, behindWhileArmed, lookAhead);
 }

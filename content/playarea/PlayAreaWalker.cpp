@@ -81,12 +81,6 @@ void PlayAreaWalker::jump() {
 
 using content::PlayAreaWalker;
 DT_REGISTER(PlayAreaWalker, engine::Behaviour) {
-    c.field("speed", &PlayAreaWalker::speed)
-        .field("dragRange", &PlayAreaWalker::dragRange)
-        .field("fallLimit", &PlayAreaWalker::fallLimit)
-        .field("recoverHeight", &PlayAreaWalker::recoverHeight)
-        .field("view", &PlayAreaWalker::view)
-        .field("move", &PlayAreaWalker::move)
-        .field("jumpSpeed", &PlayAreaWalker::jumpSpeed)
-        .op("jump", &PlayAreaWalker::jump);
+    DT_FIELDS(c, speed, dragRange, fallLimit, recoverHeight, view, move, jumpSpeed);
+    DT_OPS(c, jump);
 }

@@ -59,9 +59,6 @@ void ShootControl::release() {
 
 using content::ShootControl;
 DT_REGISTER(ShootControl, engine::Behaviour) {
-    c.field("changeGun", &ShootControl::changeGun)
-        .field("weaponManager", &ShootControl::weaponManager)
-        .field("held", &ShootControl::held)
-        .op("press", &ShootControl::press)
-        .op("release", &ShootControl::release);
+    DT_FIELDS(c, changeGun, weaponManager, held);
+    DT_OPS(c, press, release);
 }

@@ -15,5 +15,5 @@ void WeaponIcon::LateUpdate() {
 
 using content::WeaponIcon;
 DT_REGISTER(WeaponIcon, engine::Behaviour) {
-    c.field("icon", &WeaponIcon::icon);
+    DT_FIELDS(c, icon);
 }

@@ -59,12 +59,6 @@ void SandboxFollowCamera::LateUpdate() {
 
 using content::SandboxFollowCamera;
 DT_REGISTER(SandboxFollowCamera, engine::Behaviour) {
-    c.field("target", &SandboxFollowCamera::target)
-        .field("distance", &SandboxFollowCamera::distance)
-        .field("height", &SandboxFollowCamera::height)
-        .field("lookHeight", &SandboxFollowCamera::lookHeight)
-        .field("positionSharpness", &SandboxFollowCamera::positionSharpness)
-        .field("turnSharpness", &SandboxFollowCamera::turnSharpness)
-        .field("yaw", &SandboxFollowCamera::yaw)
-        .op("Snap", &SandboxFollowCamera::Snap);
+    DT_FIELDS(c, target, distance, height, lookHeight, positionSharpness, turnSharpness, yaw);
+    DT_OPS(c, Snap);
 }

@@ -95,12 +95,6 @@ void SandboxPlayer::Update() {
 
 using content::SandboxPlayer;
 DT_REGISTER(SandboxPlayer, engine::Behaviour) {
-    c.field("speed", &SandboxPlayer::speed)
-        .field("turnSpeed", &SandboxPlayer::turnSpeed)
-        .field("dragRadius", &SandboxPlayer::dragRadius)
-        .field("body", &SandboxPlayer::body)
-        .field("moveInput", &SandboxPlayer::moveInput)
-        .field("moveDirection", &SandboxPlayer::moveDirection)
-        .field("dragFinger", &SandboxPlayer::dragFinger)
-        .field("dragStart", &SandboxPlayer::dragStart);
+    DT_FIELDS(c, speed, turnSpeed, dragRadius, body);
+    DT_READ_ONLY(c, moveInput, moveDirection, dragFinger, dragStart);
 }

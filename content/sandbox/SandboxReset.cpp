@@ -45,10 +45,7 @@ void SandboxReset::ResetPositions() {
 
 using content::SandboxReset;
 DT_REGISTER(SandboxReset, engine::Behaviour) {
-    c.field("player", &SandboxReset::player)
-        .field("crate", &SandboxReset::crate)
-        .field("playerStart", &SandboxReset::playerStart)
-        .field("crateStart", &SandboxReset::crateStart)
-        .field("resets", &SandboxReset::resets)
-        .op("ResetPositions", &SandboxReset::ResetPositions);
+    DT_FIELDS(c, player, crate, playerStart, crateStart);
+    DT_READ_ONLY(c, resets);
+    DT_OPS(c, ResetPositions);
 }

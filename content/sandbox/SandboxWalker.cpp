@@ -58,22 +58,11 @@ using content::SandboxWalker;
 DT_REGISTER(SandboxWalker, engine::Behaviour) {
     engine::Registry::instance().enumType<SandboxWalker::Mood>("Mood",
                                                                {{"Calm", 0}, {"Busy", 1}, {"Tired", 2}});
-    c.field("speed", &SandboxWalker::speed)
-        .field("steps", &SandboxWalker::steps)
-        .field("errands", &SandboxWalker::errands)
-        .field("paused", &SandboxWalker::paused)
-        .field("label", &SandboxWalker::label)
-        .field("mood", &SandboxWalker::mood)
-        .field("waypoints", &SandboxWalker::waypoints)
-        .field("nextWaypoint", &SandboxWalker::nextWaypoint)
-        .field("follow", &SandboxWalker::follow)
-        .staticField("instance", &SandboxWalker::instance)
-        .staticField("walkersAlive", &SandboxWalker::walkersAlive)
-        .op("Pause", &SandboxWalker::Pause)
-        .op("Resume", &SandboxWalker::Resume)
-        .op("AddSteps", &SandboxWalker::AddSteps)
-        .op("Errand", &SandboxWalker::Errand)
-        .op("Tire", &SandboxWalker::Tire)
-        .op("RestLater", &SandboxWalker::RestLater)
-        .op("SayHello", &SandboxWalker::SayHello);
+    DT_FIELDS(c, speed);
+    DT_READ_ONLY(c, steps, errands);
+    DT_FIELDS(c, paused, label, mood, waypoints);
+    DT_READ_ONLY(c, nextWaypoint);
+    DT_FIELDS(c, follow);
+    DT_STATICS(c, instance, walkersAlive);
+    DT_OPS(c, Pause, Resume, AddSteps, Errand, Tire, RestLater, SayHello);
 }

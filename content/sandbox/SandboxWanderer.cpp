@@ -69,13 +69,8 @@ void SandboxWanderer::Update() {
 
 using content::SandboxWanderer;
 DT_REGISTER(SandboxWanderer, engine::Behaviour) {
-    c.field("agent", &SandboxWanderer::agent)
-        .field("arriveDistance", &SandboxWanderer::arriveDistance)
-        .field("minimumTrip", &SandboxWanderer::minimumTrip)
-        .field("giveUpAfter", &SandboxWanderer::giveUpAfter)
-        .field("tripTime", &SandboxWanderer::tripTime)
-        .field("destinationsPicked", &SandboxWanderer::destinationsPicked)
-        .field("arrivals", &SandboxWanderer::arrivals)
-        .field("target", &SandboxWanderer::target)
-        .op("Wander", &SandboxWanderer::Wander);
+    DT_FIELDS(c, agent, arriveDistance, minimumTrip, giveUpAfter);
+    DT_READ_ONLY(c, tripTime, destinationsPicked, arrivals);
+    DT_FIELDS(c, target);
+    DT_OPS(c, Wander);
 }

@@ -299,7 +299,7 @@ using engine::Animation;
 DT_REGISTER(Animation, engine::Behaviour) {
     // Poses are this frame's when the game's LateUpdate (cameras, followers) reads them.
     c.executionOrder(10000);
-    c.field("playAutomatically", &Animation::playAutomatically);
+    DT_FIELDS(c, playAutomatically);
     c.property("clip", [](Animation& a) {
         auto* s = a.currentState();
         return s ? s->name() : std::string();

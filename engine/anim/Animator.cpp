@@ -304,7 +304,7 @@ DT_REGISTER(AnimatorParameters, void) {
 DT_REGISTER(Animator, engine::Behaviour) {
     // Parameters written in the game's Update are seen by the machine in the same frame.
     c.executionOrder(10000);
-    c.field("speed", &Animator::speed);
+    DT_FIELDS(c, speed);
     c.field("params", engine::AnimatorRegistration::params);
     c.property("layerCount", [](Animator& a) { return a.layerCount(); });
     c.property("stateName", [](Animator& a) { return a.getCurrentStateInfo(0).name; });

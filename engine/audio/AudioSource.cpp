@@ -133,19 +133,9 @@ void AudioSource::applyMix(bool hasListener, const glm::vec3& listenerPosition) 
 using engine::AudioSource;
 DT_REGISTER(AudioSource, engine::Behaviour) {
     c.property("clip", [](AudioSource& s) { return s.clip ? s.clip->name() : std::string(); });
-    c.field("loop", &AudioSource::loop);
-    c.field("playOnAwake", &AudioSource::playOnAwake);
-    c.field("mute", &AudioSource::mute);
-    c.field("volume", &AudioSource::volume);
-    c.field("pitch", &AudioSource::pitch);
-    c.field("spatialBlend", &AudioSource::spatialBlend);
-    c.field("minDistance", &AudioSource::minDistance);
-    c.field("maxDistance", &AudioSource::maxDistance);
+    DT_FIELDS(c, loop, playOnAwake, mute, volume, pitch, spatialBlend, minDistance, maxDistance);
     c.property("isPlaying", [](AudioSource& s) { return s.isPlaying(); });
     c.property(
         "time", [](AudioSource& s) { return s.time(); }, [](AudioSource& s, float t) { s.setTime(t); });
-    c.op("play", &AudioSource::play);
-    c.op("stop", &AudioSource::stop);
-    c.op("pause", &AudioSource::pause);
-    c.op("unPause", &AudioSource::unPause);
+    DT_OPS(c, play, stop, pause, unPause);
 }

@@ -141,6 +141,7 @@ bool PathResolver::findFieldOn(const Node& n, std::string_view name, Node& out) 
     }
     if (f->address) {
         out = fromCursor({f->address(n.self), f->type}, where);
+        if (f->scriptReadOnly) out.setter = nullptr;
         return true;
     }
     Value v = f->get(n.self);

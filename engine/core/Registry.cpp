@@ -18,6 +18,8 @@ ClassInfo& Registry::declare(std::string name, std::type_index type, std::type_i
     slot->type = type;
     slot->baseType = base;
     byName_[std::move(name)] = slot.get();
+    // A class registered after an object was looked up may be nearer to it than the one kept.
+    inherited_.clear();
     return *slot;
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -45,7 +47,8 @@ struct FieldInfo {
     std::function<void*(void* self)> address;          // storage fields; empty for computed properties
     std::function<Value(void* self)> get;              // computed properties
     std::function<void(void* self, const Value&)> set; // empty: read-only
-    bool readOnly() const { return !address && !set; }
+    bool scriptReadOnly = false; // storage the game advances itself: scripts read it, never set it
+    bool readOnly() const { return scriptReadOnly || (!address && !set); }
 };
 
 struct OperationInfo {
@@ -101,12 +104,16 @@ public:
     const std::map<std::string, ClassInfo*, std::less<>>& classes() const { return byName_; }
 
     template <class T> const TypeDesc& typeOf();
+    // Names the values of enum E, whether or not a field of it has been registered already.
     template <class E> void enumType(std::string name, std::vector<std::pair<std::string, int>> names);
 
 private:
     std::map<std::string, ClassInfo*, std::less<>> byName_;
     std::map<std::type_index, std::unique_ptr<ClassInfo>> byType_;
+    // Descriptions are handed out by address (fields, arrays, operations keep them): once made, one is
+    // never replaced, moved or freed.
     std::map<std::type_index, std::unique_ptr<TypeDesc>> types_;
+    template <class T> TypeDesc& describe(); // the one description of T, made on first use
     mutable std::map<std::type_index, const ClassInfo*> inherited_; // unregistered type -> nearest base
     friend struct TypeFactory;
 };
@@ -125,35 +132,24 @@ struct TypeFactory {
     template <class T> static std::unique_ptr<TypeDesc> make(Registry& r);
 };
 
-template <class T> const TypeDesc& Registry::typeOf() {
+template <class T> TypeDesc& Registry::describe() {
     auto it = types_.find(typeid(T));
     if (it != types_.end()) return *it->second;
-    auto desc = TypeFactory::make<T>(*this);
-    auto& ref = *desc;
-    types_[typeid(T)] = std::move(desc);
-    return ref;
+    return *types_.emplace(typeid(T), TypeFactory::make<T>(*this)).first->second;
+}
+
+template <class T> const TypeDesc& Registry::typeOf() {
+    return describe<T>();
 }
 
 template <class E> void Registry::enumType(std::string name, std::vector<std::pair<std::string, int>> names) {
-    auto d = std::make_unique<TypeDesc>();
-    d->kind = TypeKind::Enum;
-    d->name = std::move(name);
-    d->enumNames = names;
-    d->load = [](const void* p) { return Value(static_cast<int>(*static_cast<const E*>(p))); };
-    d->store = [names](void* p, const Value& v) {
-        if (auto i = v.toInt(); i && !v.is<float>()) {
-            *static_cast<E*>(p) = static_cast<E>(*i);
-            return true;
-        }
-        if (v.is<std::string>())
-            for (auto& [n, i] : names)
-                if (n == v.as<std::string>()) {
-                    *static_cast<E*>(p) = static_cast<E>(i);
-                    return true;
-                }
-        return false;
-    };
-    types_[typeid(E)] = std::move(d);
+    static_assert(std::is_enum_v<E>, "enumType describes an enum");
+    // A field of this enum may have been registered first (by another translation unit, in whatever
+    // order static initialisers run) and holds the plain description: name it in place, so that every
+    // pointer already handed out sees the names.
+    TypeDesc& d = describe<E>();
+    d.name = std::move(name);
+    d.enumNames = std::move(names);
 }
 
 bool storeScalar(TypeKind kind, void* p, const Value& v);
@@ -232,14 +228,22 @@ template <class T> std::unique_ptr<TypeDesc> TypeFactory::make(Registry& r) {
         d->size = [](const void* p) { return static_cast<const T*>(p)->size(); };
         d->at = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
     } else if constexpr (std::is_enum_v<T>) {
+        // Named later by Registry::enumType, in place; the names are looked up when a value is stored.
         d->kind = TypeKind::Enum;
         d->name = "enum";
         d->load = [](const void* p) { return Value(static_cast<int>(*static_cast<const T*>(p))); };
-        d->store = [](void* p, const Value& v) {
-            auto i = v.toInt();
-            if (!i) return false;
-            *static_cast<T*>(p) = static_cast<T>(*i);
-            return true;
+        d->store = [self = d.get()](void* p, const Value& v) {
+            if (auto i = v.toInt(); i && !v.is<float>()) {
+                *static_cast<T*>(p) = static_cast<T>(*i);
+                return true;
+            }
+            if (v.is<std::string>())
+                for (auto& [n, i] : self->enumNames)
+                    if (n == v.as<std::string>()) {
+                        *static_cast<T*>(p) = static_cast<T>(i);
+                        return true;
+                    }
+            return false;
         };
     } else {
         static_assert(std::is_class_v<T>, "unsupported field type");
@@ -255,6 +259,8 @@ template <class T> std::unique_ptr<TypeDesc> TypeFactory::make(Registry& r) {
 
 template <class T> class ClassBuilder {
 public:
+    using Self = T; // the class being registered, for the list forms (DT_FIELDS and the others)
+
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     template <class M, class C> ClassBuilder& field(std::string name, M C::*member) {
@@ -264,6 +270,16 @@ public:
         f.type = &Registry::instance().typeOf<M>();
         f.address = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Storage that only the game's own code moves on (timers, counters): `get` and `expect` read it,
+    // `set` refuses it.
+    template <class M, class C> ClassBuilder& readOnlyField(std::string name, M C::*member) {
+        static_assert(!detail::IsVector<M>::value,
+                      "a list's entries would stay writable through [N]; a list cannot be read-only");
+        field(std::move(name), member);
+        info_.fields.back().scriptReadOnly = true;
         return *this;
     }
 
@@ -379,6 +395,17 @@ private:
 
 template <class T> ClassInfo& declareClass(const char* name, std::type_index base);
 
+namespace detail {
+// How many members a list form may name: past that the list must be split (see DT_REGISTRY_EACH_).
+inline constexpr std::size_t kMaxListedMembers = 64;
+constexpr std::size_t listedMembers(std::string_view names) {
+    std::size_t n = names.empty() ? 0 : 1;
+    for (char ch : names)
+        n += ch == ',' ? 1 : 0;
+    return n;
+}
+} // namespace detail
+
 } // namespace engine
 
 // Registers class `Type` (derived from `Base`, or `void`) under its own name. The block that follows
@@ -391,5 +418,41 @@ template <class T> ClassInfo& declareClass(const char* name, std::type_index bas
         return true;                                                                                         \
     }();                                                                                                     \
     static void dtRegister_##Type([[maybe_unused]] ::engine::ClassBuilder<Type>& c)
+
+// Lists of members registered under their own names, each name written once:
+//   DT_FIELDS(c, ammo, damage);   is  c.field("ammo", &Self::ammo).field("damage", &Self::damage);
+//   DT_READ_ONLY(c, nextFire);    is  c.readOnlyField("nextFire", &Self::nextFire);
+//   DT_OPS(c, Fire, Reload);      is  c.op("Fire", &Self::Fire).op("Reload", &Self::Reload);
+//   DT_STATICS(c, instance);      is  c.staticField("instance", &Self::instance);
+// where Self is the class being registered. What a list cannot say (a renamed field, an overloaded
+// operation, a computed property) is written with the builder's calls. At most 64 names a list.
+#define DT_FIELDS(c, ...) DT_REGISTRY_EACH_(field, c, __VA_ARGS__)
+#define DT_READ_ONLY(c, ...) DT_REGISTRY_EACH_(readOnlyField, c, __VA_ARGS__)
+#define DT_OPS(c, ...) DT_REGISTRY_EACH_(op, c, __VA_ARGS__)
+#define DT_STATICS(c, ...) DT_REGISTRY_EACH_(staticField, c, __VA_ARGS__)
+
+#define DT_REGISTRY_EACH_(method, c, ...)                                                                    \
+    do {                                                                                                     \
+        static_assert(::engine::detail::listedMembers(#__VA_ARGS__) <= ::engine::detail::kMaxListedMembers,  \
+                      "a DT_FIELDS, DT_READ_ONLY, DT_OPS or DT_STATICS list names at most 64 members: "      \
+                      "split it in two");                                                                    \
+        using DtSelf = typename std::remove_reference_t<decltype(c)>::Self;                                  \
+        DT_REGISTRY_EXPAND_(DT_REGISTRY_CALLS_(method, c, __VA_ARGS__))                                      \
+    } while (false)
+
+// A for-each over the names: each rescan of DT_REGISTRY_EXPAND_'s nested passes reaches one more name.
+// The passes reach past 64 names (86); the static_assert above is what holds a list to 64.
+#define DT_REGISTRY_CALLS_(method, c, name, ...)                                                             \
+    (c).method(#name, &DtSelf::name);                                                                        \
+    __VA_OPT__(DT_REGISTRY_CALLS_AGAIN_ DT_REGISTRY_PARENS_(method, c, __VA_ARGS__))
+#define DT_REGISTRY_CALLS_AGAIN_() DT_REGISTRY_CALLS_
+#define DT_REGISTRY_PARENS_ ()
+#define DT_REGISTRY_EXPAND_(...)                                                                             \
+    DT_REGISTRY_EXPAND16_(DT_REGISTRY_EXPAND16_(DT_REGISTRY_EXPAND16_(DT_REGISTRY_EXPAND16_(__VA_ARGS__))))
+#define DT_REGISTRY_EXPAND16_(...)                                                                           \
+    DT_REGISTRY_EXPAND4_(DT_REGISTRY_EXPAND4_(DT_REGISTRY_EXPAND4_(DT_REGISTRY_EXPAND4_(__VA_ARGS__))))
+#define DT_REGISTRY_EXPAND4_(...)                                                                            \
+    DT_REGISTRY_EXPAND1_(DT_REGISTRY_EXPAND1_(DT_REGISTRY_EXPAND1_(DT_REGISTRY_EXPAND1_(__VA_ARGS__))))
+#define DT_REGISTRY_EXPAND1_(...) __VA_ARGS__
 
 #include "engine/core/RegistryImpl.h"

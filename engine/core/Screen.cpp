@@ -66,11 +66,11 @@ using engine::Rect;
 using engine::Screen;
 
 DT_REGISTER(Rect, void) {
-    c.field("x", &Rect::x).field("y", &Rect::y).field("width", &Rect::width).field("height", &Rect::height);
-    c.property("xMin", [](Rect& r) { return r.xMin(); })
-        .property("yMin", [](Rect& r) { return r.yMin(); })
-        .property("xMax", [](Rect& r) { return r.xMax(); })
-        .property("yMax", [](Rect& r) { return r.yMax(); });
+    DT_FIELDS(c, x, y, width, height);
+    c.property("xMin", [](Rect& r) { return r.xMin(); });
+    c.property("yMin", [](Rect& r) { return r.yMin(); });
+    c.property("xMax", [](Rect& r) { return r.xMax(); });
+    c.property("yMax", [](Rect& r) { return r.yMax(); });
 }
 
 DT_REGISTER(Screen, void) {

@@ -131,21 +131,15 @@ using engine::Camera;
 DT_REGISTER(Camera, engine::Behaviour) {
     engine::Registry::instance().enumType<engine::CameraClear>(
         "CameraClear", {{"Colour", 0}, {"DepthOnly", 1}, {"Nothing", 2}});
-    c.field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClipPlane", &Camera::nearClipPlane)
-        .field("farClipPlane", &Camera::farClipPlane)
-        .field("depth", &Camera::depth)
-        .field("clearColour", &Camera::clearColour)
-        .field("clear", &Camera::clear)
-        .field("cullingMask", &Camera::cullingMask)
-        .property("aspect", [](Camera& cam) { return cam.aspect(); })
-        .property("pixelWidth", [](Camera& cam) { return cam.pixelWidth(); })
-        .property("pixelHeight", [](Camera& cam) { return cam.pixelHeight(); });
+    DT_FIELDS(c, fieldOfView, nearClipPlane, farClipPlane, depth, clearColour, clear, cullingMask);
+    c.property("aspect", [](Camera& cam) { return cam.aspect(); });
+    c.property("pixelWidth", [](Camera& cam) { return cam.pixelWidth(); });
+    c.property("pixelHeight", [](Camera& cam) { return cam.pixelHeight(); });
     c.staticProperty("main", [] { return engine::Ref<Camera>(Camera::main()); });
 }
 
 // A ray is a value inside other classes' fields (a weapon's aim); the console walks into it.
 using engine::Ray;
 DT_REGISTER(Ray, void) {
-    c.field("origin", &Ray::origin).field("direction", &Ray::direction);
+    DT_FIELDS(c, origin, direction);
 }

@@ -20,7 +20,7 @@ void Renderer::OnDestroy() {
 
 using engine::Renderer;
 DT_REGISTER(Renderer, engine::Behaviour) {
-    c.field("colour", &Renderer::colour);
+    DT_FIELDS(c, colour);
     c.property("isVisible", [](Renderer& r) { return r.isVisible(); });
     c.property("boundsCenter", [](Renderer& r) { return r.bounds().center; });
     c.property("boundsSize", [](Renderer& r) { return r.bounds().size(); });

@@ -113,19 +113,12 @@ using engine::Button;
 using engine::ButtonBinding;
 
 DT_REGISTER(ButtonBinding, void) {
-    c.field("target", &ButtonBinding::target)
-        .field("component", &ButtonBinding::component)
-        .field("operation", &ButtonBinding::operation);
+    DT_FIELDS(c, target, component, operation);
 }
 
 DT_REGISTER(Button, engine::Behaviour) {
-    c.field("interactable", &Button::interactable)
-        .field("targetGraphic", &Button::targetGraphic)
-        .field("normalColour", &Button::normalColour)
-        .field("pressedColour", &Button::pressedColour)
-        .field("disabledColour", &Button::disabledColour)
-        .field("onClick", &Button::onClick)
-        .property("visible", [](Button& b) { return b.visible(); })
-        .property("pressed", [](Button& b) { return b.isPressed(); })
-        .op("click", &Button::click);
+    DT_FIELDS(c, interactable, targetGraphic, normalColour, pressedColour, disabledColour, onClick);
+    c.property("visible", [](Button& b) { return b.visible(); });
+    c.property("pressed", [](Button& b) { return b.isPressed(); });
+    DT_OPS(c, click);
 }

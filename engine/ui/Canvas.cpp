@@ -52,10 +52,6 @@ using engine::CanvasScaleMode;
 DT_REGISTER(Canvas, engine::Behaviour) {
     engine::Registry::instance().enumType<CanvasScaleMode>(
         "CanvasScaleMode", {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}});
-    c.field("sortingOrder", &Canvas::sortingOrder)
-        .field("scaleMode", &Canvas::scaleMode)
-        .field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .field("constantScaleFactor", &Canvas::constantScaleFactor)
-        .property("scaleFactor", [](Canvas& x) { return x.scaleFactor(); });
+    DT_FIELDS(c, sortingOrder, scaleMode, referenceResolution, matchWidthOrHeight, constantScaleFactor);
+    c.property("scaleFactor", [](Canvas& x) { return x.scaleFactor(); });
 }

@@ -28,7 +28,5 @@ CanvasGroup::Effect CanvasGroup::effectOn(const GameObject& object) {
 using engine::CanvasGroup;
 
 DT_REGISTER(CanvasGroup, engine::Behaviour) {
-    c.field("alpha", &CanvasGroup::alpha)
-        .field("interactable", &CanvasGroup::interactable)
-        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    DT_FIELDS(c, alpha, interactable, blocksRaycasts);
 }

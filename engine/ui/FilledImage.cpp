@@ -58,8 +58,7 @@ DT_REGISTER(FilledImage, engine::Image) {
     engine::Registry::instance().enumType<FillMethod>(
         "FillMethod", {{"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"Radial360", 3}});
     c.property(
-         "fillAmount", [](FilledImage& i) { return i.fillAmount(); },
-         [](FilledImage& i, float v) { i.setFillAmount(v); })
-        .field("fillMethod", &FilledImage::fillMethod)
-        .field("fillOrigin", &FilledImage::fillOrigin);
+        "fillAmount", [](FilledImage& i) { return i.fillAmount(); },
+        [](FilledImage& i, float v) { i.setFillAmount(v); });
+    DT_FIELDS(c, fillMethod, fillOrigin);
 }

@@ -20,7 +20,6 @@ void Graphic::Awake() {
 using engine::Graphic;
 
 DT_REGISTER(Graphic, engine::Behaviour) {
-    c.field("colour", &Graphic::colour)
-        .field("raycastTarget", &Graphic::raycastTarget)
-        .property("visible", [](Graphic& g) { return g.visible(); });
+    DT_FIELDS(c, colour, raycastTarget);
+    c.property("visible", [](Graphic& g) { return g.visible(); });
 }

@@ -33,7 +33,6 @@ void Image::draw(const Rect& screen, const glm::vec4& finalColour, float) const 
 using engine::Image;
 
 DT_REGISTER(Image, engine::Graphic) {
-    c.field("preserveAspect", &Image::preserveAspect).property("hasSprite", [](Image& i) {
-        return i.sprite != nullptr;
-    });
+    DT_FIELDS(c, preserveAspect);
+    c.property("hasSprite", [](Image& i) { return i.sprite != nullptr; });
 }

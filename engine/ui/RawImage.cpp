@@ -21,7 +21,6 @@ void RawImage::draw(const Rect& screen, const glm::vec4& finalColour, float) con
 using engine::RawImage;
 
 DT_REGISTER(RawImage, engine::Graphic) {
-    c.field("uvRect", &RawImage::uvRect).property("hasTexture", [](RawImage& i) {
-        return i.texture != nullptr;
-    });
+    DT_FIELDS(c, uvRect);
+    c.property("hasTexture", [](RawImage& i) { return i.texture != nullptr; });
 }

@@ -36,8 +36,5 @@ DT_REGISTER(Text, engine::Graphic) {
                                                                      {"LowerLeft", 6},
                                                                      {"LowerCenter", 7},
                                                                      {"LowerRight", 8}});
-    c.field("text", &Text::text)
-        .field("fontSize", &Text::fontSize)
-        .field("alignment", &Text::alignment)
-        .field("wrap", &Text::wrap);
+    DT_FIELDS(c, text, fontSize, alignment, wrap);
 }

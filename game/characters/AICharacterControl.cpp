@@ -12,5 +12,6 @@ void AICharacterControl::deadAfterBullet(int damage) {
 
 using game::AICharacterControl;
 DT_REGISTER(AICharacterControl, engine::Behaviour) {
-    c.field("life", &AICharacterControl::life).op("deadAfterBullet", &AICharacterControl::deadAfterBullet);
+    DT_FIELDS(c, life);
+    DT_OPS(c, deadAfterBullet);
 }

@@ -4,5 +4,6 @@
 
 using game::AddNearestEnemy;
 DT_REGISTER(AddNearestEnemy, engine::Behaviour) {
-    c.field("enemy", &AddNearestEnemy::enemy).staticField("nearestEnemy", &AddNearestEnemy::nearestEnemy);
+    DT_FIELDS(c, enemy);
+    DT_STATICS(c, nearestEnemy);
 }

@@ -68,9 +68,5 @@ void AmmoHolder::delHolder(int amount) {
 // A plain struct inside WeaponGeneric: the console walks into it as `ammo.currentAmmoInHolder`.
 using game::AmmoHolder;
 DT_REGISTER(AmmoHolder, void) {
-    c.field("maxHolders", &AmmoHolder::maxHolders)
-        .field("maxInHolder", &AmmoHolder::maxInHolder)
-        .field("currentHoldersNum", &AmmoHolder::currentHoldersNum)
-        .field("currentAmmoInHolder", &AmmoHolder::currentAmmoInHolder)
-        .field("inReload", &AmmoHolder::inReload);
+    DT_FIELDS(c, maxHolders, maxInHolder, currentHoldersNum, currentAmmoInHolder, inReload);
 }

@@ -267,38 +267,10 @@ engine::Routine ChangeGun::walkPulse(std::string parametername) {
 
 using game::ChangeGun;
 DT_REGISTER(ChangeGun, engine::Behaviour) {
-    c.field("gunsImage", &ChangeGun::gunsImage)
-        .field("LockImge", &ChangeGun::LockImge)
-        .field("jump", &ChangeGun::jump)
-        .field("gunsObject", &ChangeGun::gunsObject)
-        .field("Action", &ChangeGun::Action)
-        .field("Knife", &ChangeGun::Knife)
-        .field("Shoot", &ChangeGun::Shoot)
-        .field("bulletsText", &ChangeGun::bulletsText)
-        .field("handCollider", &ChangeGun::handCollider)
-        .field("legCollider", &ChangeGun::legCollider)
-        .field("knifeCollider", &ChangeGun::knifeCollider)
-        .field("weaponGeneric", &ChangeGun::weaponGeneric)
-        .field("weaponManager", &ChangeGun::weaponManager)
-        .field("currentGun", &ChangeGun::currentGun)
-        .field("lastGun", &ChangeGun::lastGun)
-        .field("action", &ChangeGun::action)
-        .field("isUpdateAmmo", &ChangeGun::isUpdateAmmo)
-        .staticField("isAction", &ChangeGun::isAction)
-        .staticField("instance", &ChangeGun::instance)
-        .field("checkJoystick", &ChangeGun::checkJoystick)
-        .op("LeftGun", &ChangeGun::LeftGun)
-        .op("RightGun", &ChangeGun::RightGun)
-        .op("nextGunCheck", &ChangeGun::nextGunCheck)
-        .op("showGun", &ChangeGun::showGun)
-        .op("ShowUI", &ChangeGun::ShowUI)
-        .op("displayAmmo", &ChangeGun::displayAmmo)
-        .op("UpdateAmmoData", &ChangeGun::UpdateAmmoData)
-        .op("EarnBullets", &ChangeGun::EarnBullets)
-        .op("UpdateAmmo", &ChangeGun::UpdateAmmo)
-        .op("ShootDown", &ChangeGun::ShootDown)
-        .op("ShootUp", &ChangeGun::ShootUp)
-        .op("DisableGuns", &ChangeGun::DisableGuns)
-        .op("EnableGuns", &ChangeGun::EnableGuns)
-        .op("StartWalk", &ChangeGun::StartWalk);
+    DT_FIELDS(c, gunsImage, LockImge, jump, gunsObject, Action, Knife, Shoot, bulletsText, handCollider,
+              legCollider, knifeCollider, weaponGeneric, weaponManager, currentGun, lastGun, action,
+              isUpdateAmmo, checkJoystick);
+    DT_STATICS(c, isAction, instance);
+    DT_OPS(c, LeftGun, RightGun, nextGunCheck, showGun, ShowUI, displayAmmo, UpdateAmmoData, EarnBullets,
+           UpdateAmmo, ShootDown, ShootUp, DisableGuns, EnableGuns, StartWalk);
 }

@@ -18,45 +18,23 @@ DT_REGISTER(WeaponGeneric, engine::Behaviour) {
         "WeaponStatus", {{"none", 0}, {"idle", 1}, {"fire", 2}, {"reload", 3}});
     engine::Registry::instance().enumType<game::WeaponType>("WeaponType",
                                                             {{"projective", 0}, {"missile", 1}});
-    c.field("ammo", &WeaponGeneric::ammo)
-        .field("type", &WeaponGeneric::type)
-        .field("isFPS", &WeaponGeneric::isFPS)
-        .field("fireRate", &WeaponGeneric::fireRate)
-        .field("ReloadTime", &WeaponGeneric::ReloadTime)
-        .field("spread", &WeaponGeneric::spread)
-        .field("damage", &WeaponGeneric::damage)
-        .field("distance", &WeaponGeneric::distance)
-        .field("missile", &WeaponGeneric::missile)
-        .field("missileSpeed", &WeaponGeneric::missileSpeed)
-        .field("createDecals", &WeaponGeneric::createDecals)
-        .field("customEmmiter", &WeaponGeneric::customEmmiter)
-        .field("weaponStatus", &WeaponGeneric::weaponStatus)
-        .field("emmitionTransform", &WeaponGeneric::emmitionTransform)
-        .field("nextFire", &WeaponGeneric::nextFire)
-        .field("shootingRay", &WeaponGeneric::shootingRay)
-        .field("target", &WeaponGeneric::target)
-        .op("AddAmmo", &WeaponGeneric::AddAmmo)
-        .op("ForcedReload", &WeaponGeneric::ForcedReload)
-        .executionOrder(-10);
+    DT_FIELDS(c, ammo, type, isFPS, fireRate, ReloadTime, spread, damage, distance, missile, missileSpeed,
+              createDecals, customEmmiter, weaponStatus, emmitionTransform);
+    DT_READ_ONLY(c, nextFire);
+    DT_FIELDS(c, shootingRay, target);
+    DT_OPS(c, AddAmmo, ForcedReload);
+    c.executionOrder(-10);
 }
 DT_REGISTER(WeaponShoot, engine::Behaviour) {
-    c.field("weaponGeneric", &WeaponShoot::weaponGeneric)
-        .field("weaponStatus", &WeaponShoot::weaponStatus)
-        .field("anim", &WeaponShoot::anim)
-        .field("MG", &WeaponShoot::MG)
-        .field("damageLife", &WeaponShoot::damageLife)
-        .field("isPlayer", &WeaponShoot::isPlayer)
-        .op("StopRotate", &WeaponShoot::StopRotate)
-        .executionOrder(10);
+    DT_FIELDS(c, weaponGeneric, weaponStatus, anim, MG, damageLife, isPlayer);
+    DT_OPS(c, StopRotate);
+    c.executionOrder(10);
 }
 DT_REGISTER(WeaponAnim, engine::Behaviour) {
-    c.field("weaponScript", &WeaponAnim::weaponScript)
-        .field("weaponStatus", &WeaponAnim::weaponStatus)
-        .field("anim", &WeaponAnim::anim)
-        .field("MG", &WeaponAnim::MG)
-        .op("StopRotate", &WeaponAnim::StopRotate)
-        .executionOrder(10);
+    DT_FIELDS(c, weaponScript, weaponStatus, anim, MG);
+    DT_OPS(c, StopRotate);
+    c.executionOrder(10);
 }
 DT_REGISTER(GetNearestEnemy, engine::Behaviour) {
-    c.field("enemies", &GetNearestEnemy::enemies).field("inViewEnemies", &GetNearestEnemy::inViewEnemies);
+    DT_FIELDS(c, enemies, inViewEnemies);
 }

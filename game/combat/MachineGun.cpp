@@ -14,5 +14,5 @@ void MachineGun::Update() {
 
 using game::MachineGun;
 DT_REGISTER(MachineGun, engine::Behaviour) {
-    c.field("speed", &MachineGun::speed).field("rotate", &MachineGun::rotate);
+    DT_FIELDS(c, speed, rotate);
 }

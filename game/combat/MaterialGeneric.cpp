@@ -76,13 +76,7 @@ using game::MaterialGeneric;
 DT_REGISTER(MaterialGeneric, engine::Behaviour) {
     engine::Registry::instance().enumType<game::MaterialType>(
         "MaterialType", {{"basic", 0}, {"reactive", 1}, {"destructable", 2}, {"reactive_destructable", 3}});
-    c.field("type", &MaterialGeneric::type)
-        .field("durability", &MaterialGeneric::durability)
-        .field("physicReactivity", &MaterialGeneric::physicReactivity)
-        .field("wreck", &MaterialGeneric::wreck)
-        .field("decal", &MaterialGeneric::decal)
-        .field("isPlayer", &MaterialGeneric::isPlayer)
-        .op("applyDamage", static_cast<void (MaterialGeneric::*)(float)>(&MaterialGeneric::applyDamage))
-        .op("decDurability", &MaterialGeneric::decDurability)
-        .op("incDurability", &MaterialGeneric::incDurability);
+    DT_FIELDS(c, type, durability, physicReactivity, wreck, decal, isPlayer);
+    c.op("applyDamage", static_cast<void (MaterialGeneric::*)(float)>(&MaterialGeneric::applyDamage));
+    DT_OPS(c, decDurability, incDurability);
 }

@@ -76,11 +76,6 @@ void Missile::damageOnce(engine::GameObject& object) {
 
 using game::Missile;
 DT_REGISTER(Missile, engine::Behaviour) {
-    c.field("damage", &Missile::damage)
-        .field("destroyOnCollision", &Missile::destroyOnCollision)
-        .field("fxTemplate", &Missile::fxTemplate)
-        .field("multiFx", &Missile::multiFx)
-        .field("explosible", &Missile::explosible)
-        .field("explosionSize", &Missile::explosionSize)
-        .op("setDamage", &Missile::setDamage);
+    DT_FIELDS(c, damage, destroyOnCollision, fxTemplate, multiFx, explosible, explosionSize);
+    DT_OPS(c, setDamage);
 }

@@ -25,9 +25,6 @@ void MuffGenerator::Activate() {
 
 using game::MuffGenerator;
 DT_REGISTER(MuffGenerator, engine::Behaviour) {
-    c.field("muff", &MuffGenerator::muff)
-        .field("muffSpeed", &MuffGenerator::muffSpeed)
-        .field("muffRotation", &MuffGenerator::muffRotation)
-        .field("activateOnAwake", &MuffGenerator::activateOnAwake)
-        .op("Activate", &MuffGenerator::Activate);
+    DT_FIELDS(c, muff, muffSpeed, muffRotation, activateOnAwake);
+    DT_OPS(c, Activate);
 }

@@ -19,8 +19,5 @@ void MuzzleFX::Update() {
 
 using game::MuzzleFX;
 DT_REGISTER(MuzzleFX, engine::Behaviour) {
-    c.field("scaleParam", &MuzzleFX::scaleParam)
-        .field("scaleVector", &MuzzleFX::scaleVector)
-        .field("rotationSpeed", &MuzzleFX::rotationSpeed)
-        .field("eulerAngles", &MuzzleFX::eulerAngles);
+    DT_FIELDS(c, scaleParam, scaleVector, rotationSpeed, eulerAngles);
 }

@@ -28,7 +28,5 @@ void SimplePickup::OnTriggerEnter(engine::Collider& other) {
 
 using game::SimplePickup;
 DT_REGISTER(SimplePickup, engine::Behaviour) {
-    c.field("ammoAmountToAdd", &SimplePickup::ammoAmountToAdd)
-        .field("playerTag", &SimplePickup::playerTag)
-        .field("rotationSpeed", &SimplePickup::rotationSpeed);
+    DT_FIELDS(c, ammoAmountToAdd, playerTag, rotationSpeed);
 }

@@ -27,7 +27,5 @@ void TimedDestruction::OnBecameInvisible() {
 
 using game::TimedDestruction;
 DT_REGISTER(TimedDestruction, engine::Behaviour) {
-    c.field("lifeTime", &TimedDestruction::lifeTime)
-        .field("onlyIfNotVisible", &TimedDestruction::onlyIfNotVisible)
-        .field("ReadyToDestroy", &TimedDestruction::ReadyToDestroy);
+    DT_FIELDS(c, lifeTime, onlyIfNotVisible, ReadyToDestroy);
 }

@@ -33,11 +33,6 @@ void TraceFX::Update() {
 
 using game::TraceFX;
 DT_REGISTER(TraceFX, engine::Behaviour) {
-    c.field("ActivityTime", &TraceFX::ActivityTime)
-        .field("minZ", &TraceFX::minZ)
-        .field("maxZ", &TraceFX::maxZ)
-        .field("speed", &TraceFX::speed)
-        .field("Trace", &TraceFX::Trace)
-        .field("RemainActivityTime", &TraceFX::RemainActivityTime)
-        .field("z", &TraceFX::z);
+    DT_FIELDS(c, ActivityTime, minZ, maxZ, speed, Trace);
+    DT_READ_ONLY(c, RemainActivityTime, z);
 }

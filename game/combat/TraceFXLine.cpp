@@ -66,10 +66,5 @@ void TraceFXLine::place() {
 
 using game::TraceFXLine;
 DT_REGISTER(TraceFXLine, engine::Behaviour) {
-    c.field("start", &TraceFXLine::start)
-        .field("end", &TraceFXLine::end)
-        .field("width", &TraceFXLine::width)
-        .field("colour", &TraceFXLine::colour)
-        .field("fadeTime", &TraceFXLine::fadeTime)
-        .field("weapon", &TraceFXLine::weapon);
+    DT_FIELDS(c, start, end, width, colour, fadeTime, weapon);
 }

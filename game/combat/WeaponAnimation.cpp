@@ -46,10 +46,9 @@ std::string clipName(const engine::AnimationClipPtr& clip) {
 }
 } // namespace
 DT_REGISTER(WeaponAnimation, engine::Behaviour) {
-    c.property("idleAnimation", [](WeaponAnimation& a) { return clipName(a.idleAnimation); })
-        .property("fireAnimation", [](WeaponAnimation& a) { return clipName(a.fireAnimation); })
-        .property("reloadAnimation", [](WeaponAnimation& a) { return clipName(a.reloadAnimation); })
-        .field("weaponScript", &WeaponAnimation::weaponScript)
-        .field("weaponStatus", &WeaponAnimation::weaponStatus)
-        .executionOrder(10);
+    c.property("idleAnimation", [](WeaponAnimation& a) { return clipName(a.idleAnimation); });
+    c.property("fireAnimation", [](WeaponAnimation& a) { return clipName(a.fireAnimation); });
+    c.property("reloadAnimation", [](WeaponAnimation& a) { return clipName(a.reloadAnimation); });
+    DT_FIELDS(c, weaponScript, weaponStatus);
+    c.executionOrder(10);
 }

@@ -102,13 +102,8 @@ void WeaponBasicUI::OnGUI() {
 using game::WeaponBasicUI;
 using game::WeaponBasicUISkin;
 DT_REGISTER(WeaponBasicUISkin, void) {
-    c.field("fontSize", &WeaponBasicUISkin::fontSize)
-        .field("buttonColour", &WeaponBasicUISkin::buttonColour)
-        .field("activeColour", &WeaponBasicUISkin::activeColour)
-        .field("textColour", &WeaponBasicUISkin::textColour);
+    DT_FIELDS(c, fontSize, buttonColour, activeColour, textColour);
 }
 DT_REGISTER(WeaponBasicUI, engine::Behaviour) {
-    c.field("guiSkin", &WeaponBasicUI::guiSkin)
-        .field("weaponManager", &WeaponBasicUI::weaponManager)
-        .field("currentWeapon", &WeaponBasicUI::currentWeapon);
+    DT_FIELDS(c, guiSkin, weaponManager, currentWeapon);
 }

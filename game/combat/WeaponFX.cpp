@@ -42,13 +42,10 @@ void WeaponFX::Activate() {
 using game::WeaponFX;
 using game::weaponFX;
 DT_REGISTER(weaponFX, void) {
-    c.field("caption", &weaponFX::caption)
-        .field("FXObject", &weaponFX::FXObject)
-        .field("randomize", &weaponFX::randomize)
-        .field("resetTransform", &weaponFX::resetTransform)
-        .field("ActivityTime", &weaponFX::ActivityTime)
-        .field("RemainActivityTime", &weaponFX::RemainActivityTime);
+    DT_FIELDS(c, caption, FXObject, randomize, resetTransform, ActivityTime);
+    DT_READ_ONLY(c, RemainActivityTime);
 }
 DT_REGISTER(WeaponFX, engine::Behaviour) {
-    c.field("FXs", &WeaponFX::FXs).op("Activate", &WeaponFX::Activate);
+    DT_FIELDS(c, FXs);
+    DT_OPS(c, Activate);
 }

@@ -61,21 +61,10 @@ void WeaponManager::AddAmmoToWeapon(int ammoAmount) {
 using game::WeaponClass;
 using game::WeaponManager;
 DT_REGISTER(WeaponClass, void) {
-    c.field("caption", &WeaponClass::caption)
-        .field("weaponScript", &WeaponClass::weaponScript)
-        .field("secondaryWeaponScript", &WeaponClass::secondaryWeaponScript)
-        .field("enabled", &WeaponClass::enabled);
+    DT_FIELDS(c, caption, weaponScript, secondaryWeaponScript, enabled);
 }
 DT_REGISTER(WeaponManager, engine::Behaviour) {
-    c.field("weapons", &WeaponManager::weapons)
-        .field("activeWeapon", &WeaponManager::activeWeapon)
-        .field("isFPS", &WeaponManager::isFPS)
-        .field("isShoot", &WeaponManager::isShoot)
-        .field("isTarget", &WeaponManager::isTarget)
-        .op("Shoot", &WeaponManager::Shoot)
-        .op("ShootDown", &WeaponManager::ShootDown)
-        .op("ShootUp", &WeaponManager::ShootUp)
-        .op("ChangeWeapon", &WeaponManager::ChangeWeapon)
-        .op("AddAmmoToWeapon", &WeaponManager::AddAmmoToWeapon)
-        .executionOrder(-20);
+    DT_FIELDS(c, weapons, activeWeapon, isFPS, isShoot, isTarget);
+    DT_OPS(c, Shoot, ShootDown, ShootUp, ChangeWeapon, AddAmmoToWeapon);
+    c.executionOrder(-20);
 }

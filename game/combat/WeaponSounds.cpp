@@ -48,12 +48,9 @@ std::string clipName(const engine::AudioClipPtr& clip) {
 }
 } // namespace
 DT_REGISTER(WeaponSounds, engine::Behaviour) {
-    c.property("idleSound", [](WeaponSounds& s) { return clipName(s.idleSound); })
-        .property("fireSound", [](WeaponSounds& s) { return clipName(s.fireSound); })
-        .property("reloadSound", [](WeaponSounds& s) { return clipName(s.reloadSound); })
-        .field("breakFireSound", &WeaponSounds::breakFireSound)
-        .field("forceIdle", &WeaponSounds::forceIdle)
-        .field("weaponScript", &WeaponSounds::weaponScript)
-        .field("weaponStatus", &WeaponSounds::weaponStatus)
-        .executionOrder(10);
+    c.property("idleSound", [](WeaponSounds& s) { return clipName(s.idleSound); });
+    c.property("fireSound", [](WeaponSounds& s) { return clipName(s.fireSound); });
+    c.property("reloadSound", [](WeaponSounds& s) { return clipName(s.reloadSound); });
+    DT_FIELDS(c, breakFireSound, forceIdle, weaponScript, weaponStatus);
+    c.executionOrder(10);
 }

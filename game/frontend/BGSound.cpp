@@ -36,11 +36,8 @@ void playClickSound() {
 
 using game::BGSound;
 DT_REGISTER(BGSound, engine::Behaviour) {
-    c.field("BG_Sound", &BGSound::BG_Sound)
-        .field("BT_Sound", &BGSound::BT_Sound)
-        .staticField("instance", &BGSound::instance)
-        .staticProperty("Instance", [] { return static_cast<engine::Object*>(BGSound::Instance()); })
-        .op("Play_BG_Sound", &BGSound::Play_BG_Sound)
-        .op("Stop_BG_Sound", &BGSound::Stop_BG_Sound)
-        .op("BT_Sound_Effect", &BGSound::BT_Sound_Effect);
+    DT_FIELDS(c, BG_Sound, BT_Sound);
+    DT_STATICS(c, instance);
+    c.staticProperty("Instance", [] { return static_cast<engine::Object*>(BGSound::Instance()); });
+    DT_OPS(c, Play_BG_Sound, Stop_BG_Sound, BT_Sound_Effect);
 }

@@ -46,5 +46,5 @@ void FPSDisplay::OnGUI() {
 
 using game::FPSDisplay;
 DT_REGISTER(FPSDisplay, engine::Behaviour) {
-    c.field("deltaTime", &FPSDisplay::deltaTime);
+    DT_READ_ONLY(c, deltaTime);
 }

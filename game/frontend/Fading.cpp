@@ -51,13 +51,8 @@ void Fading::STOPGUI() {
 
 using game::Fading;
 DT_REGISTER(Fading, engine::Behaviour) {
-    c.field("fadeSpeed", &Fading::fadeSpeed)
-        .field("drawDepth", &Fading::drawDepth)
-        .field("alpha", &Fading::alpha)
-        .field("fadeDir", &Fading::fadeDir)
-        .field("fade", &Fading::fade)
-        .op("BeginFade", &Fading::BeginFade)
-        .op("EndFade", &Fading::EndFade)
-        .op("levelUp", &Fading::levelUp)
-        .op("STOPGUI", &Fading::STOPGUI);
+    DT_FIELDS(c, fadeSpeed, drawDepth);
+    DT_READ_ONLY(c, alpha);
+    DT_FIELDS(c, fadeDir, fade);
+    DT_OPS(c, BeginFade, EndFade, levelUp, STOPGUI);
 }

@@ -36,8 +36,6 @@ void CheckPoint::nextCheckpoint() {
 
 using game::CheckPoint;
 DT_REGISTER(CheckPoint, engine::Behaviour) {
-    c.field("checkPoints", &CheckPoint::checkPoints)
-        .field("current", &CheckPoint::current)
-        .field("FinishPoint", &CheckPoint::FinishPoint)
-        .op("nextCheckpoint", &CheckPoint::nextCheckpoint);
+    DT_FIELDS(c, checkPoints, current, FinishPoint);
+    DT_OPS(c, nextCheckpoint);
 }

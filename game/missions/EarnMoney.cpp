@@ -14,5 +14,6 @@ void EarnMoney::Earn() {
 
 using game::EarnMoney;
 DT_REGISTER(EarnMoney, engine::Behaviour) {
-    c.field("animation", &EarnMoney::animation).op("Earn", &EarnMoney::Earn);
+    DT_FIELDS(c, animation);
+    DT_OPS(c, Earn);
 }

@@ -34,5 +34,5 @@ engine::Routine Mission_6::EnemySpawn() {
 
 using game::Mission_6;
 DT_REGISTER(Mission_6, engine::Behaviour) {
-    c.field("points", &Mission_6::points).field("Enemy", &Mission_6::Enemy).field("enemy", &Mission_6::enemy);
+    DT_FIELDS(c, points, Enemy, enemy);
 }

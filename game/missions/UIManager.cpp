@@ -627,84 +627,20 @@ void UIManager::RemoveVehicle_destroyed(engine::Transform* temp) {
 
 using game::UIManager;
 DT_REGISTER(UIManager, engine::Behaviour) {
-    c.field("pauseCanvas", &UIManager::pauseCanvas)
-        .field("completedCanvas", &UIManager::completedCanvas)
-        .field("failedCanvas", &UIManager::failedCanvas)
-        .field("LevelCanvas", &UIManager::LevelCanvas)
-        .field("AmmoCanvas", &UIManager::AmmoCanvas)
-        .field("EnergyOverCanvas", &UIManager::EnergyOverCanvas)
-        .field("TryAgainCanvas", &UIManager::TryAgainCanvas)
-        .field("timerText", &UIManager::timerText)
-        .field("rewardText", &UIManager::rewardText)
-        .field("messageText", &UIManager::messageText)
-        .field("shortMessageText", &UIManager::shortMessageText)
-        .field("longMessageText", &UIManager::longMessageText)
-        .field("completedRewardText", &UIManager::completedRewardText)
-        .field("targetText", &UIManager::targetText)
-        .field("lifePlayer", &UIManager::lifePlayer)
-        .field("cameraObject", &UIManager::cameraObject)
-        .field("timerCounter", &UIManager::timerCounter)
-        .field("timeSpan", &UIManager::timeSpan)
-        .field("Minutes", &UIManager::Minutes)
-        .field("Seconds", &UIManager::Seconds)
-        .field("currentLevel", &UIManager::currentLevel)
-        .field("gameOver", &UIManager::gameOver)
-        .field("energyOver", &UIManager::energyOver)
-        .field("shortMessage", &UIManager::shortMessage)
-        .field("longMessage", &UIManager::longMessage)
-        .field("msgLevel", &UIManager::msgLevel)
-        .field("defaultMsg", &UIManager::defaultMsg)
-        .field("enterLevel", &UIManager::enterLevel)
-        .staticField("instance", &UIManager::instance)
-        .field("amountLife", &UIManager::amountLife)
-        .field("citizenDead", &UIManager::citizenDead)
-        .field("totalKM", &UIManager::totalKM)
-        .field("totalMoneyEarned", &UIManager::totalMoneyEarned)
-        .field("totalBulletsEarned", &UIManager::totalBulletsEarned)
-        .field("totalsmash", &UIManager::totalsmash)
-        .field("missionPosition", &UIManager::missionPosition)
-        .field("missionObject", &UIManager::missionObject)
-        .field("level_2_car", &UIManager::level_2_car)
-        .field("level_4_car", &UIManager::level_4_car)
-        .field("level_7_car", &UIManager::level_7_car)
-        .field("level_11_bike", &UIManager::level_11_bike)
-        .field("level_CheckpointTemplates", &UIManager::level_CheckpointTemplates)
-        .field("player", &UIManager::player)
-        .field("level_Checkpoint", &UIManager::level_Checkpoint)
-        .field("cacheItem", &UIManager::cacheItem)
-        .field("checkVehicleMiniMap", &UIManager::checkVehicleMiniMap)
-        .field("onMission", &UIManager::onMission)
-        .field("randomPlayerPositions", &UIManager::randomPlayerPositions)
-        .field("watchVideo", &UIManager::watchVideo)
-        .op("RandomLevel", &UIManager::RandomLevel)
-        .op("randomizedPlayer", &UIManager::randomizedPlayer)
-        .op("SetMission", &UIManager::SetMission)
-        .op("TimerDisplay", &UIManager::TimerDisplay)
-        .op("EnergyDisplay", &UIManager::EnergyDisplay)
-        .op("LifeLoss", &UIManager::LifeLoss)
-        .op("EnergyOver", &UIManager::EnergyOver)
-        .op("RewardLife", &UIManager::RewardLife)
-        .op("RewardEnergy", &UIManager::RewardEnergy)
-        .op("TimeZero", &UIManager::TimeZero)
-        .op("BTSound", &UIManager::BTSound)
-        .op("EnterLevel", &UIManager::EnterLevel)
-        .op("FadeIN", &UIManager::FadeIN)
-        .op("deadEnemyCount", &UIManager::deadEnemyCount)
-        .op("CompletedOrNot", &UIManager::CompletedOrNot)
-        .op("ShowMessage", &UIManager::ShowMessage)
-        .op("ClickLevel", &UIManager::ClickLevel)
-        .op("CancelMission", &UIManager::CancelMission)
-        .op("PauseBT", &UIManager::PauseBT)
-        .op("ResumeBT", &UIManager::ResumeBT)
-        .op("HomeBT", &UIManager::HomeBT)
-        .op("RestartBT", &UIManager::RestartBT)
-        .op("NextClick", &UIManager::NextClick)
-        .op("RetryClick", &UIManager::RetryClick)
-        .op("RetryFailedClick", &UIManager::RetryFailedClick)
-        .op("AmmoClick", &UIManager::AmmoClick)
-        .op("AmmoCancelClick", &UIManager::AmmoCancelClick)
-        .op("WatchVideoLife", &UIManager::WatchVideoLife)
-        .op("WatchVideoEnergy", &UIManager::WatchVideoEnergy)
-        .op("CancelTryAgain", &UIManager::CancelTryAgain)
-        .op("RemoveVehicle_destroyed", &UIManager::RemoveVehicle_destroyed);
+    DT_FIELDS(c, pauseCanvas, completedCanvas, failedCanvas, LevelCanvas, AmmoCanvas, EnergyOverCanvas,
+              TryAgainCanvas, timerText, rewardText, messageText, shortMessageText, longMessageText,
+              completedRewardText, targetText, lifePlayer, cameraObject, timerCounter);
+    DT_READ_ONLY(c, timeSpan, Minutes, Seconds);
+    DT_FIELDS(c, currentLevel, gameOver, energyOver, shortMessage, longMessage, msgLevel, defaultMsg,
+              enterLevel, amountLife);
+    DT_READ_ONLY(c, citizenDead, totalKM, totalMoneyEarned, totalBulletsEarned, totalsmash);
+    DT_FIELDS(c, missionPosition, missionObject, level_2_car, level_4_car, level_7_car, level_11_bike,
+              level_CheckpointTemplates, player, level_Checkpoint, cacheItem, checkVehicleMiniMap, onMission,
+              randomPlayerPositions, watchVideo);
+    DT_STATICS(c, instance);
+    DT_OPS(c, RandomLevel, randomizedPlayer, SetMission, TimerDisplay, EnergyDisplay, LifeLoss, EnergyOver,
+           RewardLife, RewardEnergy, TimeZero, BTSound, EnterLevel, FadeIN, deadEnemyCount, CompletedOrNot,
+           ShowMessage, ClickLevel, CancelMission, PauseBT, ResumeBT, HomeBT, RestartBT, NextClick,
+           RetryClick, RetryFailedClick, AmmoClick, AmmoCancelClick, WatchVideoLife, WatchVideoEnergy,
+           CancelTryAgain, RemoveVehicle_destroyed);
 }

@@ -139,21 +139,10 @@ void GoogleMobileAdsDemoScript::LogScreen(const std::string& eventname) {
 
 using game::GoogleMobileAdsDemoScript;
 DT_REGISTER(GoogleMobileAdsDemoScript, engine::Behaviour) {
-    c.field("bg", &GoogleMobileAdsDemoScript::bg)
-        .field("posterImage", &GoogleMobileAdsDemoScript::posterImage)
-        .field("applink", &GoogleMobileAdsDemoScript::applink)
-        .field("MainString", &GoogleMobileAdsDemoScript::MainString)
-        .field("splitedString", &GoogleMobileAdsDemoScript::splitedString)
-        .field("applinkURL", &GoogleMobileAdsDemoScript::applinkURL)
-        .field("texturelinkURL", &GoogleMobileAdsDemoScript::texturelinkURL)
-        .field("marketingAppName", &GoogleMobileAdsDemoScript::marketingAppName)
-        .field("base_urlget", &GoogleMobileAdsDemoScript::base_urlget)
-        .staticField("instance", &GoogleMobileAdsDemoScript::instance)
-        .staticField("life", &GoogleMobileAdsDemoScript::life)
-        .staticProperty("Instance",
-                        [] { return static_cast<engine::Object*>(GoogleMobileAdsDemoScript::Instance()); })
-        .op("Show_R", &GoogleMobileAdsDemoScript::Show_R)
-        .op("RateUs", &GoogleMobileAdsDemoScript::RateUs)
-        .op("MoreGames", &GoogleMobileAdsDemoScript::MoreGames)
-        .op("BTSound", &GoogleMobileAdsDemoScript::BTSound);
+    DT_FIELDS(c, bg, posterImage, applink, MainString, splitedString, applinkURL, texturelinkURL,
+              marketingAppName, base_urlget);
+    DT_STATICS(c, instance, life);
+    c.staticProperty("Instance",
+                     [] { return static_cast<engine::Object*>(GoogleMobileAdsDemoScript::Instance()); });
+    DT_OPS(c, Show_R, RateUs, MoreGames, BTSound);
 }

@@ -12,6 +12,6 @@ void DestroyFarObject::DestoryByMachineGun(float temp) {
 
 using game::DestroyFarObject;
 DT_REGISTER(DestroyFarObject, engine::Behaviour) {
-    c.field("life", &DestroyFarObject::life)
-        .op("DestoryByMachineGun", &DestroyFarObject::DestoryByMachineGun);
+    DT_FIELDS(c, life);
+    DT_OPS(c, DestoryByMachineGun);
 }

@@ -18,5 +18,6 @@ void MainPlayer::OnDestroy() {
 
 using packages::MainPlayer;
 DT_REGISTER(MainPlayer, engine::Behaviour) {
-    c.field("animator", &MainPlayer::animator).staticField("instance", &MainPlayer::instance);
+    DT_FIELDS(c, animator);
+    DT_STATICS(c, instance);
 }

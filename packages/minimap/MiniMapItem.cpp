@@ -4,7 +4,5 @@
 
 using packages::MiniMapItem;
 DT_REGISTER(MiniMapItem, engine::Behaviour) {
-    c.field("iconTemplate", &MiniMapItem::iconTemplate)
-        .field("cacheItem", &MiniMapItem::cacheItem)
-        .field("isCheckPoint", &MiniMapItem::isCheckPoint);
+    DT_FIELDS(c, iconTemplate, cacheItem, isCheckPoint);
 }

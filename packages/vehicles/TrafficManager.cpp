@@ -16,10 +16,6 @@ void TrafficManager::OnDestroy() {
 
 using packages::TrafficManager;
 DT_REGISTER(TrafficManager, engine::Behaviour) {
-    c.field("player", &TrafficManager::player)
-        .field("currentHumans", &TrafficManager::currentHumans)
-        .field("currentVehicles", &TrafficManager::currentVehicles)
-        .field("playerCamera", &TrafficManager::playerCamera)
-        .field("vehicleCamera", &TrafficManager::vehicleCamera)
-        .staticField("manager", &TrafficManager::manager);
+    DT_FIELDS(c, player, currentHumans, currentVehicles, playerCamera, vehicleCamera);
+    DT_STATICS(c, manager);
 }

@@ -29,9 +29,8 @@ void VehicleManager::GetOutVehicle() {
 
 using packages::VehicleManager;
 DT_REGISTER(VehicleManager, engine::Behaviour) {
-    c.field("drivingTimer", &VehicleManager::drivingTimer)
-        .field("isCarDrive", &VehicleManager::isCarDrive)
-        .staticField("driving", &VehicleManager::driving)
-        .staticField("manager", &VehicleManager::manager)
-        .op("GetOutVehicle", &VehicleManager::GetOutVehicle);
+    DT_READ_ONLY(c, drivingTimer);
+    DT_FIELDS(c, isCarDrive);
+    DT_STATICS(c, driving, manager);
+    DT_OPS(c, GetOutVehicle);
 }

@@ -62,14 +62,91 @@ TEST_F(PlayAreaConsole, EveryFieldOfTheMissionControllerReads) {
     ASSERT_EQ(run("scene Playarea\n").first, 0);
     const engine::ClassInfo* cls = engine::Registry::instance().find("UIManager");
     ASSERT_NE(cls, nullptr);
-    ASSERT_EQ(cls->fields.size(), 48u) << "every declared field is registered (instance is a static)";
+    using K = engine::TypeKind;
+    struct Expected {
+        const char* name;
+        K kind;
+        K element = K::Int; // the entries' kind, for lists
+    };
+    // The controller's data as the game defines it, in declared order. Panels, labels, the life bar,
+    // objects and nodes are references; object templates are named by their template's name.
+    const Expected expected[] = {
+        {"pauseCanvas", K::Ref},
+        {"completedCanvas", K::Ref},
+        {"failedCanvas", K::Ref},
+        {"LevelCanvas", K::Ref},
+        {"AmmoCanvas", K::Ref},
+        {"EnergyOverCanvas", K::Ref},
+        {"TryAgainCanvas", K::Ref},
+        {"timerText", K::Ref},
+        {"rewardText", K::Ref},
+        {"messageText", K::Ref},
+        {"shortMessageText", K::Array, K::Ref},
+        {"longMessageText", K::Ref},
+        {"completedRewardText", K::Ref},
+        {"targetText", K::Ref},
+        {"lifePlayer", K::Ref},
+        {"cameraObject", K::Ref},
+        {"timerCounter", K::Float},
+        {"timeSpan", K::Int},
+        {"Minutes", K::Int},
+        {"Seconds", K::Int},
+        {"currentLevel", K::Int},
+        {"gameOver", K::Bool},
+        {"energyOver", K::Bool},
+        {"shortMessage", K::Array, K::String},
+        {"longMessage", K::Array, K::String},
+        {"msgLevel", K::Array, K::String},
+        {"defaultMsg", K::String},
+        {"enterLevel", K::Ref},
+        {"amountLife", K::Float},
+        {"citizenDead", K::Int},
+        {"totalKM", K::Float},
+        {"totalMoneyEarned", K::Int},
+        {"totalBulletsEarned", K::Int},
+        {"totalsmash", K::Int},
+        {"missionPosition", K::Array, K::Vec3},
+        {"missionObject", K::Ref},
+        {"level_2_car", K::String},
+        {"level_4_car", K::String},
+        {"level_7_car", K::String},
+        {"level_11_bike", K::String},
+        {"level_CheckpointTemplates", K::Array, K::String},
+        {"player", K::Ref},
+        {"level_Checkpoint", K::Ref},
+        {"cacheItem", K::Ref},
+        {"checkVehicleMiniMap", K::Ref},
+        {"onMission", K::Bool},
+        {"randomPlayerPositions", K::Array, K::Ref},
+        {"watchVideo", K::Ref},
+    };
     std::string script;
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        const engine::FieldInfo* f = cls->findField(e.name);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(f->type, nullptr);
+        EXPECT_EQ(f->type->kind, e.kind);
+        if (e.kind == K::Array) {
+            ASSERT_NE(f->type->element, nullptr);
+            EXPECT_EQ(f->type->element->kind, e.element);
+        }
+        script += std::string("get UIManager.") + e.name + "\n";
+    }
+    // The live controller is the class's static, not a field of each controller.
+    const engine::StaticInfo* instance = cls->findStatic("instance");
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->type->kind, K::Ref);
+    // Nothing beyond the defined data is registered on the controller itself.
     for (const auto& f : cls->fields)
-        script += "get UIManager." + f.name + "\n";
+        EXPECT_TRUE(std::any_of(std::begin(expected), std::end(expected),
+                                [&](const Expected& e) { return f.name == e.name; }))
+            << f.name << " is registered but is not one of the controller's fields";
+
     const auto [code, output] = run(script);
     EXPECT_EQ(code, 0) << output;
-    for (const auto& f : cls->fields)
-        EXPECT_NE(output.find("UIManager." + f.name + " = "), std::string::npos) << f.name;
+    for (const Expected& e : expected)
+        EXPECT_NE(output.find(std::string("UIManager.") + e.name + " = "), std::string::npos) << e.name;
 }
 
 TEST_F(PlayAreaConsole, EveryButtonCanBePressedByName) {
