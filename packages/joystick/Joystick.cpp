@@ -208,15 +208,13 @@ void Joystick::draw(const engine::Rect& screen, const vec4& finalColour, float p
 
 using packages::Joystick;
 DT_REGISTER(Joystick, engine::Graphic) {
-    c.field("radius", &Joystick::radius)
-        .field("knobRadius", &Joystick::knobRadius)
-        .field("knobColour", &Joystick::knobColour)
-        .property("horizontal", [](Joystick& j) { return j.axes().x; })
-        .property("vertical", [](Joystick& j) { return j.axes().y; })
-        .property("fingerId", [](Joystick& j) { return j.fingerId(); })
-        .property("screenCentre", [](Joystick& j) { return j.screenCentre(); })
-        .property("screenRadius", [](Joystick& j) { return j.screenRadius(); })
-        .staticProperty("dragging", [] { return Joystick::dragging; })
-        // Before the walkers that read its axes, in the fixed steps and in Update alike.
-        .executionOrder(-100);
+    DT_FIELDS(c, radius, knobRadius, knobColour);
+    c.property("horizontal", [](Joystick& j) { return j.axes().x; });
+    c.property("vertical", [](Joystick& j) { return j.axes().y; });
+    c.property("fingerId", [](Joystick& j) { return j.fingerId(); });
+    c.property("screenCentre", [](Joystick& j) { return j.screenCentre(); });
+    c.property("screenRadius", [](Joystick& j) { return j.screenRadius(); });
+    c.staticProperty("dragging", [] { return Joystick::dragging; });
+    // Before the walkers that read its axes, in the fixed steps and in Update alike.
+    c.executionOrder(-100);
 }
