@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <functional>
 
@@ -201,10 +202,7 @@ void Engine::runStarts() {
 
 template <class Hook> void Engine::forEachStarted(int hookBit, Hook hook) {
     // Components created during the pass join at the next pass, after their Start.
-    int h = 0;
-    while ((1 << h) != hookBit)
-        ++h;
-    const auto& list = hooked_[static_cast<std::size_t>(h)];
+    const auto& list = hooked_[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(hookBit)))];
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
@@ -595,6 +593,7 @@ bool dueLater(const auto& a, const auto& b) {
 } // namespace
 
 void Engine::invoke(Component& owner, std::string name, float seconds) {
+    if (!owner.isAlive()) return; // a destroyed component's calls would never run
     std::uint32_t slot;
     if (freeInvocations_.empty()) {
         slot = static_cast<std::uint32_t>(invocations_.size());
