@@ -467,7 +467,7 @@ void CommandRunner::execute(const Line& l) {
                           static_cast<int>(*parseWhole(v)));
     } else if (c == "log") {
         const auto& lines = Debug::lines();
-        for (std::size_t i = logMark_; i < lines.size(); ++i) {
+        for (std::size_t i = std::max(logMark_, lines.first()); i < lines.size(); ++i) {
             const char* level = lines[i].level == LogLevel::Error     ? "error: "
                                 : lines[i].level == LogLevel::Warning ? "warning: "
                                                                       : "";

@@ -4,8 +4,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -59,9 +61,21 @@ public:
     void cancelInvoke();
     bool isInvoking(std::string_view name) const;
 
+    // The per-frame hooks a class overrides, as bits; the frame calls a component only for those.
+    enum FrameHook : std::uint8_t {
+        kUpdate = 1 << 0,
+        kFixedUpdate = 1 << 1,
+        kLateUpdate = 1 << 2,
+        kOnGUI = 1 << 3,
+        kAllFrameHooks = kUpdate | kFixedUpdate | kLateUpdate | kOnGUI,
+    };
+    template <class T> static constexpr std::uint8_t frameHooksOf();
+
     // Engine-internal state, read by the frame loop.
     bool started() const { return started_; }
+    std::uint8_t frameHooks() const { return frameHooks_; }
     std::uint64_t creationIndex() const { return creationIndex_; }
+    int executionOrder() const { return executionOrder_; }
 
 protected:
     Component() = default;
@@ -73,10 +87,31 @@ private:
     GameObject* gameObject_ = nullptr;
     std::uint64_t creationIndex_ = 0;
     int executionOrder_ = 0;
+    std::uint8_t frameHooks_ = 0;
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false; // OnEnable delivered and no OnDisable since
 };
+
+// A hook counts as overridden when T (or a class between it and Component) declares it. A hook T
+// declares where this cannot see it (private) counts as overridden too: calling an empty hook only
+// costs time, skipping a real one would lose behaviour.
+template <class T> constexpr std::uint8_t Component::frameHooksOf() {
+    using Hook = void (Component::*)();
+    std::uint8_t hooks = 0;
+#define DT_FRAME_HOOK(name, bit)                                                                             \
+    if constexpr (requires { &T::name; }) {                                                                  \
+        if constexpr (!std::is_same_v<decltype(&T::name), Hook>) hooks |= bit;                               \
+    } else {                                                                                                 \
+        hooks |= bit;                                                                                        \
+    }
+    DT_FRAME_HOOK(Update, kUpdate)
+    DT_FRAME_HOOK(FixedUpdate, kFixedUpdate)
+    DT_FRAME_HOOK(LateUpdate, kLateUpdate)
+    DT_FRAME_HOOK(OnGUI, kOnGUI)
+#undef DT_FRAME_HOOK
+    return hooks;
+}
 
 class Behaviour : public Component {
 public:

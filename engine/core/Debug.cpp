@@ -3,11 +3,13 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
 struct LogState {
-    std::vector<LogLine> lines;
+    LogLines lines;
     bool echo = true;
     std::shared_ptr<spdlog::logger> sink = [] {
         auto logger = spdlog::stderr_color_st("downtown");
@@ -25,7 +27,7 @@ LogState& state() {
 
 void Debug::write(LogLevel level, std::string_view text) {
     auto& s = state();
-    s.lines.push_back({level, std::string(text)});
+    s.lines.add({level, std::string(text)});
     if (!s.echo) return;
     switch (level) {
     case LogLevel::Info:
@@ -50,8 +52,11 @@ void Debug::logError(std::string_view text) {
     write(LogLevel::Error, text);
 }
 
-const std::vector<LogLine>& Debug::lines() {
+const LogLines& Debug::lines() {
     return state().lines;
+}
+void Debug::markScene() {
+    state().lines.markScene();
 }
 void Debug::clear() {
     state().lines.clear();
@@ -62,7 +67,7 @@ void Debug::setEcho(bool echo) {
 
 bool Debug::contains(std::string_view text, std::size_t fromIndex) {
     const auto& lines = state().lines;
-    for (std::size_t i = fromIndex; i < lines.size(); ++i)
+    for (std::size_t i = std::max(fromIndex, lines.first()); i < lines.size(); ++i)
         if (lines[i].text.find(text) != std::string::npos) return true;
     return false;
 }

@@ -1,19 +1,12 @@
 #pragma once
 // The debug log: every line the game writes goes to standard error and into an in-memory record that
-// tests and scripts read back.
+// tests and scripts read back (bounded: see LogLines).
+#include "engine/core/LogLines.h"
+
 #include <cstddef>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
-
-enum class LogLevel { Info, Warning, Error };
-
-struct LogLine {
-    LogLevel level;
-    std::string text;
-};
 
 class Debug {
 public:
@@ -22,9 +15,11 @@ public:
     static void logError(std::string_view text);
     static void write(LogLevel level, std::string_view text);
 
-    // Every line written since the process started (or the last clear), oldest first.
-    static const std::vector<LogLine>& lines();
+    // The lines kept of those written since the process started (or the last clear), oldest first.
+    static const LogLines& lines();
     static void clear();
+    // A scene is loading: the lines from here on are kept until the next one.
+    static void markScene();
     // Whether lines are echoed to standard error as well (on by default).
     static void setEcho(bool echo);
 

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <functional>
 
@@ -44,6 +45,23 @@ Engine::~Engine() {
     current_ = previous_;
 }
 
+void Engine::insertService(std::unique_ptr<EngineService> service, int rank) {
+    const auto at = std::upper_bound(services_.begin(), services_.end(), rank,
+                                     [](int r, const RankedService& s) { return r < s.rank; });
+    const auto index = static_cast<std::size_t>(at - services_.begin());
+    services_.insert(at, RankedService{rank, std::move(service)});
+    // A pass over the services that is running keeps its place.
+    for (std::size_t* cursor : serviceCursors_)
+        if (index <= *cursor) ++*cursor;
+}
+
+std::vector<const EngineService*> Engine::services() const {
+    std::vector<const EngineService*> out;
+    for (auto& s : services_)
+        out.push_back(s.service.get());
+    return out;
+}
+
 Engine& Engine::current() {
     assert(current_ && "no engine is running");
     return *current_;
@@ -77,7 +95,7 @@ void Engine::frame(float unscaledSeconds) {
     step_ = Step::Update;
     mergeNewComponents();
     runStarts();
-    forEachStarted([](Component& c) { c.Update(); });
+    forEachStarted(Component::kUpdate, [](Component& c) { c.Update(); });
 
     // 4. Scheduled calls and routines waiting on time, the next frame or a condition.
     step_ = Step::Scheduled;
@@ -86,7 +104,7 @@ void Engine::frame(float unscaledSeconds) {
 
     // 5. LateUpdate.
     step_ = Step::Late;
-    forEachStarted([](Component& c) { c.LateUpdate(); });
+    forEachStarted(Component::kLateUpdate, [](Component& c) { c.LateUpdate(); });
 
     // 6. Visibility.
     step_ = Step::Visibility;
@@ -96,7 +114,7 @@ void Engine::frame(float unscaledSeconds) {
     step_ = Step::Render;
     forEachService([&](EngineService& s) { s.onRender(); });
     forEachService([&](EngineService& s) { s.onGUIBegin(); });
-    forEachStarted([](Component& c) { c.OnGUI(); });
+    forEachStarted(Component::kOnGUI, [](Component& c) { c.OnGUI(); });
     forEachService([&](EngineService& s) { s.onGUIEnd(); });
 
     // 8. End of frame: routines waiting for it, destructions, a requested scene load.
@@ -119,7 +137,7 @@ void Engine::fixedSteps() {
         clock_.deltaTime = Time::kFixedStep;
         mergeNewComponents();
         runStarts();
-        forEachStarted([](Component& c) { c.FixedUpdate(); });
+        forEachStarted(Component::kFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         forEachService([&](EngineService& s) { s.onFixedStep(Time::kFixedStep); });
         clock_.inFixedStep = false;
         clock_.deltaTime = savedDelta;
@@ -127,34 +145,67 @@ void Engine::fixedSteps() {
     if (clock_.accumulator < 0) clock_.accumulator = 0;
 }
 
+namespace {
+bool runsBefore(const Component* a, const Component* b) {
+    if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
+    return a->creationIndex() < b->creationIndex();
+}
+bool isDead(const Component* c) {
+    return !c->isAlive();
+}
+// Appends the new components that `keep` accepts (already in update order) and merges them in.
+template <class Keep>
+void mergeInto(std::vector<Component*>& list, const std::vector<Component*>& fresh, Keep keep) {
+    const auto old = static_cast<std::ptrdiff_t>(list.size());
+    for (auto* c : fresh)
+        if (keep(*c)) list.push_back(c);
+    if (static_cast<std::ptrdiff_t>(list.size()) != old)
+        std::inplace_merge(list.begin(), list.begin() + old, list.end(), runsBefore);
+}
+} // namespace
+
 void Engine::mergeNewComponents() {
     if (newComponents_.empty() && !orderedHasHoles_) return;
-    std::erase_if(ordered_, [](Component* c) { return !c->isAlive(); });
-    for (auto* c : newComponents_)
-        if (c->isAlive()) ordered_.push_back(c);
+    if (orderedHasHoles_) {
+        std::erase_if(unstarted_, isDead);
+        for (auto& list : hooked_)
+            std::erase_if(list, isDead);
+    }
+    std::erase_if(newComponents_, isDead);
+    std::sort(newComponents_.begin(), newComponents_.end(), runsBefore);
+    mergeInto(unstarted_, newComponents_, [](const Component& c) { return !c.started_; });
+    for (int h = 0; h < kFrameHookCount; ++h)
+        mergeInto(hooked_[static_cast<std::size_t>(h)], newComponents_,
+                  [bit = 1 << h](const Component& c) { return (c.frameHooks_ & bit) != 0; });
     newComponents_.clear();
     orderedHasHoles_ = false;
-    std::stable_sort(ordered_.begin(), ordered_.end(), [](const Component* a, const Component* b) {
-        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
-        return a->creationIndex_ < b->creationIndex_;
-    });
 }
 
 void Engine::runStarts() {
-    const std::size_t n = ordered_.size();
+    if (unstarted_.empty()) return;
+    const std::size_t n = unstarted_.size();
+    bool settled = false;
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = ordered_[i];
-        if (!c->isAlive() || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        Component* c = unstarted_[i];
+        if (!c->isAlive() || c->started_) {
+            settled = true;
+            continue;
+        }
+        if (!c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        settled = true;
         c->Start();
     }
+    // Those still waiting (on an inactive object, or disabled) are looked at again next pass.
+    if (settled) std::erase_if(unstarted_, [](const Component* c) { return !c->isAlive() || c->started_; });
 }
 
-template <class Hook> void Engine::forEachStarted(Hook hook) {
+template <class Hook> void Engine::forEachStarted(int hookBit, Hook hook) {
     // Components created during the pass join at the next pass, after their Start.
-    const std::size_t n = ordered_.size();
+    const auto& list = hooked_[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(hookBit)))];
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = ordered_[i];
+        Component* c = list[i];
         if (c->isAlive() && c->started_ && c->isActiveAndEnabled()) hook(*c);
     }
 }
@@ -177,7 +228,7 @@ GameObject* Engine::createObject(std::string name, Transform* parent) {
     objects_.push_back(std::move(go));
     auto t = std::unique_ptr<Transform>(new Transform());
     raw->transform_ = t.get();
-    raw->attach(std::move(t));
+    raw->attach(std::move(t), 0);
     if (parent) raw->transform_->setParent(parent, false);
     if (buildDepth_ > 0) {
         raw->awaitingAwake_ = true;
@@ -193,9 +244,17 @@ void Engine::componentAttached(Component& c) {
     newComponents_.push_back(&c);
     GameObject& go = c.gameObject();
     if (go.awaitingAwake_ || !go.activeInHierarchy()) return;
-    c.awoken_ = true;
-    c.Awake();
-    if (c.isAlive() && !c.enableCalled_ && c.enabledSelf() && go.activeInHierarchy()) {
+    awakeAndEnable(c);
+}
+
+// The one place that wakes a component: Awake once in its life, then OnEnable if it is still enabled on
+// an active object (Awake may have switched either off).
+void Engine::awakeAndEnable(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.isAlive() && !c.enableCalled_ && c.enabledSelf() && c.gameObject().activeInHierarchy()) {
         c.enableCalled_ = true;
         c.OnEnable();
     }
@@ -212,37 +271,21 @@ void Engine::flushAwake() {
         const std::size_t n = go->components_.size();
         for (std::size_t i = 0; i < n && go->isAlive(); ++i) {
             Component& c = *go->components_[i];
-            if (!c.isAlive()) continue;
-            if (!c.awoken_) {
-                c.awoken_ = true;
-                c.Awake();
-            }
-            if (c.isAlive() && !c.enableCalled_ && c.enabledSelf() && go->activeInHierarchy()) {
-                c.enableCalled_ = true;
-                c.OnEnable();
-            }
+            if (c.isAlive()) awakeAndEnable(c);
         }
     }
 }
 
-void Engine::awakeAndEnable(GameObject& go) {
+void Engine::activateTree(GameObject& go) {
     if (go.awaitingAwake_) return;
     const std::size_t n = go.components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component& c = *go.components_[i];
-        if (!c.isAlive() || !go.activeInHierarchy()) continue;
-        if (!c.awoken_) {
-            c.awoken_ = true;
-            c.Awake();
-        }
-        if (c.isAlive() && !c.enableCalled_ && c.enabledSelf() && go.activeInHierarchy()) {
-            c.enableCalled_ = true;
-            c.OnEnable();
-        }
+        if (c.isAlive() && go.activeInHierarchy()) awakeAndEnable(c);
     }
     auto children = go.transform_->children();
     for (auto* child : children)
-        if (child->isAlive() && child->gameObject().activeSelf()) awakeAndEnable(child->gameObject());
+        if (child->isAlive() && child->gameObject().activeSelf()) activateTree(child->gameObject());
 }
 
 void Engine::deactivate(GameObject& go) {
@@ -265,7 +308,7 @@ void Engine::activationChanged(GameObject& root, bool wasActive) {
     const bool isActive = root.activeInHierarchy();
     if (wasActive == isActive) return;
     if (isActive)
-        awakeAndEnable(root);
+        activateTree(root);
     else
         deactivate(root);
 }
@@ -274,12 +317,7 @@ void Engine::behaviourEnabledChanged(Component& c) {
     GameObject& go = c.gameObject();
     if (go.awaitingAwake_ || !go.activeInHierarchy()) return;
     if (c.enabledSelf() && !c.enableCalled_) {
-        if (!c.awoken_) {
-            c.awoken_ = true;
-            c.Awake();
-        }
-        c.enableCalled_ = true;
-        c.OnEnable();
+        awakeAndEnable(c);
     } else if (!c.enabledSelf() && c.enableCalled_) {
         c.enableCalled_ = false;
         c.OnDisable();
@@ -398,6 +436,8 @@ void Engine::destroyObjectNow(GameObject& root) {
     if (Transform* parent = root.transform_->parent_) {
         std::erase(parent->children_, root.transform_);
         root.transform_->parent_ = nullptr;
+        root.transform_->invalidate();
+        root.refreshActiveInHierarchy();
     }
     objectsHaveHoles_ = true;
 }
@@ -410,8 +450,10 @@ void Engine::sweep() {
         objectsHaveHoles_ = false;
     }
     if (orderedHasHoles_) {
-        std::erase_if(ordered_, [](Component* c) { return !c->isAlive(); });
-        std::erase_if(newComponents_, [](Component* c) { return !c->isAlive(); });
+        std::erase_if(unstarted_, isDead);
+        for (auto& list : hooked_)
+            std::erase_if(list, isDead);
+        std::erase_if(newComponents_, isDead);
         orderedHasHoles_ = false;
     }
     std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) { return !s->handle; });
@@ -542,40 +584,98 @@ bool Engine::isRoutineRunning(const Component& owner, std::string_view name) con
 // ---------------------------------------------------------------------------------------------------
 // Scheduled calls.
 
+namespace {
+// The heap's top is the earliest due call; among calls due at once, the first scheduled.
+bool dueLater(const auto& a, const auto& b) {
+    if (a.due != b.due) return a.due > b.due;
+    return a.serial > b.serial;
+}
+} // namespace
+
 void Engine::invoke(Component& owner, std::string name, float seconds) {
-    invocations_.push_back({&owner, owner.life_, std::move(name), clock_.time + seconds});
+    if (!owner.isAlive()) return; // a destroyed component's calls would never run
+    std::uint32_t slot;
+    if (freeInvocations_.empty()) {
+        slot = static_cast<std::uint32_t>(invocations_.size());
+        invocations_.emplace_back();
+    } else {
+        slot = freeInvocations_.back();
+        freeInvocations_.pop_back();
+    }
+    Invocation& call = invocations_[slot];
+    call.owner = &owner;
+    call.ownerLife = owner.life_;
+    call.name = std::move(name);
+    call.due = clock_.time + seconds;
+    call.serial = nextInvocationSerial_++;
+    invocationHeap_.push_back({call.due, call.serial, slot});
+    std::push_heap(invocationHeap_.begin(), invocationHeap_.end(), dueLater<InvocationDue, InvocationDue>);
+    // The owner's entry stays while the component lives, so re-arming a call every frame reuses it.
+    invocationsOf_[&owner].push_back(slot);
+    ++liveInvocations_;
+}
+
+void Engine::releaseInvocation(std::uint32_t slot) {
+    Invocation& call = invocations_[slot];
+    call.owner = nullptr;
+    call.ownerLife.reset();
+    call.serial = 0;
+    freeInvocations_.push_back(slot);
+    --liveInvocations_;
+    // Cancelled calls leave stale heap entries behind until they would have been due; calls cancelled
+    // long before that (re-armed far ahead, every frame) are swept out before they pile up.
+    if (invocationHeap_.size() > 2 * liveInvocations_ + 64) compactInvocationHeap();
+}
+
+void Engine::compactInvocationHeap() {
+    std::erase_if(invocationHeap_,
+                  [&](const InvocationDue& d) { return invocations_[d.slot].serial != d.serial; });
+    std::make_heap(invocationHeap_.begin(), invocationHeap_.end(), dueLater<InvocationDue, InvocationDue>);
 }
 
 void Engine::cancelInvoke(Component& owner, std::string_view name) {
-    std::erase_if(invocations_,
-                  [&](const Invocation& i) { return i.owner == &owner && (name.empty() || i.name == name); });
-}
-
-void Engine::cancelAllInvokesOf(const Component& owner) {
-    std::erase_if(invocations_, [&](const Invocation& i) { return i.owner == &owner; });
-}
-
-bool Engine::isInvoking(const Component& owner, std::string_view name) const {
-    return std::any_of(invocations_.begin(), invocations_.end(), [&](const Invocation& i) {
-        return i.owner == &owner && (name.empty() || i.name == name);
+    auto it = invocationsOf_.find(&owner);
+    if (it == invocationsOf_.end()) return;
+    std::erase_if(it->second, [&](std::uint32_t slot) {
+        if (!name.empty() && invocations_[slot].name != name) return false;
+        releaseInvocation(slot);
+        return true;
     });
 }
 
+void Engine::cancelAllInvokesOf(const Component& owner) {
+    auto it = invocationsOf_.find(&owner);
+    if (it == invocationsOf_.end()) return;
+    for (std::uint32_t slot : it->second)
+        releaseInvocation(slot);
+    invocationsOf_.erase(it);
+}
+
+bool Engine::isInvoking(const Component& owner, std::string_view name) const {
+    auto it = invocationsOf_.find(&owner);
+    if (it == invocationsOf_.end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(),
+                       [&](std::uint32_t slot) { return name.empty() || invocations_[slot].name == name; });
+}
+
 void Engine::runInvocations() {
-    std::vector<Invocation> due;
-    for (auto it = invocations_.begin(); it != invocations_.end();) {
-        if (it->ownerLife.expired()) {
-            it = invocations_.erase(it);
-        } else if (clock_.time + kTimeSlack >= it->due) {
-            due.push_back(std::move(*it));
-            it = invocations_.erase(it);
-        } else {
-            ++it;
-        }
+    // Every call due now leaves the schedule before the first of them runs: what they schedule waits
+    // for the next frame, and what they cancel of this frame's calls still runs.
+    dueNow_.clear();
+    while (!invocationHeap_.empty()) {
+        const InvocationDue top = invocationHeap_.front();
+        Invocation& call = invocations_[top.slot];
+        const bool stale = call.serial != top.serial;
+        if (!stale && clock_.time + kTimeSlack < top.due) break;
+        std::pop_heap(invocationHeap_.begin(), invocationHeap_.end(), dueLater<InvocationDue, InvocationDue>);
+        invocationHeap_.pop_back();
+        if (stale) continue;
+        if (!call.ownerLife.expired()) dueNow_.push_back(std::move(call));
+        auto owned = invocationsOf_.find(call.owner);
+        if (owned != invocationsOf_.end()) std::erase(owned->second, top.slot);
+        releaseInvocation(top.slot);
     }
-    std::stable_sort(due.begin(), due.end(),
-                     [](const Invocation& a, const Invocation& b) { return a.due < b.due; });
-    for (auto& call : due) {
+    for (auto& call : dueNow_) {
         if (call.ownerLife.expired()) continue;
         const ClassInfo* cls = call.owner->classInfo();
         const OperationInfo* op = cls ? cls->findOperation(call.name) : nullptr;
@@ -586,12 +686,14 @@ void Engine::runInvocations() {
         }
         op->call(cls->fromObject(call.owner), Value());
     }
+    dueNow_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Scenes.
 
 void Engine::requestSceneLoad(std::string name, std::shared_ptr<AsyncLoad> async) {
+    Debug::markScene();
     pendingScene_ = std::move(name);
     pendingAsync_ = std::move(async);
     // A background load becomes ready a frame later than an immediate one.
@@ -604,7 +706,7 @@ void Engine::applySceneLoad() {
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
     auto async = std::move(pendingAsync_);
-    loadSceneNow(name);
+    replaceScene(name);
     if (async) {
         async->progress = 1.0f;
         async->isDone = true;
@@ -612,6 +714,11 @@ void Engine::applySceneLoad() {
 }
 
 void Engine::loadSceneNow(const std::string& name) {
+    Debug::markScene();
+    replaceScene(name);
+}
+
+void Engine::replaceScene(const std::string& name) {
     forEachService([&](EngineService& s) { s.onSceneUnloading(); });
     std::vector<GameObject*> roots;
     for (auto& go : objects_)

@@ -5,7 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Service.h"
+#include "engine/core/ServiceOrder.h"
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <string>
@@ -32,12 +34,13 @@ public:
     // Loads a scene at once, outside any frame (start-up and tests).
     void loadSceneNow(const std::string& name);
 
-    // Services are added once, by the app or lazily by the first component that needs one.
+    // Services are added once, by the app or lazily by the first component that needs one; whenever
+    // they come, they run in the order of kServiceRank (ServiceOrder.h).
     template <class S, class... Args> S& addService(Args&&... args) {
         auto s = std::make_unique<S>(std::forward<Args>(args)...);
         auto& ref = *s;
         serviceIndex_[typeid(S)] = s.get();
-        services_.push_back(std::move(s));
+        insertService(std::move(s), kServiceRank<S>);
         return ref;
     }
     template <class S> S& ensureService() {
@@ -48,6 +51,9 @@ public:
         auto it = serviceIndex_.find(typeid(S));
         return it == serviceIndex_.end() ? nullptr : static_cast<S*>(it->second);
     }
+
+    // The services in the order they run.
+    std::vector<const EngineService*> services() const;
 
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     std::size_t liveComponentCount(const ClassInfo& cls) const;
@@ -106,24 +112,44 @@ private:
         bool running = false;
     };
     struct Invocation {
-        Component* owner;
+        Component* owner = nullptr;
         std::weak_ptr<LifeToken> ownerLife;
         std::string name;
+        double due = 0;
+        std::uint64_t serial = 0; // 0: a free slot
+    };
+    // One entry of the due-time heap; stale once its slot was cancelled (the serials differ).
+    struct InvocationDue {
         double due;
+        std::uint64_t serial;
+        std::uint32_t slot;
+    };
+    struct RankedService {
+        int rank;
+        std::unique_ptr<EngineService> service;
     };
     struct DelayedDestroy {
         Ref<Object> target;
         double due;
     };
 
-    // By index: a service may be added while the others run (the first collider adds physics).
+    // By index: a service may be added while the others run (the first collider adds physics). One
+    // added ahead of the running one waits for the next pass; one added behind it runs in this one.
     template <class Fn> void forEachService(Fn fn) {
-        for (std::size_t i = 0; i < services_.size(); ++i)
-            fn(*services_[i]);
+        std::size_t i = 0;
+        CursorScope scope(*this, i);
+        for (; i < services_.size(); ++i)
+            fn(*services_[i].service);
     }
+    struct CursorScope {
+        CursorScope(Engine& e, std::size_t& cursor) : engine(e) { e.serviceCursors_.push_back(&cursor); }
+        ~CursorScope() { engine.serviceCursors_.pop_back(); }
+        Engine& engine;
+    };
+    void insertService(std::unique_ptr<EngineService> service, int rank);
     void mergeNewComponents();
     void runStarts();
-    template <class Hook> void forEachStarted(Hook hook);
+    template <class Hook> void forEachStarted(int hookBit, Hook hook);
     void fixedSteps();
     void resumeRoutines(bool endOfFrame);
     void resumeSlot(RoutineSlot& slot);
@@ -132,10 +158,14 @@ private:
     void destroyObjectNow(GameObject& go);
     void destroyComponentNow(Component& c);
     void disposeComponent(Component& c);
-    void awakeAndEnable(GameObject& go);
+    void awakeAndEnable(Component& c);
+    void activateTree(GameObject& go);
     void deactivate(GameObject& go);
     void cancelAllInvokesOf(const Component& c);
+    void releaseInvocation(std::uint32_t slot);
+    void compactInvocationHeap();
     void applySceneLoad();
+    void replaceScene(const std::string& name);
     void flushAwake();
     void sweep();
 
@@ -146,7 +176,12 @@ private:
     Step step_ = Step::Idle;
     std::uint64_t nextCreationIndex_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> ordered_; // by (execution order, creation), the update order
+    // The update order is (execution order, creation). Components waiting for their Start, and per
+    // per-frame hook the components that override it, each in that order: a component that overrides
+    // nothing costs the frame nothing once started.
+    std::vector<Component*> unstarted_;
+    static constexpr int kFrameHookCount = 4;
+    std::array<std::vector<Component*>, kFrameHookCount> hooked_;
     std::vector<Component*> newComponents_;
     bool orderedHasHoles_ = false;
     bool objectsHaveHoles_ = false;
@@ -154,7 +189,15 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> graveyardComponents_;
     std::deque<std::unique_ptr<RoutineSlot>> routines_;
+    // Scheduled calls: slots, a heap by (due, serial) and, per owner, its slots, so that scheduling,
+    // cancelling and asking by name cost the same however many components schedule calls.
     std::vector<Invocation> invocations_;
+    std::vector<std::uint32_t> freeInvocations_;
+    std::vector<InvocationDue> invocationHeap_;
+    std::unordered_map<const Component*, std::vector<std::uint32_t>> invocationsOf_;
+    std::vector<Invocation> dueNow_;
+    std::uint64_t nextInvocationSerial_ = 1;
+    std::size_t liveInvocations_ = 0;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
     int buildDepth_ = 0;
@@ -164,7 +207,8 @@ private:
     std::shared_ptr<AsyncLoad> pendingAsync_;
     long pendingSceneFrame_ = -1;
     bool quitRequested_ = false;
-    std::vector<std::unique_ptr<EngineService>> services_;
+    std::vector<RankedService> services_; // by rank, then in the order added
+    std::vector<std::size_t*> serviceCursors_;
     std::unordered_map<std::type_index, EngineService*> serviceIndex_;
 };
 
@@ -179,8 +223,7 @@ template <class T> std::vector<T*> Engine::findObjectsOfType() const {
     std::vector<T*> out;
     for (auto& go : objects_)
         if (go->isAlive() && go->activeInHierarchy())
-            for (auto* c : go->getComponents<T>())
-                out.push_back(c);
+            go->template forEachComponent<T>([&](T& c) { out.push_back(&c); });
     return out;
 }
 

@@ -11,22 +11,26 @@ GameObject* GameObject::create(std::string name, Transform* parent) {
     return Engine::current().createObject(std::move(name), parent);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::refreshActiveInHierarchy() {
+    const Transform* parent = transform_ ? transform_->parent() : nullptr;
+    activeInHierarchy_ = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (transform_)
+        for (auto* child : transform_->children())
+            child->gameObject().refreshActiveInHierarchy();
 }
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    refreshActiveInHierarchy();
     Engine::current().activationChanged(*this, was);
 }
 
-Component* GameObject::attach(std::unique_ptr<Component> c) {
+Component* GameObject::attach(std::unique_ptr<Component> c, std::uint8_t frameHooks) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->frameHooks_ = frameHooks;
     components_.push_back(std::move(c));
     Engine::current().componentAttached(*raw);
     return raw;

@@ -28,8 +28,8 @@ public:
     void setLayer(int l) { layer_ = l; }
 
     bool activeSelf() const { return activeSelf_; }
-    // Own flag and every ancestor's.
-    bool activeInHierarchy() const;
+    // Own flag and every ancestor's (kept up to date on setActive and reparenting).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
     Transform& transform() { return *transform_; }
@@ -43,6 +43,8 @@ public:
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* getComponentInParent() const;
+    // Calls fn(T&) for each live component of type T, in order, without building a list.
+    template <class T, class Fn> void forEachComponent(Fn&& fn) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Active objects only, as the game expects of a search by name or tag.
@@ -54,14 +56,18 @@ public:
 
 private:
     friend class Engine;
+    friend class Transform;
     friend void dontDestroyOnLoad(GameObject&);
     explicit GameObject(std::string name);
-    Component* attach(std::unique_ptr<Component> c);
+    Component* attach(std::unique_ptr<Component> c, std::uint8_t frameHooks);
+    // Recomputes the cached active-in-hierarchy flag of this object and everything below it.
+    void refreshActiveInHierarchy();
 
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool keepOnLoad_ = false;
     bool awaitingAwake_ = false; // built inside a scene or template build that has not finished
     Transform* transform_ = nullptr;
@@ -73,7 +79,17 @@ void dontDestroyOnLoad(GameObject& object);
 
 template <class T> T* GameObject::addComponent() {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T*>(attach(std::make_unique<T>()));
+    return static_cast<T*>(attach(std::make_unique<T>(), Component::frameHooksOf<T>()));
+}
+
+template <class T, class Fn> void GameObject::forEachComponent(Fn&& fn) const {
+    // By index: fn may add components to this object, which it then does not see.
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->isAlive())
+            if (auto* t = dynamic_cast<T*>(c)) fn(*t);
+    }
 }
 
 template <class T> T* GameObject::getComponent() const {

@@ -51,8 +51,28 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
+void Transform::recompute() const {
+    // The same arithmetic as walking the chain each time, so cached and fresh values are equal.
+    if (parent_) {
+        parent_->refresh();
+        world_ = parent_->world_ * localMatrix();
+        worldPosition_ = glm::vec3(parent_->world_ * glm::vec4(localPosition_, 1.0f));
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        lossyScale_ = parent_->lossyScale_ * localScale_;
+        worldStamp_ = std::max(stamp_, parent_->worldStamp_);
+    } else {
+        world_ = localMatrix();
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        lossyScale_ = localScale_;
+        worldStamp_ = stamp_;
+    }
+    worldStale_ = false;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+    refresh();
+    return world_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
@@ -60,8 +80,8 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f))
-                   : localPosition_;
+    refresh();
+    return worldPosition_;
 }
 
 void Transform::setPosition(const glm::vec3& p) {
@@ -70,7 +90,8 @@ void Transform::setPosition(const glm::vec3& p) {
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    refresh();
+    return worldRotation_;
 }
 
 void Transform::setRotation(const glm::quat& r) {
@@ -93,7 +114,8 @@ void Transform::setLocalEulerAngles(const glm::vec3& d) {
 }
 
 glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    refresh();
+    return lossyScale_;
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
@@ -136,12 +158,14 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     touch();
     if (parent_) parent_->children_.push_back(this);
+    gameObject().refreshActiveInHierarchy();
     if (worldPositionStays) {
         setPosition(pos);
         setRotation(rot);
         const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
         localScale_ = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                        ps.z != 0 ? scale.z / ps.z : scale.z};
+        touch();
     }
     if (Engine::hasCurrent()) Engine::current().activationChanged(gameObject(), wasActive);
 }

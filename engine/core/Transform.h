@@ -71,10 +71,8 @@ public:
     // Grows whenever this transform's world pose may have changed (its own or an ancestor's local pose,
     // or its parent). Systems that mirror poses (physics) compare it instead of recomputing them.
     std::uint64_t worldStamp() const {
-        std::uint64_t s = stamp_;
-        for (const Transform* p = parent_; p; p = p->parent_)
-            s = s > p->stamp_ ? s : p->stamp_;
-        return s;
+        refresh();
+        return worldStamp_;
     }
     bool isChildOf(const Transform& ancestor) const;
 
@@ -86,7 +84,28 @@ private:
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::uint64_t stamp_ = nextStamp();
-    void touch() { stamp_ = nextStamp(); }
+    void touch() {
+        stamp_ = nextStamp();
+        invalidate();
+    }
+    // The world pose is kept until this transform or an ancestor changes. A transform marked stale
+    // has every descendant marked too, so marking stops at the first one that already is.
+    void invalidate() {
+        if (worldStale_) return;
+        worldStale_ = true;
+        for (auto* c : children_)
+            c->invalidate();
+    }
+    void refresh() const {
+        if (worldStale_) recompute();
+    }
+    void recompute() const;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::vec3 worldPosition_{0.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 lossyScale_{1.0f};
+    mutable std::uint64_t worldStamp_ = 0;
+    mutable bool worldStale_ = true;
     static std::uint64_t nextStamp() {
         static std::uint64_t clock = 0;
         return ++clock;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/input/InputService.h"
 
 #include <algorithm>
 #include <array>
@@ -67,11 +68,6 @@ State& state() {
     static State s;
     return s;
 }
-
-// The engine applies queued input at step 1 once anything has been fed.
-struct InputService final : EngineService {
-    void onInput() override { InputFeed::applyQueued(); }
-};
 
 void enqueue(Event e) {
     {

@@ -111,6 +111,10 @@ struct PhysicsWorld::Impl {
     bool anyDirty = false;
     bool aabbsStale = false;
     std::map<PairKey, PairState> pairs;
+    // This step's touching pairs, by key, in the first currentCount entries. Kept between steps with
+    // their contact lists, so a step in which the same pairs go on touching allocates nothing.
+    std::vector<std::pair<PairKey, Touch>> current;
+    std::size_t currentCount = 0;
     std::array<std::uint32_t, 32> layerMasks;
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     bool hitTriggers = true;
@@ -496,7 +500,25 @@ struct PhysicsWorld::Impl {
     }
 
     void report() {
-        std::map<PairKey, Touch> current;
+        currentCount = 0;
+        const auto byKey = [](const std::pair<PairKey, Touch>& e, const PairKey& k) { return e.first < k; };
+        const auto touchOf = [&](const PairKey& key) -> Touch& {
+            const auto end = current.begin() + static_cast<std::ptrdiff_t>(currentCount);
+            const auto it = std::lower_bound(current.begin(), end, key, byKey);
+            if (it != end && it->first == key) return it->second;
+            const auto at = it - current.begin();
+            if (currentCount == current.size()) current.emplace_back();
+            // The first spare entry, storage and all, moves into its place by key.
+            std::rotate(current.begin() + at, current.begin() + static_cast<std::ptrdiff_t>(currentCount),
+                        current.begin() + static_cast<std::ptrdiff_t>(currentCount) + 1);
+            ++currentCount;
+            auto& fresh = current[static_cast<std::size_t>(at)];
+            fresh.first = key;
+            fresh.second.first = fresh.second.second = nullptr;
+            fresh.second.minDistance = 1e30f;
+            fresh.second.contacts.clear();
+            return fresh.second;
+        };
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -511,7 +533,7 @@ struct PhysicsWorld::Impl {
                 Collider* cb = colliderAt(*pb, pt.m_index1);
                 if (!ca || !cb || ca == cb || !collidersMeet(*ca, *cb)) continue;
                 const PairKey key = keyOf(*ca, *cb);
-                Touch& touch = current[key];
+                Touch& touch = touchOf(key);
                 const bool flip = ca->creationIndex() != key.first;
                 touch.first = flip ? cb : ca;
                 touch.second = flip ? ca : cb;
@@ -528,7 +550,8 @@ struct PhysicsWorld::Impl {
         }
 
         std::vector<Event> events;
-        for (auto& [key, touch] : current) {
+        for (std::size_t i = 0; i < currentCount; ++i) {
+            auto& [key, touch] = current[i];
             const bool trigger = touch.first->isTrigger() || touch.second->isTrigger();
             auto it = pairs.find(key);
             if (it == pairs.end()) {
@@ -548,7 +571,9 @@ struct PhysicsWorld::Impl {
             }
         }
         for (auto it = pairs.begin(); it != pairs.end();) {
-            if (current.count(it->first)) {
+            const auto touching = current.begin() + static_cast<std::ptrdiff_t>(currentCount);
+            if (const auto t = std::lower_bound(current.begin(), touching, it->first, byKey);
+                t != touching && t->first == it->first) {
                 ++it;
                 continue;
             }

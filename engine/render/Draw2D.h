@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -51,6 +52,14 @@ public:
 
     static void quad(Quad2D q) { state().commands.push_back(std::move(q)); }
     static void text(Text2D t) { state().commands.push_back(std::move(t)); }
+    // The same with `content` as the text, copied into the storage of an earlier frame's text: the
+    // interface draws the same texts frame after frame, and then allocates nothing for them.
+    static void text(Text2D t, std::string_view content) {
+        State& s = state();
+        if (s.nextSpare < s.spareTexts.size()) t.text = std::move(s.spareTexts[s.nextSpare++]);
+        t.text.assign(content);
+        s.commands.push_back(std::move(t));
+    }
 
     // Returns a token; the producer stays until the token is dropped.
     [[nodiscard]] static std::shared_ptr<void> addProducer(Producer p) {
@@ -61,11 +70,16 @@ public:
     // Clears the list and lets every live producer fill it, in the order they were added.
     static const std::vector<Command>& produce() {
         State& s = state();
+        s.spareTexts.clear();
+        s.nextSpare = 0;
+        for (auto& c : s.commands)
+            if (auto* t = std::get_if<Text2D>(&c)) s.spareTexts.push_back(std::move(t->text));
         s.commands.clear();
         std::erase_if(s.producers, [](const std::weak_ptr<Producer>& w) { return w.expired(); });
-        auto producers = s.producers;
-        for (auto& w : producers)
-            if (auto p = w.lock()) (*p)();
+        // By index: a producer added meanwhile joins next frame, and none is dropped during the pass.
+        const std::size_t n = s.producers.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (auto p = s.producers[i].lock()) (*p)();
         return s.commands;
     }
     // The list as last produced.
@@ -75,6 +89,8 @@ private:
     struct State {
         std::vector<Command> commands;
         std::vector<std::weak_ptr<Producer>> producers;
+        std::vector<std::string> spareTexts; // the last frame's text storage, in the order drawn
+        std::size_t nextSpare = 0;
     };
     static State& state() {
         static State s;

@@ -46,8 +46,11 @@ void GUI::label(const GuiRect& r, const std::string& text, const GuiStyle& style
 
 const std::vector<Draw2D::Command>& GUI::endFrame() {
     // Deeper first, so that lower depths paint over them; calls at one depth keep their order.
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+    // Sorting by (depth, order) keeps the order within a depth without a stable sort's buffer.
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.order < b.order;
+    });
     frame_.clear();
     for (auto& e : entries_)
         frame_.push_back(std::move(e.command));

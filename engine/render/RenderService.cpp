@@ -97,11 +97,18 @@ std::size_t RenderService::rendererCount() const {
 
 std::vector<Camera*> RenderService::enabledCameras() const {
     std::vector<Camera*> out;
+    collectEnabledCameras(out);
+    return out;
+}
+
+void RenderService::collectEnabledCameras(std::vector<Camera*>& out) const {
+    out.clear();
     for (auto* c : cameras_)
         if (c->isAlive() && c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    return out;
+    // By depth, keeping the order they came in within one depth; an insertion sort needs no buffer.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -113,13 +120,13 @@ void RenderService::onInput() {
     syncScreen();
 }
 
-void RenderService::evaluate(Renderer& r, const std::vector<Camera*>& cameras) {
+void RenderService::evaluate(Renderer& r) {
     bool seen = false;
     if (r.isActiveAndEnabled() && !r.isDestroyRequested()) {
         const Bounds b = r.bounds();
         const int layerBit = 1 << (r.gameObject().layer() & 31);
-        for (auto* cam : cameras)
-            if ((cam->cullingMask & layerBit) && cam->canSee(b)) {
+        for (const CameraView& view : views_)
+            if ((view.cullingMask & layerBit) && testPlanesAABB(view.planes, b)) {
                 seen = true;
                 break;
             }
@@ -141,22 +148,26 @@ void RenderService::evaluate(Renderer& r, const std::vector<Camera*>& cameras) {
 }
 
 void RenderService::onVisibility() {
-    const auto cameras = enabledCameras();
+    // Each camera's view volume once for the pass, not once per renderer; a handler that moves a
+    // camera is seen from the next frame on, as with any other change made during the pass.
+    collectEnabledCameras(frameCameras_);
+    views_.clear();
+    for (Camera* cam : frameCameras_)
+        views_.push_back({cam->cullingMask, cam->calculateFrustumPlanes()});
     iterating_ = true;
     const std::size_t n = renderers_.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Renderer* r = renderers_[i]; r && r->isAlive()) evaluate(*r, cameras);
+        if (Renderer* r = renderers_[i]; r && r->isAlive()) evaluate(*r);
     iterating_ = false;
     std::erase(renderers_, nullptr);
 }
 
 void RenderService::onRender() {
-    const auto cameras = enabledCameras();
-    std::vector<Renderer*> drawn;
-    drawn.reserve(renderers_.size());
+    collectEnabledCameras(frameCameras_);
+    drawn_.clear();
     for (auto* r : renderers_)
-        if (r && r->isAlive() && r->isActiveAndEnabled() && r->drawMesh()) drawn.push_back(r);
-    backend_->drawScene(SceneView{cameras, drawn, lighting_, viewport_});
+        if (r && r->isAlive() && r->isActiveAndEnabled() && r->drawMesh()) drawn_.push_back(r);
+    backend_->drawScene(SceneView{frameCameras_, drawn_, lighting_, viewport_});
     // The flat layer is produced every frame, window or not, so what tests read is what a player sees.
     backend_->drawFlat(Draw2D::produce(), viewport_);
 }

@@ -3,10 +3,12 @@
 // at step 7 the backend draws the scene, the flat layer and the overlay. Without a window the null
 // backend keeps all of it except the pixels.
 #include "engine/core/Service.h"
+#include "engine/render/Plane.h"
 #include "engine/render/RenderBackend.h"
 
 #include <glm/vec2.hpp>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -51,6 +53,8 @@ public:
     const std::string& lastScreenshotError() const { return lastShotError_; }
 
     std::vector<Camera*> enabledCameras() const;
+    // The same into a list the caller keeps.
+    void collectEnabledCameras(std::vector<Camera*>& out) const;
     std::size_t rendererCount() const;
 
     // Frame hooks.
@@ -67,7 +71,12 @@ public:
     void removeRenderer(Renderer& r);
 
 private:
-    void evaluate(Renderer& r, const std::vector<Camera*>& cameras);
+    // A camera as the visibility step sees it: its view volume worked out once for the whole pass.
+    struct CameraView {
+        int cullingMask;
+        std::array<Plane, 6> planes;
+    };
+    void evaluate(Renderer& r);
     void syncScreen();
     glm::ivec2 syncedScreen_{0, 0};
 
@@ -77,6 +86,10 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_; // null slots while a visibility pass is running
     bool iterating_ = false;
+    // Kept from frame to frame so that a frame allocates nothing.
+    std::vector<Camera*> frameCameras_;
+    std::vector<CameraView> views_;
+    std::vector<Renderer*> drawn_;
     std::filesystem::path pendingShot_;
     std::string lastShotError_;
 };

@@ -8,12 +8,12 @@
 namespace engine {
 
 void CanvasGroup::accumulate(const GameObject& object, Effect& effect) {
-    for (auto* g : object.getComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        effect.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-        effect.interactable = effect.interactable && g->interactable;
-        effect.blocksRaycasts = effect.blocksRaycasts && g->blocksRaycasts;
-    }
+    object.forEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+        if (!g.enabled()) return;
+        effect.alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
+        effect.interactable = effect.interactable && g.interactable;
+        effect.blocksRaycasts = effect.blocksRaycasts && g.blocksRaycasts;
+    });
 }
 
 CanvasGroup::Effect CanvasGroup::effectOn(const GameObject& object) {

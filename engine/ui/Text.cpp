@@ -12,13 +12,12 @@ void Text::draw(const Rect& screen, const glm::vec4& finalColour, float pixelSca
     Text2D t;
     t.min = screen.min();
     t.max = screen.max();
-    t.text = text;
     t.size = float(fontSize) * pixelScale;
     t.colour = finalColour;
     t.horizontal = kAlign[a % 3];
     t.vertical = kAlign[a / 3]; // the upper row comes first, and Start is the top
     t.wrap = wrap;
-    Draw2D::text(std::move(t));
+    Draw2D::text(std::move(t), text);
 }
 
 } // namespace engine

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -36,11 +35,11 @@ void walk(GameObject& go, const RectTransform::Resolved& parent, CanvasGroup::Ef
     const auto* rt = go.getComponent<RectTransform>();
     const RectTransform::Resolved here = rt ? rt->resolveIn(parent) : parent;
     CanvasGroup::accumulate(go, effect);
-    for (auto* g : go.getComponents<Graphic>()) {
-        if (!g->enabled()) continue;
-        out.push_back({g, here.screenRect(), std::abs(here.scale.y), effect.alpha,
-                       g->raycastTarget && effect.blocksRaycasts});
-    }
+    go.forEachComponent<Graphic>([&](Graphic& g) {
+        if (!g.enabled()) return;
+        out.push_back({&g, here.screenRect(), std::abs(here.scale.y), effect.alpha,
+                       g.raycastTarget && effect.blocksRaycasts});
+    });
     for (auto* child : go.transform().children())
         walk(child->gameObject(), here, effect, false, out);
 }
@@ -75,37 +74,48 @@ void UIService::removeButton(Button& button) {
     removeFrom(buttons_, button);
 }
 
-std::vector<Ref<Canvas>> UIService::rootsInOrder() const {
-    std::vector<Ref<Canvas>> roots;
+void UIService::rootsInOrder(std::vector<Canvas*>& out) const {
+    out.clear();
     for (auto& c : canvases_)
-        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
+        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c.get());
+    // Creation indices differ, so this order is total and a plain sort gives what a stable one would.
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->creationIndex() < b->creationIndex();
     });
-    return roots;
 }
 
 std::vector<UIService::Entry> UIService::collect() const {
     std::vector<Entry> out;
-    RectTransform::Resolved screen;
-    screen.rect = Rect{0.0f, 0.0f, float(Screen::width()), float(Screen::height())};
-    for (auto& canvas : rootsInOrder())
-        walk(canvas->gameObject(), screen, {}, true, out);
+    collectInto(out);
     return out;
 }
 
+void UIService::collectInto(std::vector<Entry>& out) const {
+    out.clear();
+    RectTransform::Resolved screen;
+    screen.rect = Rect{0.0f, 0.0f, float(Screen::width()), float(Screen::height())};
+    rootsInOrder(roots_);
+    for (Canvas* canvas : roots_)
+        walk(canvas->gameObject(), screen, {}, true, out);
+}
+
 Graphic* UIService::raycast(glm::vec2 p) const {
-    const auto entries = collect();
+    collectInto(raycastEntries_);
+    const auto& entries = raycastEntries_;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (it->raycastable && it->screen.contains(p)) return it->graphic;
     return nullptr;
 }
 
 Button* UIService::buttonFor(const Graphic& graphic) {
-    for (const Transform* t = &graphic.transform(); t; t = t->parent())
-        for (auto* b : t->gameObject().getComponents<Button>())
-            if (b->isActiveAndEnabled()) return b;
+    for (const Transform* t = &graphic.transform(); t; t = t->parent()) {
+        Button* found = nullptr;
+        t->gameObject().forEachComponent<Button>([&](Button& b) {
+            if (!found && b.isActiveAndEnabled()) found = &b;
+        });
+        if (found) return found;
+    }
     return nullptr;
 }
 
@@ -122,14 +132,16 @@ void UIService::onInput() {
     });
     if (touches.empty()) return;
 
-    const auto entries = collect();
+    collectInto(inputEntries_);
+    const auto& entries = inputEntries_;
     auto buttonAt = [&](glm::vec2 point) -> Button* {
         for (auto it = entries.rbegin(); it != entries.rend(); ++it)
             if (it->raycastable && it->screen.contains(point)) return buttonFor(*it->graphic);
         return nullptr;
     };
 
-    std::vector<Ref<Button>> clicked;
+    std::vector<Ref<Button>>& clicked = clicked_;
+    clicked.clear();
     for (const Touch& t : touches) {
         auto press = std::find_if(presses_.begin(), presses_.end(),
                                   [&](const Press& p) { return p.fingerId == t.fingerId; });
@@ -166,7 +178,7 @@ void UIService::onSceneUnloading() {
 }
 
 void UIService::produce() {
-    std::unordered_map<const Graphic*, glm::vec4> tints;
+    tints_.clear();
     for (auto& b : buttons_)
         if (b && b->isActiveAndEnabled())
             if (Graphic* g = b->targetGraphic.get()) {
@@ -174,11 +186,23 @@ void UIService::produce() {
                 const glm::vec4 tint = !b->isInteractable() ? b->disabledColour
                                        : isPressed(*b)      ? b->pressedColour
                                                             : b->normalColour;
-                tints[g] = tint;
+                tints_.emplace_back(g, tint);
             }
-    for (const Entry& e : collect()) {
+    // By graphic, buttons in their order within one graphic, so the last button's tint is found.
+    for (std::size_t i = 1; i < tints_.size(); ++i)
+        for (std::size_t j = i; j > 0 && std::less<const Graphic*>()(tints_[j].first, tints_[j - 1].first);
+             --j)
+            std::swap(tints_[j], tints_[j - 1]);
+    const auto tintOf = [&](const Graphic* g) -> const glm::vec4* {
+        auto it = std::upper_bound(tints_.begin(), tints_.end(), g, [](const Graphic* key, const auto& t) {
+            return std::less<const Graphic*>()(key, t.first);
+        });
+        return it != tints_.begin() && (it - 1)->first == g ? &(it - 1)->second : nullptr;
+    };
+    collectInto(drawEntries_);
+    for (const Entry& e : drawEntries_) {
         glm::vec4 colour = e.graphic->colour;
-        if (auto it = tints.find(e.graphic); it != tints.end()) colour *= it->second;
+        if (const glm::vec4* tint = tintOf(e.graphic)) colour *= *tint;
         colour.a *= e.alpha;
         if (colour.a <= 0.0f) continue; // nothing to see; it may still take touches
         e.graphic->draw(e.screen, colour, e.pixelScale);

@@ -23,9 +23,10 @@ void frames(Engine& e, int n, float dt) {
 
 std::size_t countLines(std::string_view text, std::size_t from) {
     const auto& lines = Debug::lines();
-    return static_cast<std::size_t>(
-        std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
-                      [&](const LogLine& l) { return l.text.find(text) != std::string::npos; }));
+    std::size_t n = 0;
+    for (std::size_t i = std::max(from, lines.first()); i < lines.size(); ++i)
+        n += lines[i].text.find(text) != std::string::npos;
+    return n;
 }
 
 void expectVec(const glm::vec3& got, const glm::vec3& want) {

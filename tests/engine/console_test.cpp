@@ -335,6 +335,35 @@ FAIL line 14: no log line contains "second shouts"
     EXPECT_EQ(engine::Random::range(1, 6), 1);
 }
 
+TEST_F(CommandLanguage, TheLogStaysBoundedAndExpectLogStillSeesTheWholeScene) {
+    using engine::LogLines;
+    const auto noise = [](std::size_t n, const std::string& what) {
+        for (std::size_t i = 0; i < n; ++i)
+            engine::Debug::log(what + " " + std::to_string(i));
+    };
+    noise(LogLines::kSceneLines + 5 * LogLines::kHistoryLines, "before any scene");
+    EXPECT_LE(engine::Debug::lines().kept(), LogLines::kSceneLines + LogLines::kHistoryLines);
+
+    std::ostringstream out, err;
+    engine::CommandRunner runner(out, err);
+    std::istringstream first("scene ConsoleWorld\ncall ConsoleProbe.Shout\n");
+    ASSERT_EQ(runner.runScript(first), 0) << err.str();
+    EXPECT_LE(engine::Debug::lines().kept(), LogLines::kHistoryLines + 10) << "the old scene's lines went";
+    // Far more lines than the history keeps, all in this scene.
+    noise(3 * LogLines::kHistoryLines, "in the scene");
+    std::istringstream second("expect log \"probe probe shouts\"\nexpect log \"in the scene 0\"\n"
+                              "expect log \"before any scene 1\"\n");
+    EXPECT_EQ(runner.runScript(second), 1);
+    EXPECT_EQ(out.str(), "FAIL line 3: no log line contains \"before any scene 1\"\n");
+
+    // Numbers taken before stay meaningful: a search from one sees what came after it.
+    const std::size_t mark = engine::Debug::lines().size();
+    engine::Debug::log("after the mark");
+    EXPECT_TRUE(engine::Debug::contains("after the mark", mark));
+    EXPECT_FALSE(engine::Debug::contains("in the scene 0", mark));
+    EXPECT_EQ(engine::Debug::lines()[mark].text, "after the mark");
+}
+
 // A wrong script exits 2 with the line named. Mistakes the whole-script check can see stop the run
 // before anything happens; others stop it where they are met.
 TEST_F(CommandLanguage, ScriptErrorsExitTwoAndNameTheLine) {

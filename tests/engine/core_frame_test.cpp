@@ -6,6 +6,9 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Service.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderService.h"
+#include "engine/ui/UIService.h"
 
 #include "tests/engine/Journal.h"
 
@@ -334,6 +337,137 @@ TEST_F(CoreFrame, HooksSkipDisabledBehavioursAndInactiveObjects) {
     engine.frame(0.02f);
     EXPECT_EQ(only({"FixedUpdate", "Update", "LateUpdate", "OnGUI"}),
               (Lines{"C FixedUpdate", "C Update", "C LateUpdate", "C OnGUI"}));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Which hooks a component is called for: those its class (or a base below Component) overrides.
+
+class OnlyLate : public engine::Behaviour {
+public:
+    void LateUpdate() override { note(objectName() + " LateUpdate"); }
+};
+class OnlyLateHeir : public OnlyLate {};
+class HiddenFixed : public engine::Behaviour {
+    // Not visible from outside the class: it counts as overridden.
+    void FixedUpdate() override { note(objectName() + " FixedUpdate"); }
+};
+class Idle : public engine::Behaviour {};
+
+struct HookCase {
+    const char* what;
+    std::uint8_t hooks;
+    std::uint8_t expected;
+};
+void PrintTo(const HookCase& c, std::ostream* os) {
+    *os << c.what;
+}
+class CoreFrameHooks : public ::testing::TestWithParam<HookCase> {};
+
+TEST_P(CoreFrameHooks, AreThoseTheClassOverrides) {
+    EXPECT_EQ(int(GetParam().hooks), int(GetParam().expected)) << GetParam().what;
+}
+
+using engine::Component;
+INSTANTIATE_TEST_SUITE_P(
+    Core, CoreFrameHooks,
+    ::testing::Values(HookCase{"none", Component::frameHooksOf<Idle>(), 0},
+                      HookCase{"one", Component::frameHooksOf<OnlyLate>(), Component::kLateUpdate},
+                      HookCase{"inherited", Component::frameHooksOf<OnlyLateHeir>(), Component::kLateUpdate},
+                      HookCase{"private", Component::frameHooksOf<HiddenFixed>(), Component::kFixedUpdate},
+                      HookCase{"all four", Component::frameHooksOf<FrameProbeLate>(),
+                               Component::kAllFrameHooks},
+                      HookCase{"the transform", Component::frameHooksOf<engine::Transform>(), 0}));
+
+TEST_F(CoreFrame, ComponentsAddedByClassNameGetTheHooksOfTheirClass) {
+    const engine::ClassInfo* cls = engine::Registry::instance().find("FrameProbeLate");
+    ASSERT_NE(cls, nullptr);
+    GameObject* n = GameObject::create("N");
+    Component* byName = n->addComponent(*cls);
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(int(byName->frameHooks()), int(Component::kAllFrameHooks));
+    EXPECT_EQ(int(makeProbe("P")->frameHooks()), int(Component::kAllFrameHooks));
+}
+
+TEST_F(CoreFrame, EachHookReachesOnlyItsOverridersInUpdateOrder) {
+    GameObject::create("L")->addComponent<OnlyLateHeir>();
+    GameObject::create("I")->addComponent<Idle>();
+    GameObject::create("H")->addComponent<HiddenFixed>();
+    GameObject::create("E")->addComponent<FrameProbeEarly>();
+    makeProbe("M");
+    engine.frame(0.02f);
+    journal().clear();
+    engine.frame(0.02f);
+    // E's class runs first (execution order -10); the others in the order they were made.
+    EXPECT_EQ(journal(), (Lines{"E FixedUpdate", "H FixedUpdate", "M FixedUpdate", "E Update", "M Update",
+                                "E LateUpdate", "L LateUpdate", "M LateUpdate", "E OnGUI", "M OnGUI"}));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Services run in the order declared in ServiceOrder.h, whatever order they come in.
+
+class EarlyService : public engine::EngineService {
+public:
+    std::function<void()> onFirstInput;
+    void onInput() override {
+        note("early Input");
+        if (auto f = std::exchange(onFirstInput, nullptr)) f();
+    }
+};
+class LateService : public engine::EngineService {
+public:
+    void onInput() override { note("late Input"); }
+};
+class UnlistedService : public engine::EngineService {
+public:
+    void onInput() override { note("unlisted Input"); }
+};
+class BetweenService : public engine::EngineService {
+public:
+    void onInput() override { note("between Input"); }
+};
+class FirstService : public engine::EngineService {
+public:
+    void onInput() override { note("first Input"); }
+};
+
+} // namespace
+
+namespace engine {
+template <> inline constexpr int kServiceRank<FirstService> = -5;
+template <> inline constexpr int kServiceRank<EarlyService> = 1;
+template <> inline constexpr int kServiceRank<BetweenService> = 45;
+template <> inline constexpr int kServiceRank<LateService> = 999;
+} // namespace engine
+
+namespace {
+
+TEST_F(CoreFrame, ServicesRunInTheDeclaredOrderWhateverOrderTheyWereAddedIn) {
+    auto& unlisted = engine.addService<UnlistedService>();
+    auto& late = engine.addService<LateService>();
+    auto& physics = engine.ensureService<engine::PhysicsWorld>();
+    auto& ui = engine.ensureService<engine::UIService>();
+    auto& early = engine.addService<EarlyService>();
+    auto& render = engine.ensureService<engine::RenderService>();
+    const std::vector<const engine::EngineService*> declared{&render,  &early, &ui,
+                                                             &physics, &late,  &unlisted};
+    EXPECT_EQ(engine.services(), declared);
+
+    engine.frame(0.02f);
+    EXPECT_EQ(only({"Input"}), (Lines{"early Input", "late Input", "unlisted Input"}));
+}
+
+TEST_F(CoreFrame, AServiceAddedDuringAPassRunsInItOnlyIfItComesAfterTheRunningOne) {
+    engine.addService<LateService>();
+    auto& early = engine.addService<EarlyService>();
+    early.onFirstInput = [this] {
+        engine.addService<FirstService>();   // ahead of the running one: from the next pass on
+        engine.addService<BetweenService>(); // behind it: already in this pass
+    };
+    engine.frame(0.02f);
+    EXPECT_EQ(journal(), (Lines{"early Input", "between Input", "late Input"}));
+    journal().clear();
+    engine.frame(0.02f);
+    EXPECT_EQ(journal(), (Lines{"first Input", "early Input", "between Input", "late Input"}));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -388,6 +388,105 @@ TEST_F(CoreObject, SetParentKeepsTheWorldPoseUnlessTold) {
     EXPECT_EQ(parent->transform().childCount(), 1u);
 }
 
+// The pose of every node of a chain as a fresh walk from the root computes it, to hold the cached one to.
+glm::mat4 chainMatrix(const Transform& t) {
+    return t.parent() ? chainMatrix(*t.parent()) * t.localMatrix() : t.localMatrix();
+}
+
+glm::quat chainRotation(const Transform& t) {
+    return t.parent() ? chainRotation(*t.parent()) * t.localRotation() : t.localRotation();
+}
+glm::vec3 chainScale(const Transform& t) {
+    return t.parent() ? chainScale(*t.parent()) * t.localScale() : t.localScale();
+}
+
+struct PoseChange {
+    const char* what;
+    std::function<void(Transform& root, Transform& middle, Transform& leaf, Transform& elsewhere)> act;
+};
+
+TEST_F(CoreObject, CachedWorldPosesFollowEveryChangeAboveThem) {
+    Transform& root = GameObject::create("Root")->transform();
+    Transform& middle = GameObject::create("Middle", &root)->transform();
+    Transform& leaf = GameObject::create("Leaf", &middle)->transform();
+    Transform& elsewhere = GameObject::create("Elsewhere")->transform();
+    root.setPosition({1, 2, 3});
+    middle.setLocalPosition({0, 1, 0});
+    middle.setLocalEulerAngles({0, 45, 0});
+    leaf.setLocalPosition({0, 0, 2});
+    elsewhere.setPosition({-4, 0, 0});
+    elsewhere.setLocalEulerAngles({0, 0, 30});
+
+    const std::vector<PoseChange> changes{
+        {"the root moves",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.setPosition({5, 0, 0});
+         }},
+        {"the root turns",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.rotate({0, 30, 0});
+         }},
+        {"the root grows",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.setLocalScale({2, 1, 3});
+         }},
+        {"the middle moves",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.translate({1, 0, 0}, engine::Space::World);
+         }},
+        {"the middle turns",
+         [](Transform&, Transform& m, Transform&, Transform&) { m.setRotation(euler(10, 0, 0)); }},
+        {"the leaf moves under another parent",
+         [](Transform&, Transform&, Transform& l, Transform& e) { l.setParent(&e, false); }},
+        {"its new parent moves",
+         [](Transform&, Transform&, Transform&, Transform& e) {
+             e.setPosition({0, 7, 0});
+         }},
+        {"the leaf goes back, keeping its world pose",
+         [](Transform&, Transform& m, Transform& l, Transform&) { l.setParent(&m); }},
+        {"the leaf becomes a root",
+         [](Transform&, Transform&, Transform& l, Transform&) { l.setParent(nullptr); }},
+    };
+    for (const PoseChange& c : changes) {
+        // Read first, so that what is checked after the change is what the cache made of it.
+        (void)leaf.position();
+        const std::uint64_t stampBefore = leaf.worldStamp();
+        EXPECT_EQ(leaf.worldStamp(), stampBefore) << "reading moves nothing: " << c.what;
+        c.act(root, middle, leaf, elsewhere);
+        const glm::mat4 fresh = chainMatrix(leaf);
+        expectNear(leaf.position(), glm::vec3(fresh[3]), c.what);
+        expectNear(leaf.transformPoint({1, 2, 3}), glm::vec3(fresh * glm::vec4(1, 2, 3, 1)), c.what);
+        expectSameRotation(leaf.rotation(), chainRotation(leaf), c.what);
+        expectNear(leaf.lossyScale(), chainScale(leaf), c.what);
+        EXPECT_NE(leaf.worldStamp(), stampBefore) << c.what;
+    }
+    // A change beside the leaf, not above it, leaves its stamp alone.
+    const std::uint64_t stamp = leaf.worldStamp();
+    elsewhere.setPosition({9, 9, 9});
+    EXPECT_EQ(leaf.worldStamp(), stamp);
+}
+
+TEST_F(CoreObject, ActiveInHierarchyFollowsSetActiveAndReparenting) {
+    GameObject* top = GameObject::create("Top");
+    GameObject* mid = GameObject::create("Mid", &top->transform());
+    GameObject* low = GameObject::create("Low", &mid->transform());
+    GameObject* other = GameObject::create("Other");
+    top->setActive(false);
+    EXPECT_FALSE(low->activeInHierarchy());
+    EXPECT_FALSE(mid->activeInHierarchy());
+    low->transform().setParent(&other->transform());
+    EXPECT_TRUE(low->activeInHierarchy()) << "out from under the inactive top";
+    other->setActive(false);
+    EXPECT_FALSE(low->activeInHierarchy());
+    low->transform().setParent(&mid->transform());
+    top->setActive(true);
+    EXPECT_TRUE(low->activeInHierarchy());
+    mid->setActive(false);
+    EXPECT_TRUE(top->activeInHierarchy());
+    EXPECT_FALSE(low->activeInHierarchy());
+    EXPECT_FALSE(low->getComponentInChildren<Transform>()) << "searches see it inactive too";
+}
+
 struct EulerCase {
     glm::vec3 degrees;  // as set
     glm::vec3 readBack; // as read, in [0, 360)

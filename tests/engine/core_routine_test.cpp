@@ -41,6 +41,19 @@ DT_REGISTER(RoutineProbe, engine::Behaviour) {
     c.op("Ping", &RoutineProbe::Ping).op("Pong", &RoutineProbe::Pong);
 }
 
+// Its Ping cancels every call scheduled on the victim.
+class CancellingProbe : public RoutineProbe {
+public:
+    RoutineProbe* victim = nullptr;
+    void Ping() {
+        note(objectName() + " cancels" + frameTag());
+        victim->cancelInvoke();
+    }
+};
+DT_REGISTER(CancellingProbe, RoutineProbe) {
+    c.op("Ping", &CancellingProbe::Ping);
+}
+
 // Notes `label @frame` every frame, forever.
 engine::Routine ticker(std::string label) {
     for (;;) {
@@ -409,6 +422,53 @@ INSTANTIATE_TEST_SUITE_P(
         InvokeEndCase{"cancel all of one component",
                       [](RoutineProbe& o, RoutineProbe&) { o.cancelInvoke(); },
                       {"S Ping @3"}}));
+
+TEST_F(CoreRoutine, ACallReArmedEveryFrameFiresOnceItIsLeftAlone) {
+    // A weapon that keeps spinning while the trigger is held: stop in 0.25 s, unless asked again.
+    int rearms = 5;
+    probe->onUpdate = [&] {
+        if (rearms-- <= 0) return;
+        probe->cancelInvoke("Ping");
+        probe->invoke("Ping", 0.25f);
+        EXPECT_TRUE(probe->isInvoking("Ping"));
+    };
+    frames(10);
+    // Re-armed last in frame 5's Update (at 0.5 s), due at 0.75 s: in frame 8 (frames of 0.1 s).
+    EXPECT_EQ(journal(), Lines{"R Ping @8"});
+    EXPECT_FALSE(probe->isInvoking("Ping"));
+}
+
+TEST_F(CoreRoutine, CallsCancelledFarAheadDoNotDelayOrDisturbTheOthers) {
+    auto* other = GameObject::create("S")->addComponent<RoutineProbe>();
+    other->invoke("Pong", 0.25f);
+    // Many calls scheduled far ahead and cancelled at once, then one kept.
+    for (int i = 0; i < 500; ++i) {
+        probe->invoke("Ping", 100.0f + static_cast<float>(i));
+        probe->cancelInvoke("Ping");
+    }
+    probe->invoke("Ping", 0.15f);
+    probe->invoke("Pong", 0.15f);
+    EXPECT_TRUE(other->isInvoking("Pong"));
+    EXPECT_FALSE(other->isInvoking("Ping"));
+    frames(4);
+    // Due at once, the first scheduled runs first.
+    EXPECT_EQ(journal(), (Lines{"R Ping @2", "R Pong @2", "S Pong @3"}));
+    EXPECT_FALSE(probe->isInvoking(""));
+}
+
+TEST_F(CoreRoutine, ACallDueThisFrameStillRunsWhenAnEarlierOneCancelsIt) {
+    // Every call due in a frame leaves the schedule before the first of them runs; a later frame's
+    // call is cancelled as asked.
+    auto* canceller = GameObject::create("C")->addComponent<CancellingProbe>();
+    auto* victim = GameObject::create("V")->addComponent<RoutineProbe>();
+    canceller->victim = victim;
+    canceller->invoke("Ping", 0.05f);
+    victim->invoke("Ping", 0.08f);
+    victim->invoke("Pong", 0.15f);
+    canceller->invoke("Ping", 0.12f);
+    frames(3);
+    EXPECT_EQ(journal(), (Lines{"C cancels @1", "V Ping @1", "C cancels @2"}));
+}
 
 TEST_F(CoreRoutine, InvokeOfAnUnknownOperationIsReported) {
     const auto from = engine::Debug::lines().size();

@@ -42,6 +42,8 @@ public:
         bool raycastable; // a touch target not under a group that lets touches through
     };
     std::vector<Entry> collect() const;
+    // The same into a list the caller keeps, so a frame allocates nothing.
+    void collectInto(std::vector<Entry>& out) const;
 
     Graphic* raycast(glm::vec2 screenPoint) const;
     // The button a touch on this graphic reaches: the nearest live one on it or its ancestors.
@@ -57,13 +59,20 @@ private:
         Ref<Button> button;
         bool over; // still over its button; once off, the press is lost
     };
-    std::vector<Ref<Canvas>> rootsInOrder() const;
+    void rootsInOrder(std::vector<Canvas*>& out) const;
     void produce();
 
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Button>> buttons_;
     std::vector<Press> presses_;
     std::shared_ptr<void> producer_;
+    // Lists kept from frame to frame: the walks below reuse them instead of allocating.
+    mutable std::vector<Canvas*> roots_;
+    mutable std::vector<Entry> raycastEntries_;
+    std::vector<Entry> inputEntries_;
+    std::vector<Entry> drawEntries_;
+    std::vector<std::pair<const Graphic*, glm::vec4>> tints_; // by graphic; the last button's wins
+    std::vector<Ref<Button>> clicked_;
 };
 
 } // namespace engine
