@@ -6,9 +6,9 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Service.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderService.h"
-#include "engine/ui/UIService.h"
 
 #include "tests/engine/Journal.h"
 
@@ -445,10 +445,10 @@ TEST_F(CoreFrame, ServicesRunInTheDeclaredOrderWhateverOrderTheyWereAddedIn) {
     auto& unlisted = engine.addService<UnlistedService>();
     auto& late = engine.addService<LateService>();
     auto& physics = engine.ensureService<engine::PhysicsWorld>();
-    auto& ui = engine.ensureService<engine::UIService>();
+    auto& nav = engine.ensureService<engine::NavMesh>();
     auto& early = engine.addService<EarlyService>();
     auto& render = engine.ensureService<engine::RenderService>();
-    const std::vector<const engine::EngineService*> declared{&render,  &early, &ui,
+    const std::vector<const engine::EngineService*> declared{&render,  &early, &nav,
                                                              &physics, &late,  &unlisted};
     EXPECT_EQ(engine.services(), declared);
 
