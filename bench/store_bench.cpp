@@ -37,7 +37,8 @@ constexpr std::array<const char*, 12> kIntKeys = {
 
 // `writes` calls of the store's setters, `perFrame` of them at the start of each 60 Hz frame (0: all
 // back to back, which no game does but which leaves a background checkpoint no pause to finish in).
-void runWrites(benchmark::State& state, int writes, int perFrame) {
+// The rest of a frame is slept through or, like a game thread busy updating and drawing, spun through.
+void runWrites(benchmark::State& state, int writes, int perFrame, bool sleeps) {
     const fs::path dir = fs::temp_directory_path() / ("downtown-store-bench-" + std::to_string(::getpid()));
     const auto frame = std::chrono::microseconds(16667);
     std::vector<double> latency;
@@ -54,7 +55,11 @@ void runWrites(benchmark::State& state, int writes, int perFrame) {
         auto nextFrame = Clock::now();
         for (int i = 0; i < writes; ++i) {
             if (perFrame > 0 && i % perFrame == 0) {
-                std::this_thread::sleep_until(nextFrame);
+                if (sleeps)
+                    std::this_thread::sleep_until(nextFrame);
+                else
+                    while (Clock::now() < nextFrame) {
+                    }
                 nextFrame += frame;
             }
             // Every value differs from the stored one, so every call is a real commit.
@@ -93,13 +98,18 @@ void runWrites(benchmark::State& state, int writes, int perFrame) {
 }
 
 void StoreWritesBackToBack(benchmark::State& state) {
-    runWrites(state, int(state.range(0)), 0);
+    runWrites(state, int(state.range(0)), 0, false);
 }
 BENCHMARK(StoreWritesBackToBack)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void StoreWritesPerFrame(benchmark::State& state) {
-    runWrites(state, int(state.range(0)), int(state.range(1)));
+    runWrites(state, int(state.range(0)), int(state.range(1)), state.range(2) != 0);
 }
-BENCHMARK(StoreWritesPerFrame)->Args({20000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
+// Arguments: writes, writes per frame, whether the thread sleeps between frames.
+BENCHMARK(StoreWritesPerFrame)
+    ->Args({20000, 20, 1})
+    ->Args({20000, 20, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
