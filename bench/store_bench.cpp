@@ -85,6 +85,17 @@ void runWrites(benchmark::State& state, int writes, int perFrame, bool sleeps) {
         store.reset();
         state.counters["close_ms"] = ms(Clock::now() - start);
 
+        if (perFrame > 0) {
+            // The first write of a frame is the first in a while, which is what a game's writes are.
+            std::vector<double> first, rest;
+            for (std::size_t i = 0; i < latency.size(); ++i)
+                (i % std::size_t(perFrame) == 0 ? first : rest).push_back(latency[i]);
+            std::sort(first.begin(), first.end());
+            std::sort(rest.begin(), rest.end());
+            state.counters["first_in_frame_p50_ms"] = first[first.size() / 2];
+            state.counters["first_in_frame_p99_ms"] = first[std::size_t(0.99 * double(first.size() - 1))];
+            state.counters["rest_of_frame_p99_ms"] = rest[std::size_t(0.99 * double(rest.size() - 1))];
+        }
         std::sort(latency.begin(), latency.end());
         const auto at = [&](double q) { return latency[std::size_t(q * double(latency.size() - 1))]; };
         state.counters["write_p50_ms"] = at(0.50);
