@@ -38,7 +38,8 @@ public:
     // Asks for a pass. Cheap enough to call after every commit: it never waits for a pass, and takes
     // the lock only when no pass is already asked for.
     void request();
-    // Called by the writer before a write: waits for one pass when the log has outgrown kWaitFrames.
+    // Called by the writer before a write: waits for one pass when the log has outgrown kWaitFrames,
+    // which only a writer that leaves a pass no pause to finish in makes it do.
     void keepUp() {
         if (!mustWait_) return;
         mustWait_ = false;
@@ -77,7 +78,6 @@ private:
     bool waitedThisRound_ = false;
     std::atomic<std::uint64_t> commits_{0};
     std::atomic<bool> asked_{false};
-
     std::atomic<bool> hasProblem_{false};
     std::thread thread_; // last, so that everything it uses exists before it starts
 };
