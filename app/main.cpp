@@ -97,8 +97,6 @@ int run(const app::Options& o) {
         std::cerr << "downtown: --screenshot: " << render->lastScreenshotError() << std::endl;
         code = code == 0 ? 1 : code;
     }
-    // A quiet moment: fold the write-ahead log into the database before leaving.
-    engine::Prefs::store().checkpoint();
     return code;
 }
 

@@ -1,14 +1,17 @@
 #include "engine/store/ProgressStore.h"
 
 #include "engine/core/Debug.h"
+#include "engine/store/detail/CheckpointWorker.h"
 #include "engine/store/detail/SqliteHandle.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace engine {
@@ -20,7 +23,11 @@ namespace {
 constexpr int kFormatVersion = 1;
 // Another copy of the game or a tool may hold the write lock for a moment; wait that long, not a frame's
 // worth of seconds.
-constexpr int kBusyTimeoutMs = 200;
+constexpr auto kBusyTimeout = std::chrono::milliseconds(200);
+// The checkpoint worker holds the write lock while it starts the log over, for one flush of the log's
+// header (a fraction of a millisecond on an idle disk); a write that finds it taken retries at once for
+// this long before it starts sleeping between tries.
+constexpr auto kBusySpin = std::chrono::milliseconds(2);
 // Files SQLite keeps beside the database; they belong to it and move with it.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
@@ -94,13 +101,33 @@ struct ProgressStoreState {
     sqlite::Statement write;
     sqlite::Statement removeAll;
     sqlite::Statement listKeys;
+    // Null for a store in memory or a file without a log. Declared after the connection so that it
+    // stops first: with its own connection closed, closing this one, the last, folds what is left of
+    // the log into the file and removes the log.
+    std::unique_ptr<CheckpointWorker> checkpointer;
+    std::chrono::steady_clock::time_point busySince;
     bool persistent = false;
     bool failing = false;
 };
 } // namespace detail
 
 namespace {
+using detail::CheckpointWorker;
 using detail::ProgressStoreState;
+
+// SQLite's own busy handler sleeps a whole millisecond before its first retry.
+int waitForLock(void* state, int attempt) {
+    auto& since = static_cast<ProgressStoreState*>(state)->busySince;
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) since = now;
+    const auto waited = now - since;
+    if (waited >= kBusyTimeout) return 0;
+    if (waited < kBusySpin)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
 
 struct Attempt {
     std::unique_ptr<ProgressStoreState> state;
@@ -118,7 +145,7 @@ Attempt connect(const std::string& path, bool persistent, const fs::path& file) 
     sqlite::Result r = sqlite::openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, state->db);
     if (!r.ok()) return fail(std::move(r));
     sqlite3* db = state->db.get();
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, waitForLock, state.get());
 
     // A file of garbage only shows itself on the first read, so read every page once up front: a store
     // that breaks halfway through a run would lose the writes after the break.
@@ -144,6 +171,7 @@ Attempt connect(const std::string& path, bool persistent, const fs::path& file) 
     if (version > kFormatVersion)
         return fail({SQLITE_ERROR, "it was written in format " + std::to_string(version) +
                                        ", newer than this build's " + std::to_string(kFormatVersion)});
+    bool wal = false;
     if (persistent) {
         // A write must outlive the process being killed at any moment after it returned. In WAL mode a
         // commit is appended to the log with write() before it returns, so once it has returned it sits
@@ -155,16 +183,16 @@ Attempt connect(const std::string& path, bool persistent, const fs::path& file) 
         const int rc = sqlite3_step(mode.get());
         if (rc != SQLITE_ROW) return fail(sqlite::lastError(db, rc));
         const auto* chosen = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
-        if (!chosen || std::string_view(chosen) != "wal")
+        wal = chosen && std::string_view(chosen) == "wal";
+        if (!wal)
             Debug::logWarning("Saved progress " + quoted(file) +
                               " cannot use a write-ahead log here; writes will be slower");
     }
-    // Automatic checkpoints would run inside whichever write crosses the threshold, i.e. in a frame;
-    // checkpoint() runs them at quiet moments instead. The log grows between those by a page per write,
-    // which at a few writes per mission stays small. After a checkpoint the log is reused from its start
-    // but keeps its size on disk, hence the size limit.
+    // SQLite's own checkpoints would run inside whichever write crosses the threshold, i.e. in a frame,
+    // and wait there for two disk flushes; a worker thread runs them instead (see below). A log that has
+    // been copied whole is reused from its start but keeps its size on disk, hence the size limit.
     r = sqlite::exec(db, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0; "
-                         "PRAGMA journal_size_limit=1048576");
+                         "PRAGMA journal_size_limit=6291456");
     if (!r.ok()) return fail(std::move(r));
 
     {
@@ -196,6 +224,19 @@ Attempt connect(const std::string& path, bool persistent, const fs::path& file) 
     };
     for (const auto& [stmt, sql] : statements)
         if (r = sqlite::prepare(db, sql, *stmt); !r.ok()) return fail(std::move(r));
+
+    // Last, so that no failed attempt starts a thread.
+    if (wal) {
+        std::string why;
+        state->checkpointer = CheckpointWorker::start(path, db, why);
+        if (!state->checkpointer) {
+            // Still bounded, at the price of a write now and then waiting for the copy.
+            sqlite3_wal_autocheckpoint(db, CheckpointWorker::kPassFrames);
+            Debug::logWarning("Saved progress " + quoted(file) +
+                              " cannot be checkpointed in the background (" + why +
+                              "); some writes will wait for it");
+        }
+    }
     return {std::move(state), {}};
 }
 
@@ -227,14 +268,24 @@ Stored readValue(ProgressStoreState& s, std::string_view key, const fs::path& fi
     return out;
 }
 
+// The worker cannot write to the debug log itself; its troubles surface on the game thread.
+void relayCheckpointProblems(ProgressStoreState& s, const fs::path& file) {
+    if (!s.checkpointer) return;
+    if (auto problem = s.checkpointer->takeProblem())
+        Debug::logWarning("Could not checkpoint saved progress " + quoted(file) + ": " + *problem +
+                          " (the writes are safe in its log; repeats are not logged until it works again)");
+}
+
 template <class Bind>
 void writeValue(ProgressStoreState& s, std::string_view key, const fs::path& file, Bind bind) {
+    if (s.checkpointer) s.checkpointer->keepUp();
     sqlite::StatementUse use(s.write.get());
     bindKey(use.get(), key);
     bind(use.get());
     // The game does not look at write failures, so the log is the only place one can show.
     report(s, sqlite3_step(use.get()),
            [&] { return "Could not save \"" + std::string(key) + "\" to " + quoted(file); });
+    relayCheckpointProblems(s, file);
 }
 
 } // namespace
@@ -244,7 +295,9 @@ ProgressStore::ProgressStore(fs::path file) : file_(std::move(file)) {
 }
 
 ProgressStore::~ProgressStore() {
-    checkpoint();
+    if (!state_ || !state_->checkpointer) return;
+    state_->checkpointer->stop();
+    relayCheckpointProblems(*state_, file_);
 }
 
 void ProgressStore::open() {
@@ -325,20 +378,16 @@ bool ProgressStore::hasKey(std::string_view key) const {
 
 void ProgressStore::deleteAll() {
     if (!state_) return;
+    if (state_->checkpointer) state_->checkpointer->keepUp();
     sqlite::StatementUse use(state_->removeAll.get());
     report(*state_, sqlite3_step(use.get()),
            [&] { return "Could not clear saved progress " + quoted(file_); });
 }
 
 void ProgressStore::checkpoint() {
-    if (!state_ || !state_->persistent) return;
-    // PASSIVE takes no lock that a reader or writer would wait on; whatever it cannot copy now is
-    // copied at the next quiet moment.
-    const int rc =
-        sqlite3_wal_checkpoint_v2(state_->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        Debug::logWarning("Could not checkpoint saved progress " + quoted(file_) + ": " +
-                          sqlite::lastError(state_->db.get(), rc).message);
+    if (!state_ || !state_->checkpointer) return;
+    relayCheckpointProblems(*state_, file_);
+    state_->checkpointer->request();
 }
 
 const fs::path& ProgressStore::file() const {

@@ -1,6 +1,7 @@
 #pragma once
 // One SQLite database file of named int and float values: the player's progress that outlives a run.
-// Every write is on disk (in the OS's hands) when it returns; there is nothing to flush.
+// Every write is on disk (in the OS's hands) when it returns; there is nothing to flush. A worker thread
+// keeps the write-ahead log short, so no write waits for a checkpoint.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,8 +30,9 @@ public:
     bool hasKey(std::string_view key) const;
     void deleteAll();
 
-    // Folds the write-ahead log back into the database. Cheap when nothing is pending; meant for quiet
-    // moments such as a scene load, never mid-frame.
+    // Asks for the write-ahead log to be folded back into the database now rather than when it next
+    // grows past its threshold. Returns at once: a worker thread does the copy, so a quiet moment such
+    // as a scene load can ask without costing a frame.
     void checkpoint();
 
     const std::filesystem::path& file() const;

@@ -1,6 +1,7 @@
 #pragma once
-// Folds the saved progress store's write-ahead log into its file while a scene loads: a moment when a
-// few milliseconds of disk work cost no frame the player sees.
+// Asks for the saved progress store's write-ahead log to be folded into its file while a scene loads,
+// so that the log is short when play starts. The store's worker thread does the disk work; the ask
+// itself returns at once.
 #include "engine/core/Service.h"
 #include "engine/store/Prefs.h"
 
