@@ -6,15 +6,21 @@
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
+thread_local bench::AllocTrap* trap = nullptr;
+
+void count(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (trap) trap->note(size);
+}
 
 void* allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    count(size);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    count(size);
     const auto a = static_cast<std::size_t>(align);
     // aligned_alloc wants a size that is a multiple of the alignment.
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
@@ -25,6 +31,13 @@ void* allocateAligned(std::size_t size, std::align_val_t align) {
 namespace bench {
 std::uint64_t AllocCounter::count() {
     return allocations.load(std::memory_order_relaxed);
+}
+
+AllocTrap::AllocTrap() : outer_(trap) {
+    trap = this;
+}
+AllocTrap::~AllocTrap() {
+    trap = outer_;
 }
 } // namespace bench
 
