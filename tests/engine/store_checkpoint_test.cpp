@@ -5,6 +5,8 @@
 #include "engine/store/Prefs.h"
 #include "engine/store/ProgressStore.h"
 
+#include "tests/engine/StoreFolder.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -214,23 +216,9 @@ Inspection inspect(const fs::path& file) {
     return out;
 }
 
-class StoreCheckpointTest : public ::testing::Test {
+class StoreCheckpointTest : public engine_test::StoreFolder {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("downtown-checkpoint-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        Prefs::close();
-        fs::remove_all(dir_);
-    }
-    fs::path db() const { return dir_ / "progress.db"; }
-    fs::path wal() const { return dir_ / "progress.db-wal"; }
-
-    fs::path dir_;
+    StoreCheckpointTest() : StoreFolder("downtown-checkpoint-") {}
 };
 
 TEST_F(StoreCheckpointTest, LogStaysShortWhateverTheNumberOfWrites) {

@@ -1,7 +1,9 @@
 #include "engine/core/Debug.h"
 #include "engine/store/Prefs.h"
+
 #include "engine/store/ProgressStore.h"
 #include "engine/store/SqlDatabase.h"
+#include "tests/engine/StoreFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,21 +66,9 @@ private:
     std::optional<std::string> old_;
 };
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public engine_test::StoreFolder {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("downtown-store-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        Prefs::close();
-        fs::remove_all(dir_);
-    }
-
-    fs::path db() const { return dir_ / "progress.db"; }
+    StoreTest() : StoreFolder("downtown-store-") {}
 
     // Moved-aside copies of a damaged store, without SQLite's companion files.
     std::set<fs::path> asideFiles() const {
@@ -91,8 +81,6 @@ protected:
         }
         return out;
     }
-
-    fs::path dir_;
 };
 
 bool errorSince(std::size_t from) {
