@@ -72,13 +72,15 @@ void buildBlock(int colliders) {
 
 // Straight down onto the box at the origin, or down the gap beside it (a miss); both 10 m long, so
 // Bullet's own cost is the same whatever the size of the block.
+constexpr int kSettleFrames = 50;
 constexpr glm::vec3 kHitOrigin{0, 5, 0};
 constexpr glm::vec3 kMissOrigin{2, 5, 2};
 
 void BM_RaycastStatic(benchmark::State& state) {
     engine::Engine e;
     buildBlock(static_cast<int>(state.range(0)));
-    e.frame(0.02f);
+    for (int i = 0; i < kSettleFrames; ++i)
+        e.frame(0.02f);
     const glm::vec3 origin = state.range(1) ? kHitOrigin : kMissOrigin;
     for (auto _ : state)
         benchmark::DoNotOptimize(engine::Physics::raycast(origin, {0, -1, 0}, 10));
@@ -93,7 +95,8 @@ BENCHMARK(BM_RaycastStatic)
 void BM_SphereCastStatic(benchmark::State& state) {
     engine::Engine e;
     buildBlock(static_cast<int>(state.range(0)));
-    e.frame(0.02f);
+    for (int i = 0; i < kSettleFrames; ++i)
+        e.frame(0.02f);
     const glm::vec3 origin = state.range(1) ? kHitOrigin : kMissOrigin;
     for (auto _ : state)
         benchmark::DoNotOptimize(engine::Physics::sphereCast(origin, 0.3f, {0, -1, 0}, 10));

@@ -78,6 +78,18 @@ public:
     }
     bool isChildOf(const Transform& ancestor) const;
 
+    // One system that mirrors world poses (physics) may listen to a transform, to learn what moved
+    // without scanning everything: it hears every change of this transform's own local pose or parent.
+    // The world poses below change with it; the listener finds those itself.
+    struct PoseListener {
+        virtual void poseChanged(Transform& t) = 0;
+
+    protected:
+        ~PoseListener() = default;
+    };
+    PoseListener* poseListener() const { return poseListener_; }
+    void setPoseListener(PoseListener* listener) { poseListener_ = listener; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -86,7 +98,11 @@ private:
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::uint64_t stamp_ = nextStamp();
-    void touch() { stamp_ = nextStamp(); }
+    PoseListener* poseListener_ = nullptr;
+    void touch() {
+        stamp_ = nextStamp();
+        if (poseListener_) poseListener_->poseChanged(*this);
+    }
     static std::uint64_t nextStamp() {
         static std::uint64_t clock = 0;
         return ++clock;

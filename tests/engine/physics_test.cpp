@@ -469,3 +469,103 @@ TEST(Physics, ConsoleReadsBodyAndColliderFields) {
     ASSERT_NE(reg.find("BoxCollider"), nullptr);
     EXPECT_NE(reg.find("BoxCollider")->findField("size"), nullptr);
 }
+
+TEST(Physics, QueriesBetweenStepsSeeEveryWayAColliderMoves) {
+    // root -> holder -> target (a 1 m box 5 m ahead); `other` is a bare object off to the side.
+    enum class Body { None, OnTarget, OnHolder };
+    struct Scene {
+        GameObject *root, *holder, *target, *other;
+    };
+    struct Case {
+        const char* name;
+        Body body;
+        void (*move)(Scene&);
+        float hitX;  // where a ray along +z meets the box after the move
+        float missX; // where it no longer does
+    };
+    const Case cases[] = {
+        {"its own transform", Body::None,
+         [](Scene& s) {
+             s.target->transform().setPosition({3, 0, 5});
+         },
+         3, 0},
+        {"its parent", Body::None,
+         [](Scene& s) {
+             s.holder->transform().setPosition({3, 0, 0});
+         },
+         3, 0},
+        {"its grandparent", Body::None,
+         [](Scene& s) {
+             s.root->transform().setPosition({3, 0, 0});
+         },
+         3, 0},
+        {"a parent's scale", Body::None,
+         [](Scene& s) {
+             s.holder->transform().setLocalScale({4, 1, 1});
+         },
+         1.5f, -3},
+        {"a new parent that then moves", Body::None,
+         [](Scene& s) {
+             s.target->transform().setParent(&s.other->transform());
+             Physics::raycast({0, 0, -1}, {0, 0, 1}); // the world takes the new parent in
+             s.other->transform().setPosition({13, 0, 0});
+         },
+         3, 0},
+        {"its old parent, which no longer carries it", Body::None,
+         [](Scene& s) {
+             s.target->transform().setParent(&s.other->transform());
+             s.holder->transform().setPosition({3, 0, 0});
+         },
+         0, 3},
+        {"a new parent, after the old one is gone", Body::None,
+         [](Scene& s) {
+             s.target->transform().setParent(&s.other->transform());
+             engine::destroy(s.holder);
+             engine::Engine::current().frame(kStep);
+             s.other->transform().setPosition({13, 0, 0});
+         },
+         3, 0},
+        {"its place on the body it rides", Body::OnHolder,
+         [](Scene& s) {
+             s.target->transform().setLocalPosition({3, 0, 5});
+         },
+         3, 0},
+        {"the body it rides, moved by code", Body::OnHolder,
+         [](Scene& s) {
+             s.holder->transform().setPosition({3, 0, 0});
+         },
+         3, 0},
+        {"its kinematic body's movePosition", Body::OnTarget,
+         [](Scene& s) {
+             s.target->getComponent<Rigidbody>()->movePosition({3, 0, 5});
+         },
+         3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine e;
+        Scene s;
+        s.root = GameObject::create("root");
+        s.holder = GameObject::create("holder", &s.root->transform());
+        s.other = GameObject::create("other");
+        s.other->transform().setPosition({10, 0, 0});
+        s.target = box("target", {0, 0, 5}, {1, 1, 1});
+        s.target->transform().setParent(&s.holder->transform());
+        if (c.body != Body::None) {
+            auto* carrier = c.body == Body::OnTarget ? s.target : s.holder;
+            carrier->addComponent<Rigidbody>()->setIsKinematic(true);
+        }
+        auto hitsAt = [](float x) {
+            auto hit = Physics::raycast({x, 0, -1}, {0, 0, 1}, 20);
+            return hit && hit->collider->gameObject().name() == "target";
+        };
+        run(e, 2);
+        ASSERT_TRUE(hitsAt(0));
+        c.move(s);
+        EXPECT_TRUE(hitsAt(c.hitX)) << "before the next step";
+        EXPECT_FALSE(hitsAt(c.missX)) << "before the next step";
+        run(e, 2);
+        EXPECT_TRUE(hitsAt(c.hitX)) << "after steps";
+        EXPECT_FALSE(hitsAt(c.missX)) << "after steps";
+    }
+}
