@@ -4,13 +4,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletState.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/PoseWatcher.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <map>
-#include <unordered_map>
 
 namespace engine {
 
@@ -113,24 +113,11 @@ struct PhysicsWorld::Impl {
     Filter filter;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-    // A transform with registered colliders or bodies at or below it. It listens to the transform, so a
-    // move of the transform (or of an ancestor, which has a watch too) lists it for the next sync, and the
-    // sync looks at what sits below the listed watches only.
-    struct Watch final : Transform::PoseListener {
-        Impl* world = nullptr;
-        Transform* transform = nullptr;
-        Transform* parent = nullptr;      // the parent whose chain `count` was added along
-        int count = 0;                    // registered colliders and bodies at or below
-        std::vector<Collider*> colliders; // the registered ones on this transform itself
-        std::vector<Rigidbody*> bodies;
-        bool listed = false;
-        void poseChanged(Transform& t) override { world->touched(*this, t); }
-    };
-
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
-    std::unordered_map<const Transform*, std::unique_ptr<Watch>> watches;
-    std::vector<Watch*> touchedWatches;
+    PoseWatcher poses;
+    std::vector<Collider*> posedColliders; // reused by every sync, as told by `poses`
+    std::vector<Rigidbody*> posedBodies;
     // What the next sync brings over: rebuilt (dirty) and moved colliders and bodies.
     std::vector<Collider*> dirtyColliders, movedColliders;
     std::vector<Rigidbody*> dirtyBodies, movedBodies;
@@ -245,85 +232,6 @@ struct PhysicsWorld::Impl {
     template <class T> static void unlist(std::vector<T*>& list, T* x, bool& flag) {
         if (flag) std::erase(list, x);
         flag = false;
-    }
-
-    // --- watches ---
-
-    Watch* watchOf(const Transform& t) const {
-        auto* w = dynamic_cast<Watch*>(t.poseListener());
-        return w && w->world == this ? w : nullptr;
-    }
-
-    Watch& watchFor(Transform& t) {
-        if (Watch* w = watchOf(t)) return *w;
-        auto w = std::make_unique<Watch>();
-        w->world = this;
-        w->transform = &t;
-        w->parent = t.parent();
-        t.setPoseListener(w.get());
-        return *watches.emplace(&t, std::move(w)).first->second;
-    }
-
-    // Adds `n` (may be negative) to the counts of `t` and its ancestors; a watch with nothing left below
-    // stops listening.
-    void addAlongChain(Transform* t, int n) {
-        while (t) {
-            Watch& w = watchFor(*t);
-            Transform* up = w.parent;
-            w.count += n;
-            if (w.count <= 0) {
-                t->setPoseListener(nullptr);
-                if (w.listed) std::erase(touchedWatches, &w);
-                watches.erase(t);
-            }
-            t = up;
-        }
-    }
-
-    void watch(Transform& t, Collider* c, Rigidbody* b) {
-        Watch& w = watchFor(t);
-        if (c) w.colliders.push_back(c);
-        if (b) w.bodies.push_back(b);
-        addAlongChain(&t, 1);
-    }
-
-    void unwatch(Transform& t, Collider* c, Rigidbody* b) {
-        Watch* w = watchOf(t);
-        if (!w) return;
-        if (c) std::erase(w->colliders, c);
-        if (b) std::erase(w->bodies, b);
-        addAlongChain(&t, -1);
-    }
-
-    // Called by the transform itself, so it must stay cheap: the real work waits for the next sync.
-    void touched(Watch& w, Transform& t) {
-        if (t.parent() != w.parent) {
-            // Moved under another parent (the old one is still alive here): the counts follow it.
-            const int n = w.count;
-            Transform* old = w.parent;
-            w.parent = t.parent();
-            addAlongChain(old, -n);
-            addAlongChain(w.parent, n);
-        }
-        if (w.listed) return;
-        w.listed = true;
-        touchedWatches.push_back(&w);
-    }
-
-    void markMovedBelow(const Watch& w) {
-        for (Collider* c : w.colliders)
-            markMoved(*c);
-        for (Rigidbody* b : w.bodies)
-            markMoved(*b);
-        for (const Transform* child : w.transform->children())
-            if (const Watch* below = watchOf(*child)) markMovedBelow(*below);
-    }
-
-    void markCollidersBelow(const Watch& w) {
-        for (Collider* c : w.colliders)
-            markCollider(*c);
-        for (const Transform* child : w.transform->children())
-            if (const Watch* below = watchOf(*child)) markCollidersBelow(*below);
     }
 
     static Rigidbody* resolveBody(const Collider& c) { return c.attachedRigidbody(); }
@@ -585,11 +493,13 @@ struct PhysicsWorld::Impl {
     }
 
     void takeTouched() {
-        for (Watch* w : touchedWatches) {
-            w->listed = false;
-            markMovedBelow(*w);
-        }
-        touchedWatches.clear();
+        posedColliders.clear();
+        posedBodies.clear();
+        poses.takeMoved(posedColliders, posedBodies);
+        for (Collider* c : posedColliders)
+            markMoved(*c);
+        for (Rigidbody* b : posedBodies)
+            markMoved(*b);
     }
 
     // Brings over only what changed since the last sync: with nothing moved or changed it costs nothing,
@@ -987,8 +897,6 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [t, w] : impl_->watches)
-        w->transform->setPoseListener(nullptr);
     for (Collider* c : impl_->colliders) {
         impl_->removeOwnObject(*c);
         c->impl().registered = false;
@@ -1116,7 +1024,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     ci.registered = true;
     ci.body = nullptr;
     impl_->colliders.push_back(&c);
-    impl_->watch(c.transform(), &c, nullptr);
+    impl_->poses.add(c.transform(), &c, nullptr);
     impl_->markCollider(c);
 }
 
@@ -1135,7 +1043,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     ci.registered = false;
     Impl::unlist(impl_->dirtyColliders, &c, ci.dirty);
     Impl::unlist(impl_->movedColliders, &c, ci.moved);
-    impl_->unwatch(c.transform(), &c, nullptr);
+    impl_->poses.remove(c.transform(), &c, nullptr);
     std::erase(impl_->colliders, &c);
 }
 
@@ -1184,9 +1092,12 @@ void PhysicsWorld::addBody(Rigidbody& b) {
     bi.body->setAngularVelocity(toBt(b.isKinematic() ? glm::vec3(0.0f) : b.angularVelocity()));
     impl_->bodies.push_back(&b);
     impl_->markBody(b);
-    impl_->watch(t, nullptr, &b);
+    impl_->poses.add(t, nullptr, &b);
     // Colliders below may have been static or on an outer body until now.
-    impl_->markCollidersBelow(impl_->watchFor(t));
+    impl_->posedColliders.clear();
+    impl_->poses.collidersBelow(t, impl_->posedColliders);
+    for (Collider* c : impl_->posedColliders)
+        impl_->markCollider(*c);
 }
 
 void PhysicsWorld::removeBody(Rigidbody& b) {
@@ -1203,7 +1114,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     Impl::unlist(impl_->movedBodies, &b, bi.moved);
     bi.movePos.reset();
     bi.moveRot.reset();
-    impl_->unwatch(b.transform(), nullptr, &b);
+    impl_->poses.remove(b.transform(), nullptr, &b);
     std::erase(impl_->bodies, &b);
 }
 
