@@ -20,7 +20,8 @@ namespace {
 constexpr float kTouchDistance = 0.0f;
 // Bullet's rays lose precision far out; nothing in a city lies farther than this.
 constexpr float kMaxQueryDistance = 1.0e5f;
-// Colliders added in one sync beyond which the broadphase tree is rebuilt balanced.
+// Colliders added in one sync (and at least a quarter of all) beyond which the broadphase tree is rebuilt
+// balanced.
 constexpr std::size_t kRebalanceAfter = 64;
 
 bool isDynamic(const Rigidbody* b) {
@@ -396,8 +397,10 @@ struct PhysicsWorld::Impl {
             ci.dirty = false;
         }
         // Bullet's tree grows one leaf at a time and rebalances a little each step; a street's worth of
-        // colliders added at once would leave it lopsided (and every ray slower) for a long while.
-        if (dirtyColliders.size() >= kRebalanceAfter) broadphase.optimize();
+        // colliders added at once would leave it lopsided (and every ray slower) for a long while. A few
+        // added to a big world are not worth rebuilding the whole tree for.
+        if (dirtyColliders.size() >= kRebalanceAfter && 4 * dirtyColliders.size() >= colliders.size())
+            broadphase.optimize();
         dirtyColliders.clear();
         for (Rigidbody* b : dirtyBodies) {
             rebuildBody(*b);
