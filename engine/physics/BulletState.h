@@ -38,7 +38,6 @@ struct Collider::Impl {
     // its pose brought over; each flag says the collider is in the world's list of that name.
     bool dirty = false;
     bool moved = false;
-    bool aabbStale = false; // Bullet's box for its own object needs refreshing even if it did not move
     glm::vec3 lastPos{0.0f};
     glm::quat lastRot{1, 0, 0, 0};
     glm::vec3 childPos{0.0f};
@@ -61,7 +60,6 @@ struct Rigidbody::Impl {
     bool inWorld = false;
     bool dirty = false; // as for colliders: in the world's list to rebuild
     bool moved = false; // in the world's list to bring the pose over
-    bool aabbStale = false;
     glm::vec3 lastPos{0.0f};
     glm::quat lastRot{1, 0, 0, 0};
     std::uint64_t poseStamp = 0;

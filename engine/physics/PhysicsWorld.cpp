@@ -404,8 +404,7 @@ struct PhysicsWorld::Impl {
         dirtyColliders.clear();
         for (Rigidbody* b : dirtyBodies) {
             rebuildBody(*b);
-            // Its pose has not been looked at since it left the world.
-            b->impl().aabbStale = true;
+            // Bullet boxed it as it came back; its pose may have changed while it was out.
             markMoved(*b);
         }
         dirtyBodies.clear();
@@ -470,8 +469,7 @@ struct PhysicsWorld::Impl {
             childMoved = true;
         }
         if (childMoved) bi.compound->recalculateLocalAabb();
-        if (moved || childMoved || bi.aabbStale) world.updateSingleAabb(&body);
-        bi.aabbStale = false;
+        if (moved || childMoved) world.updateSingleAabb(&body);
     }
 
     void syncOwnObject(Collider& c) {
@@ -479,19 +477,15 @@ struct PhysicsWorld::Impl {
         if (!ci.object) return;
         const Transform& t = c.transform();
         const std::uint64_t stamp = t.worldStamp();
-        const bool stale = ci.aabbStale;
-        ci.aabbStale = false;
-        if (stamp == ci.poseStamp && !stale) return;
+        if (stamp == ci.poseStamp) return;
         ci.poseStamp = stamp;
         const glm::vec3 p = t.position();
         const glm::quat r = t.rotation();
-        if (p == ci.lastPos && r == ci.lastRot && !stale) return;
-        if (p != ci.lastPos || r != ci.lastRot) {
-            ci.object->setWorldTransform(toBt(p, r));
-            ci.object->setInterpolationWorldTransform(ci.object->getWorldTransform());
-            ci.lastPos = p;
-            ci.lastRot = r;
-        }
+        if (p == ci.lastPos && r == ci.lastRot) return;
+        ci.object->setWorldTransform(toBt(p, r));
+        ci.object->setInterpolationWorldTransform(ci.object->getWorldTransform());
+        ci.lastPos = p;
+        ci.lastRot = r;
         world.updateSingleAabb(ci.object.get());
     }
 
