@@ -76,6 +76,18 @@ public:
     }
     bool isChildOf(const Transform& ancestor) const;
 
+    // One system that mirrors world poses (physics) may listen to a transform, to learn what moved
+    // without scanning everything: it hears every change of this transform's own local pose or parent.
+    // The world poses below change with it; the listener finds those itself.
+    struct PoseListener {
+        virtual void poseChanged(Transform& t) = 0;
+
+    protected:
+        ~PoseListener() = default;
+    };
+    PoseListener* poseListener() const { return poseListener_; }
+    void setPoseListener(PoseListener* listener) { poseListener_ = listener; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -84,9 +96,11 @@ private:
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::uint64_t stamp_ = nextStamp();
+    PoseListener* poseListener_ = nullptr;
     void touch() {
         stamp_ = nextStamp();
         invalidate();
+        if (poseListener_) poseListener_->poseChanged(*this);
     }
     // The world pose is kept until this transform or an ancestor changes. A transform marked stale
     // has every descendant marked too, so marking stops at the first one that already is.

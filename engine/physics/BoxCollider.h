@@ -6,14 +6,11 @@ namespace engine {
 
 class BoxCollider final : public Collider {
 public:
-    const glm::vec3& center() const { return center_; }
-    void setCenter(const glm::vec3& c);
     const glm::vec3& size() const { return size_; }
     void setSize(const glm::vec3& s);
     ShapeDesc shapeDesc() const override;
 
 private:
-    glm::vec3 center_{0.0f};
     glm::vec3 size_{1.0f};
 };
 

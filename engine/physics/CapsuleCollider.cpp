@@ -6,11 +6,6 @@
 
 namespace engine {
 
-void CapsuleCollider::setCenter(const glm::vec3& c) {
-    center_ = c;
-    shapeChanged();
-}
-
 void CapsuleCollider::setRadius(float r) {
     radius_ = r;
     shapeChanged();
@@ -29,7 +24,6 @@ void CapsuleCollider::setDirection(int axis) {
 Collider::ShapeDesc CapsuleCollider::shapeDesc() const {
     ShapeDesc d;
     d.kind = ShapeDesc::Kind::Capsule;
-    d.center = center_;
     d.radius = radius_;
     d.height = height_;
     d.direction = direction_;
@@ -40,9 +34,6 @@ Collider::ShapeDesc CapsuleCollider::shapeDesc() const {
 
 using engine::CapsuleCollider;
 DT_REGISTER(CapsuleCollider, engine::Collider) {
-    c.property(
-        "center", [](CapsuleCollider& x) { return x.center(); },
-        [](CapsuleCollider& x, glm::vec3 v) { x.setCenter(v); });
     c.property(
         "radius", [](CapsuleCollider& x) { return x.radius(); },
         [](CapsuleCollider& x, float r) { x.setRadius(r); });

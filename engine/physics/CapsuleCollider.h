@@ -7,8 +7,6 @@ namespace engine {
 
 class CapsuleCollider final : public Collider {
 public:
-    const glm::vec3& center() const { return center_; }
-    void setCenter(const glm::vec3& c);
     float radius() const { return radius_; }
     void setRadius(float r);
     float height() const { return height_; }
@@ -18,7 +16,6 @@ public:
     ShapeDesc shapeDesc() const override;
 
 private:
-    glm::vec3 center_{0.0f};
     float radius_ = 0.5f;
     float height_ = 2.0f;
     int direction_ = 1;

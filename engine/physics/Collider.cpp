@@ -33,7 +33,7 @@ bool Collider::Impl::buildShape(const Collider& c, const glm::vec3& scale) {
     shapeScale = scale;
     const ShapeDesc d = c.shapeDesc();
     const glm::vec3 s = glm::abs(scale);
-    shapeCenter = d.center * scale;
+    shapeCenter = c.center() * scale;
     switch (d.kind) {
     case ShapeDesc::Kind::Box:
         shape = std::make_unique<btBoxShape>(
@@ -98,6 +98,11 @@ void Collider::setIsTrigger(bool trigger) {
         if (auto* w = runningWorld()) w->colliderChanged(*this);
 }
 
+void Collider::setCenter(const glm::vec3& c) {
+    center_ = c;
+    shapeChanged();
+}
+
 void Collider::shapeChanged() {
     impl_->shapeDirty = true;
     if (impl_->registered)
@@ -117,7 +122,7 @@ Bounds Collider::bounds() const {
     const glm::vec3 s = glm::abs(scale);
     const glm::quat rot = t.rotation();
     const ShapeDesc d = shapeDesc();
-    const glm::vec3 center = t.position() + rot * (d.center * scale);
+    const glm::vec3 center = t.position() + rot * (center_ * scale);
     const glm::mat3 r = glm::mat3_cast(rot);
     const glm::mat3 absR(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
     switch (d.kind) {
@@ -137,9 +142,9 @@ Bounds Collider::bounds() const {
     case ShapeDesc::Kind::Mesh: {
         if (!d.vertices || d.vertices->empty()) return Bounds(t.position(), glm::vec3(0));
         const glm::mat4 m = t.localToWorldMatrix();
-        Bounds b(glm::vec3(m * glm::vec4((*d.vertices)[0], 1)), glm::vec3(0));
+        Bounds b(glm::vec3(m * glm::vec4((*d.vertices)[0] + center_, 1)), glm::vec3(0));
         for (const glm::vec3& v : *d.vertices)
-            b.encapsulate(glm::vec3(m * glm::vec4(v, 1)));
+            b.encapsulate(glm::vec3(m * glm::vec4(v + center_, 1)));
         return b;
     }
     }
@@ -169,6 +174,8 @@ DT_REGISTER(Collider, engine::Behaviour) {
     c.property(
         "isTrigger", [](Collider& x) { return x.isTrigger(); },
         [](Collider& x, bool t) { x.setIsTrigger(t); });
+    c.property(
+        "center", [](Collider& x) { return x.center(); }, [](Collider& x, glm::vec3 v) { x.setCenter(v); });
     c.property("attachedRigidbody",
                [](Collider& x) { return engine::Ref<engine::Rigidbody>(x.attachedRigidbody()); });
     c.property("boundsCenter", [](Collider& x) { return x.bounds().center; });

@@ -19,6 +19,9 @@ public:
 
     bool isTrigger() const { return isTrigger_; }
     void setIsTrigger(bool trigger);
+    // Where the volume sits in the object's own space (before its scale), relative to the object's origin.
+    const glm::vec3& center() const { return center_; }
+    void setCenter(const glm::vec3& c);
 
     // World-space box around the volume, from the object's current pose.
     Bounds bounds() const;
@@ -31,11 +34,10 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    // The shape in the collider's own space, before the object's scale.
+    // The shape in the collider's own space, before the object's scale and centred on center().
     struct ShapeDesc {
         enum class Kind { Box, Sphere, Capsule, Mesh };
         Kind kind = Kind::Box;
-        glm::vec3 center{0.0f};
         glm::vec3 size{1.0f};
         float radius = 0.5f;
         float height = 2.0f;
@@ -56,6 +58,7 @@ protected:
 private:
     std::unique_ptr<Impl> impl_;
     bool isTrigger_ = false;
+    glm::vec3 center_{0.0f};
 };
 
 } // namespace engine

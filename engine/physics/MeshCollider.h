@@ -1,5 +1,6 @@
 #pragma once
-// A collision volume made of triangles, for static level geometry (streets, buildings, ramps).
+// A collision volume made of triangles, for static level geometry (streets, buildings, ramps). Its centre
+// shifts the triangles as it shifts any other volume, so one mesh can serve objects with different pivots.
 #include "engine/physics/Collider.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/detail/BulletState.h"
+#include "engine/physics/detail/PoseWatcher.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +20,9 @@ namespace {
 constexpr float kTouchDistance = 0.0f;
 // Bullet's rays lose precision far out; nothing in a city lies farther than this.
 constexpr float kMaxQueryDistance = 1.0e5f;
+// Colliders added in one sync (and at least a quarter of all) beyond which the broadphase tree is rebuilt
+// balanced.
+constexpr std::size_t kRebalanceAfter = 64;
 
 bool isDynamic(const Rigidbody* b) {
     return b && !b->isKinematic();
@@ -33,17 +37,21 @@ struct PairState {
     bool trigger = false;
 };
 
-struct Touch {
+// One contact point of a step, filed under its pair; `order` keeps the points of a pair in Bullet's order
+// once the step's points are sorted by pair.
+struct TouchPoint {
+    PairKey key;
+    std::uint32_t order = 0;
     Collider* first = nullptr;
     Collider* second = nullptr;
-    float minDistance = 1e30f;
-    std::vector<ContactPoint> contacts; // seen from `first`
+    ContactPoint contact; // seen from `first`
 };
 
 struct Event {
     enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter } kind;
     Ref<Collider> first, second;
-    std::vector<ContactPoint> contacts;
+    // The contacts of a collision enter, as a range of the step's event contacts.
+    std::uint32_t contactsBegin = 0, contactsCount = 0;
 };
 
 PairKey keyOf(const Collider& a, const Collider& b) {
@@ -108,13 +116,19 @@ struct PhysicsWorld::Impl {
 
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
-    bool anyDirty = false;
-    bool aabbsStale = false;
+    PoseWatcher poses;
+    std::vector<Collider*> posedColliders; // reused by every sync, as told by `poses`
+    std::vector<Rigidbody*> posedBodies;
+    // What the next sync brings over: rebuilt (dirty) and moved colliders and bodies.
+    std::vector<Collider*> dirtyColliders, movedColliders;
+    std::vector<Rigidbody*> dirtyBodies, movedBodies;
     std::map<PairKey, PairState> pairs;
-    // This step's touching pairs, by key, in the first currentCount entries. Kept between steps with
-    // their contact lists, so a step in which the same pairs go on touching allocates nothing.
-    std::vector<std::pair<PairKey, Touch>> current;
-    std::size_t currentCount = 0;
+    // Reused by every step's report, so a steady step allocates nothing.
+    std::vector<TouchPoint> touchPoints;
+    std::vector<PairKey> touchingKeys;
+    std::vector<Event> events;
+    std::vector<ContactPoint> eventContacts;
+    std::vector<RaycastHit> nearestHit; // reused by every raycast
     std::array<std::uint32_t, 32> layerMasks;
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     bool hitTriggers = true;
@@ -182,10 +196,43 @@ struct PhysicsWorld::Impl {
     // ------------------------------------------------------------------------------------------------
     // Keeping Bullet in step with the scene.
 
+    void markBody(Rigidbody& b) {
+        auto& bi = b.impl();
+        if (bi.dirty) return;
+        bi.dirty = true;
+        dirtyBodies.push_back(&b);
+    }
+
     void markCollider(Collider& c) {
-        c.impl().dirty = true;
-        anyDirty = true;
-        if (Rigidbody* b = c.impl().body) b->impl().dirty = true;
+        auto& ci = c.impl();
+        if (!ci.dirty) {
+            ci.dirty = true;
+            dirtyColliders.push_back(&c);
+        }
+        if (Rigidbody* b = ci.body) markBody(*b);
+    }
+
+    void markMoved(Rigidbody& b) {
+        auto& bi = b.impl();
+        if (bi.moved) return;
+        bi.moved = true;
+        movedBodies.push_back(&b);
+    }
+
+    void markMoved(Collider& c) {
+        auto& ci = c.impl();
+        if (!ci.moved) {
+            ci.moved = true;
+            movedColliders.push_back(&c);
+        }
+        // Its place in the body's compound may have changed.
+        if (Rigidbody* b = ci.body) markMoved(*b);
+    }
+
+    // Takes a collider or body that is leaving out of the lists of the next sync.
+    template <class T> static void unlist(std::vector<T*>& list, T* x, bool& flag) {
+        if (flag) std::erase(list, x);
+        flag = false;
     }
 
     static Rigidbody* resolveBody(const Collider& c) { return c.attachedRigidbody(); }
@@ -210,8 +257,7 @@ struct PhysicsWorld::Impl {
         for (Collider* c : bi.children)
             c->impl().childIndex = -1;
         bi.children.clear();
-        bi.dirty = true;
-        anyDirty = true;
+        markBody(b);
     }
 
     void createOwnObject(Collider& c) {
@@ -236,6 +282,7 @@ struct PhysicsWorld::Impl {
             flags |= btCollisionObject::CF_STATIC_OBJECT;
         }
         ci.object->setCollisionFlags(flags);
+        ci.poseStamp = t.worldStamp();
         ci.lastPos = t.position();
         ci.lastRot = t.rotation();
         ci.object->setWorldTransform(toBt(ci.lastPos, ci.lastRot));
@@ -323,39 +370,44 @@ struct PhysicsWorld::Impl {
     }
 
     void rebuild() {
-        if (!anyDirty) return;
-        anyDirty = false;
+        if (dirtyColliders.empty() && dirtyBodies.empty()) return;
         // Attachments first: a collider may have moved between bodies or lost its body.
-        for (Collider* c : colliders) {
+        for (Collider* c : dirtyColliders) {
             auto& ci = c->impl();
-            if (!ci.dirty) continue;
             Rigidbody* nb = resolveBody(*c);
             if (nb != ci.body) {
                 if (ci.body) {
                     std::erase(ci.body->impl().attached, c);
-                    ci.body->impl().dirty = true;
+                    markBody(*ci.body);
                 }
                 ci.body = nb;
                 if (nb) nb->impl().attached.push_back(c);
             }
-            if (ci.body) ci.body->impl().dirty = true;
+            if (ci.body) markBody(*ci.body);
         }
         // Out of the world before any shape they use is replaced.
-        for (Rigidbody* b : bodies)
-            if (b->impl().dirty) takeOut(*b);
-        anyDirty = false;
-        for (Collider* c : colliders) {
+        for (Rigidbody* b : dirtyBodies)
+            takeOut(*b);
+        for (Collider* c : dirtyColliders) {
             auto& ci = c->impl();
-            if (!ci.dirty) continue;
             removeOwnObject(*c);
             const glm::vec3 scale = c->transform().lossyScale();
             if (ci.shapeDirty || !ci.shape || scale != ci.shapeScale) ci.buildShape(*c, scale);
             if (ci.shape && (!ci.body || c->isTrigger())) createOwnObject(*c);
             ci.dirty = false;
         }
-        for (Rigidbody* b : bodies)
-            if (b->impl().dirty) rebuildBody(*b);
-        aabbsStale = true;
+        // Bullet's tree grows one leaf at a time and rebalances a little each step; a street's worth of
+        // colliders added at once would leave it lopsided (and every ray slower) for a long while. A few
+        // added to a big world are not worth rebuilding the whole tree for.
+        if (dirtyColliders.size() >= kRebalanceAfter && 4 * dirtyColliders.size() >= colliders.size())
+            broadphase.optimize();
+        dirtyColliders.clear();
+        for (Rigidbody* b : dirtyBodies) {
+            rebuildBody(*b);
+            // Bullet boxed it as it came back; its pose may have changed while it was out.
+            markMoved(*b);
+        }
+        dirtyBodies.clear();
     }
 
     void syncBody(Rigidbody& b) {
@@ -417,7 +469,7 @@ struct PhysicsWorld::Impl {
             childMoved = true;
         }
         if (childMoved) bi.compound->recalculateLocalAabb();
-        if (moved || childMoved || aabbsStale) world.updateSingleAabb(&body);
+        if (moved || childMoved) world.updateSingleAabb(&body);
     }
 
     void syncOwnObject(Collider& c) {
@@ -425,22 +477,33 @@ struct PhysicsWorld::Impl {
         if (!ci.object) return;
         const Transform& t = c.transform();
         const std::uint64_t stamp = t.worldStamp();
-        if (stamp == ci.poseStamp && !aabbsStale) return;
+        if (stamp == ci.poseStamp) return;
         ci.poseStamp = stamp;
         const glm::vec3 p = t.position();
         const glm::quat r = t.rotation();
-        if (p == ci.lastPos && r == ci.lastRot && !aabbsStale) return;
-        if (p != ci.lastPos || r != ci.lastRot) {
-            ci.object->setWorldTransform(toBt(p, r));
-            ci.object->setInterpolationWorldTransform(ci.object->getWorldTransform());
-            ci.lastPos = p;
-            ci.lastRot = r;
-        }
+        if (p == ci.lastPos && r == ci.lastRot) return;
+        ci.object->setWorldTransform(toBt(p, r));
+        ci.object->setInterpolationWorldTransform(ci.object->getWorldTransform());
+        ci.lastPos = p;
+        ci.lastRot = r;
         world.updateSingleAabb(ci.object.get());
     }
 
+    void takeTouched() {
+        posedColliders.clear();
+        posedBodies.clear();
+        poses.takeMoved(posedColliders, posedBodies);
+        for (Collider* c : posedColliders)
+            markMoved(*c);
+        for (Rigidbody* b : posedBodies)
+            markMoved(*b);
+    }
+
+    // Brings over only what changed since the last sync: with nothing moved or changed it costs nothing,
+    // however many colliders the world holds.
     void sync() {
-        for (Collider* c : colliders) {
+        takeTouched();
+        for (Collider* c : movedColliders) {
             auto& ci = c->impl();
             const std::uint64_t stamp = c->transform().worldStamp();
             const bool rescaled = stamp != ci.scaleStamp && c->transform().lossyScale() != ci.shapeScale;
@@ -451,11 +514,19 @@ struct PhysicsWorld::Impl {
             }
         }
         rebuild();
-        for (Rigidbody* b : bodies)
+        for (Rigidbody* b : movedBodies) {
+            b->impl().moved = false;
             syncBody(*b);
-        for (Collider* c : colliders)
+        }
+        movedBodies.clear();
+        // A dynamic body sent elsewhere by movePosition has just written its transform; the triggers riding
+        // on it follow now, not a sync later.
+        takeTouched();
+        for (Collider* c : movedColliders) {
+            c->impl().moved = false;
             syncOwnObject(*c);
-        aabbsStale = false;
+        }
+        movedColliders.clear();
     }
 
     // ------------------------------------------------------------------------------------------------
@@ -477,7 +548,6 @@ struct PhysicsWorld::Impl {
         }
         world.stepSimulation(dt, 0);
         ++steps;
-        aabbsStale = true;
         for (Rigidbody* b : bodies) {
             auto& bi = b->impl();
             if (!bi.inWorld) continue;
@@ -492,7 +562,13 @@ struct PhysicsWorld::Impl {
                 const btTransform& w = bi.body->getWorldTransform();
                 t.setPosition(toGlm(w.getOrigin()));
                 t.setRotation(glm::normalize(toGlm(w.getRotation())));
+                // Bullet boxed the body before moving it; queries until the next step need the new box.
+                world.updateSingleAabb(bi.body.get());
+            } else {
+                continue;
             }
+            // The pose just written is the simulation's own: nothing to bring back at the next sync.
+            bi.poseStamp = t.worldStamp();
             bi.lastPos = t.position();
             bi.lastRot = t.rotation();
         }
@@ -500,25 +576,7 @@ struct PhysicsWorld::Impl {
     }
 
     void report() {
-        currentCount = 0;
-        const auto byKey = [](const std::pair<PairKey, Touch>& e, const PairKey& k) { return e.first < k; };
-        const auto touchOf = [&](const PairKey& key) -> Touch& {
-            const auto end = current.begin() + static_cast<std::ptrdiff_t>(currentCount);
-            const auto it = std::lower_bound(current.begin(), end, key, byKey);
-            if (it != end && it->first == key) return it->second;
-            const auto at = it - current.begin();
-            if (currentCount == current.size()) current.emplace_back();
-            // The first spare entry, storage and all, moves into its place by key.
-            std::rotate(current.begin() + at, current.begin() + static_cast<std::ptrdiff_t>(currentCount),
-                        current.begin() + static_cast<std::ptrdiff_t>(currentCount) + 1);
-            ++currentCount;
-            auto& fresh = current[static_cast<std::size_t>(at)];
-            fresh.first = key;
-            fresh.second.first = fresh.second.second = nullptr;
-            fresh.second.minDistance = 1e30f;
-            fresh.second.contacts.clear();
-            return fresh.second;
-        };
+        touchPoints.clear();
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -532,61 +590,81 @@ struct PhysicsWorld::Impl {
                 Collider* ca = colliderAt(*pa, pt.m_index0);
                 Collider* cb = colliderAt(*pb, pt.m_index1);
                 if (!ca || !cb || ca == cb || !collidersMeet(*ca, *cb)) continue;
-                const PairKey key = keyOf(*ca, *cb);
-                Touch& touch = touchOf(key);
-                const bool flip = ca->creationIndex() != key.first;
-                touch.first = flip ? cb : ca;
-                touch.second = flip ? ca : cb;
-                touch.minDistance = std::min(touch.minDistance, static_cast<float>(pt.getDistance()));
-                ContactPoint cp;
+                TouchPoint& tp = touchPoints.emplace_back();
+                tp.key = keyOf(*ca, *cb);
+                tp.order = static_cast<std::uint32_t>(touchPoints.size());
+                const bool flip = ca->creationIndex() != tp.key.first;
+                tp.first = flip ? cb : ca;
+                tp.second = flip ? ca : cb;
+                ContactPoint& cp = tp.contact;
                 cp.point = (toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB())) * 0.5f;
                 // Bullet's normal points from B to A: out of the other collider, seen from A.
                 cp.normal = toGlm(pt.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
                 cp.separation = pt.getDistance();
-                cp.thisCollider = touch.first;
-                cp.otherCollider = touch.second;
-                touch.contacts.push_back(cp);
+                cp.thisCollider = tp.first;
+                cp.otherCollider = tp.second;
             }
         }
+        // Pairs in key order, each pair's points in Bullet's order: the order reports have always come in.
+        std::sort(touchPoints.begin(), touchPoints.end(), [](const TouchPoint& a, const TouchPoint& b) {
+            return a.key != b.key ? a.key < b.key : a.order < b.order;
+        });
 
-        std::vector<Event> events;
-        for (std::size_t i = 0; i < currentCount; ++i) {
-            auto& [key, touch] = current[i];
+        events.clear();
+        eventContacts.clear();
+        touchingKeys.clear();
+        for (std::size_t begin = 0, end = 0; begin < touchPoints.size(); begin = end) {
+            const TouchPoint& touch = touchPoints[begin];
+            float minDistance = touch.contact.separation;
+            for (end = begin + 1; end < touchPoints.size() && touchPoints[end].key == touch.key; ++end)
+                minDistance = std::min(minDistance, touchPoints[end].contact.separation);
+            touchingKeys.push_back(touch.key);
             const bool trigger = touch.first->isTrigger() || touch.second->isTrigger();
-            auto it = pairs.find(key);
+            // The contacts travel with an enter, and only then.
+            auto enter = [&] {
+                Event& e = events.emplace_back();
+                e.kind = trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter;
+                e.first = touch.first;
+                e.second = touch.second;
+                e.contactsBegin = static_cast<std::uint32_t>(eventContacts.size());
+                e.contactsCount = static_cast<std::uint32_t>(end - begin);
+                for (std::size_t i = begin; i < end; ++i)
+                    eventContacts.push_back(touchPoints[i].contact);
+            };
+            auto it = pairs.find(touch.key);
             if (it == pairs.end()) {
-                if (touch.minDistance > kTouchDistance) continue;
-                pairs.emplace(key, PairState{touch.first, touch.second, trigger});
-                events.push_back({trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter,
-                                  touch.first, touch.second, std::move(touch.contacts)});
+                if (minDistance > kTouchDistance) continue;
+                pairs.emplace(touch.key, PairState{touch.first, touch.second, trigger});
+                enter();
             } else if (it->second.trigger != trigger) {
                 // Switched between trigger and solid while touching: a fresh start of the other kind.
                 if (it->second.trigger)
-                    events.push_back({Event::Kind::TriggerExit, touch.first, touch.second, {}});
+                    events.push_back({Event::Kind::TriggerExit, touch.first, touch.second, 0, 0});
                 it->second.trigger = trigger;
-                events.push_back({trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter,
-                                  touch.first, touch.second, std::move(touch.contacts)});
+                enter();
             } else if (trigger) {
-                events.push_back({Event::Kind::TriggerStay, touch.first, touch.second, {}});
+                events.push_back({Event::Kind::TriggerStay, touch.first, touch.second, 0, 0});
             }
         }
+        // Both in key order, so finding the pairs that no longer touch is a single walk.
+        auto touching = touchingKeys.begin();
         for (auto it = pairs.begin(); it != pairs.end();) {
-            const auto touching = current.begin() + static_cast<std::ptrdiff_t>(currentCount);
-            if (const auto t = std::lower_bound(current.begin(), touching, it->first, byKey);
-                t != touching && t->first == it->first) {
+            while (touching != touchingKeys.end() && *touching < it->first)
+                ++touching;
+            if (touching != touchingKeys.end() && *touching == it->first) {
                 ++it;
                 continue;
             }
             if (it->second.trigger)
-                events.push_back({Event::Kind::TriggerExit, it->second.first, it->second.second, {}});
+                events.push_back({Event::Kind::TriggerExit, it->second.first, it->second.second, 0, 0});
             it = pairs.erase(it);
         }
-        for (auto& e : events)
-            dispatch(e);
+        // By index: a callback may query the world, but nothing it does reaches these lists.
+        for (std::size_t i = 0; i < events.size(); ++i)
+            dispatch(events[i]);
     }
 
-    Collision collisionFor(Collider& self, Collider& other, const std::vector<ContactPoint>& contacts,
-                           bool flip) const {
+    Collision collisionFor(Collider& self, Collider& other, const Event& e, bool flip) const {
         Collision c;
         c.collider = &other;
         c.rigidbody = other.impl().body;
@@ -595,7 +673,8 @@ struct PhysicsWorld::Impl {
         const glm::vec3 selfV = self.impl().body ? self.impl().body->impl().stepVelocity : glm::vec3(0.0f);
         c.otherVelocity = c.rigidbody ? c.rigidbody->impl().stepVelocity : glm::vec3(0.0f);
         c.relativeVelocity = c.otherVelocity - selfV;
-        c.contacts = contacts;
+        const ContactPoint* contacts = eventContacts.data() + e.contactsBegin;
+        c.contacts.assign(contacts, contacts + e.contactsCount);
         if (flip)
             for (auto& p : c.contacts) {
                 p.normal = -p.normal;
@@ -622,8 +701,8 @@ struct PhysicsWorld::Impl {
             deliver(*b, [&](Component& c) { c.OnTriggerExit(*a); });
             break;
         case Event::Kind::CollisionEnter: {
-            const Collision forA = collisionFor(*a, *b, e.contacts, false);
-            const Collision forB = collisionFor(*b, *a, e.contacts, true);
+            const Collision forA = collisionFor(*a, *b, e, false);
+            const Collision forB = collisionFor(*b, *a, e, true);
             deliver(*a, [&](Component& c) { c.OnCollisionEnter(forA); });
             deliver(*b, [&](Component& c) { c.OnCollisionEnter(forB); });
             break;
@@ -660,11 +739,12 @@ struct PhysicsWorld::Impl {
         return h;
     }
 
-    std::vector<RaycastHit> rayHits(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                    int mask, bool triggers, bool all) {
-        std::vector<RaycastHit> hits;
+    // Fills `hits` (emptied first) with the nearest hit, or with every hit nearest first.
+    void rayHits(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int mask,
+                 bool triggers, bool all, std::vector<RaycastHit>& hits) {
+        hits.clear();
         const float dirLength = glm::length(direction);
-        if (!(dirLength > 0) || !(maxDistance > 0)) return hits;
+        if (!(dirLength > 0) || !(maxDistance > 0)) return;
         prepareQuery();
         const glm::vec3 dir = direction / dirLength;
         const float length = std::min(maxDistance, kMaxQueryDistance);
@@ -714,9 +794,10 @@ struct PhysicsWorld::Impl {
         cb.to = to;
         cb.hits = &hits;
         world.rayTest(toBt(origin), toBt(to), cb);
-        std::stable_sort(hits.begin(), hits.end(),
-                         [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-        return hits;
+        if (all)
+            std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+                return a.distance < b.distance;
+            });
     }
 
     std::optional<RaycastHit> sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
@@ -902,16 +983,20 @@ bool resolveTriggers(QueryTriggers t, bool global) {
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
                                                 float maxDistance, int layerMask, QueryTriggers triggers) {
-    auto hits = impl_->rayHits(origin, direction, maxDistance, layerMask,
-                               resolveTriggers(triggers, impl_->hitTriggers), false);
+    // The nearest hit needs no list of its own: one kept for it saves an allocation per ray.
+    auto& hits = impl_->nearestHit;
+    impl_->rayHits(origin, direction, maxDistance, layerMask, resolveTriggers(triggers, impl_->hitTriggers),
+                   false, hits);
     if (hits.empty()) return std::nullopt;
     return hits.front();
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                                  float maxDistance, int layerMask, QueryTriggers triggers) {
-    return impl_->rayHits(origin, direction, maxDistance, layerMask,
-                          resolveTriggers(triggers, impl_->hitTriggers), true);
+    std::vector<RaycastHit> hits;
+    impl_->rayHits(origin, direction, maxDistance, layerMask, resolveTriggers(triggers, impl_->hitTriggers),
+                   true, hits);
+    return hits;
 }
 
 std::optional<RaycastHit> PhysicsWorld::sphereCast(const glm::vec3& origin, float radius,
@@ -936,6 +1021,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     ci.registered = true;
     ci.body = nullptr;
     impl_->colliders.push_back(&c);
+    impl_->poses.add(c.transform(), &c, nullptr);
     impl_->markCollider(c);
 }
 
@@ -947,13 +1033,14 @@ void PhysicsWorld::removeCollider(Collider& c) {
         std::erase(b->impl().attached, &c);
         // Its shape may sit in the body's compound: the body leaves the world until the next sync.
         if (ci.childIndex >= 0) impl_->takeOut(*b);
-        b->impl().dirty = true;
-        impl_->anyDirty = true;
+        impl_->markBody(*b);
     }
     ci.body = nullptr;
     ci.childIndex = -1;
     ci.registered = false;
-    ci.dirty = false;
+    Impl::unlist(impl_->dirtyColliders, &c, ci.dirty);
+    Impl::unlist(impl_->movedColliders, &c, ci.moved);
+    impl_->poses.remove(c.transform(), &c, nullptr);
     std::erase(impl_->colliders, &c);
 }
 
@@ -992,19 +1079,22 @@ void PhysicsWorld::addBody(Rigidbody& b) {
         bi.body = std::make_unique<btRigidBody>(info);
         bi.body->setUserPointer(&bi.owner);
     }
-    const Transform& t = b.transform();
+    Transform& t = b.transform();
+    bi.poseStamp = t.worldStamp();
     bi.lastPos = t.position();
     bi.lastRot = t.rotation();
     bi.body->setWorldTransform(toBt(bi.lastPos, bi.lastRot));
     bi.body->setInterpolationWorldTransform(bi.body->getWorldTransform());
     bi.body->setLinearVelocity(toBt(b.isKinematic() ? glm::vec3(0.0f) : b.velocity()));
     bi.body->setAngularVelocity(toBt(b.isKinematic() ? glm::vec3(0.0f) : b.angularVelocity()));
-    bi.dirty = true;
     impl_->bodies.push_back(&b);
-    impl_->anyDirty = true;
+    impl_->markBody(b);
+    impl_->poses.add(t, nullptr, &b);
     // Colliders below may have been static or on an outer body until now.
-    for (Collider* c : impl_->colliders)
-        if (c->transform().isChildOf(t) || &c->gameObject() == &b.gameObject()) impl_->markCollider(*c);
+    impl_->posedColliders.clear();
+    impl_->poses.collidersBelow(t, impl_->posedColliders);
+    for (Collider* c : impl_->posedColliders)
+        impl_->markCollider(*c);
 }
 
 void PhysicsWorld::removeBody(Rigidbody& b) {
@@ -1017,16 +1107,20 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     }
     bi.attached.clear();
     bi.registered = false;
-    bi.dirty = false;
+    Impl::unlist(impl_->dirtyBodies, &b, bi.dirty);
+    Impl::unlist(impl_->movedBodies, &b, bi.moved);
     bi.movePos.reset();
     bi.moveRot.reset();
+    impl_->poses.remove(b.transform(), nullptr, &b);
     std::erase(impl_->bodies, &b);
 }
 
 void PhysicsWorld::bodyChanged(Rigidbody& b) {
-    if (!b.impl().registered) return;
-    b.impl().dirty = true;
-    impl_->anyDirty = true;
+    if (b.impl().registered) impl_->markBody(b);
+}
+
+void PhysicsWorld::bodyMoved(Rigidbody& b) {
+    if (b.impl().registered) impl_->markMoved(b);
 }
 
 } // namespace engine

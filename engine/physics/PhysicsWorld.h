@@ -48,7 +48,10 @@ public:
     void addBody(Rigidbody& b);
     void removeBody(Rigidbody& b);
     void bodyChanged(Rigidbody& b);
-    // Brings Bullet's objects up to date with the scene (shapes, attachments, poses).
+    // The body was sent to a pose with movePosition or moveRotation.
+    void bodyMoved(Rigidbody& b);
+    // Brings Bullet's objects up to date with the scene (shapes, attachments, poses). Only what changed
+    // since the last sync is looked at: transforms tell the world when they move.
     void sync();
 
     struct Impl;

@@ -169,6 +169,7 @@ void Rigidbody::movePosition(const glm::vec3& p) {
         return;
     }
     impl_->movePos = p;
+    PhysicsWorld::get().bodyMoved(*this);
 }
 
 void Rigidbody::moveRotation(const glm::quat& r) {
@@ -177,6 +178,7 @@ void Rigidbody::moveRotation(const glm::quat& r) {
         return;
     }
     impl_->moveRot = glm::normalize(r);
+    PhysicsWorld::get().bodyMoved(*this);
 }
 
 void Rigidbody::sleep() {

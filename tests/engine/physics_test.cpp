@@ -469,3 +469,172 @@ TEST(Physics, ConsoleReadsBodyAndColliderFields) {
     ASSERT_NE(reg.find("BoxCollider"), nullptr);
     EXPECT_NE(reg.find("BoxCollider")->findField("size"), nullptr);
 }
+
+TEST(Physics, QueriesBetweenStepsSeeEveryWayAColliderMoves) {
+    // root -> holder -> target (a 1 m box 5 m ahead); `other` is a bare object off to the side.
+    enum class Body { None, OnTarget, OnHolder };
+    struct Scene {
+        GameObject *root, *holder, *target, *other;
+    };
+    struct Case {
+        const char* name;
+        Body body;
+        void (*move)(Scene&);
+        float hitX;  // where a ray along +z meets the box after the move
+        float missX; // where it no longer does
+    };
+    const Case cases[] = {
+        {"its own transform", Body::None,
+         [](Scene& s) {
+             s.target->transform().setPosition({3, 0, 5});
+         },
+         3, 0},
+        {"its parent", Body::None,
+         [](Scene& s) {
+             s.holder->transform().setPosition({3, 0, 0});
+         },
+         3, 0},
+        {"its grandparent", Body::None,
+         [](Scene& s) {
+             s.root->transform().setPosition({3, 0, 0});
+         },
+         3, 0},
+        {"a parent's scale", Body::None,
+         [](Scene& s) {
+             s.holder->transform().setLocalScale({4, 1, 1});
+         },
+         1.5f, -3},
+        {"a new parent that then moves", Body::None,
+         [](Scene& s) {
+             s.target->transform().setParent(&s.other->transform());
+             Physics::raycast({0, 0, -1}, {0, 0, 1}); // the world takes the new parent in
+             s.other->transform().setPosition({13, 0, 0});
+         },
+         3, 0},
+        {"its old parent, which no longer carries it", Body::None,
+         [](Scene& s) {
+             s.target->transform().setParent(&s.other->transform());
+             s.holder->transform().setPosition({3, 0, 0});
+         },
+         0, 3},
+        {"a new parent, after the old one is gone", Body::None,
+         [](Scene& s) {
+             s.target->transform().setParent(&s.other->transform());
+             engine::destroy(s.holder);
+             engine::Engine::current().frame(kStep);
+             s.other->transform().setPosition({13, 0, 0});
+         },
+         3, 0},
+        {"its place on the body it rides", Body::OnHolder,
+         [](Scene& s) {
+             s.target->transform().setLocalPosition({3, 0, 5});
+         },
+         3, 0},
+        {"the body it rides, moved by code", Body::OnHolder,
+         [](Scene& s) {
+             s.holder->transform().setPosition({3, 0, 0});
+         },
+         3, 0},
+        {"its kinematic body's movePosition", Body::OnTarget,
+         [](Scene& s) {
+             s.target->getComponent<Rigidbody>()->movePosition({3, 0, 5});
+         },
+         3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine e;
+        Scene s;
+        s.root = GameObject::create("root");
+        s.holder = GameObject::create("holder", &s.root->transform());
+        s.other = GameObject::create("other");
+        s.other->transform().setPosition({10, 0, 0});
+        s.target = box("target", {0, 0, 5}, {1, 1, 1});
+        s.target->transform().setParent(&s.holder->transform());
+        if (c.body != Body::None) {
+            auto* carrier = c.body == Body::OnTarget ? s.target : s.holder;
+            carrier->addComponent<Rigidbody>()->setIsKinematic(true);
+        }
+        auto hitsAt = [](float x) {
+            auto hit = Physics::raycast({x, 0, -1}, {0, 0, 1}, 20);
+            return hit && hit->collider->gameObject().name() == "target";
+        };
+        run(e, 2);
+        ASSERT_TRUE(hitsAt(0));
+        c.move(s);
+        EXPECT_TRUE(hitsAt(c.hitX)) << "before the next step";
+        EXPECT_FALSE(hitsAt(c.missX)) << "before the next step";
+        run(e, 2);
+        EXPECT_TRUE(hitsAt(c.hitX)) << "after steps";
+        EXPECT_FALSE(hitsAt(c.missX)) << "after steps";
+    }
+}
+
+TEST(Physics, CenterOffsetsEachKindOfColliderInItsObjectsSpace) {
+    // A 1 m box, a 0.5 m ball, a 2 m capsule of radius 0.3 and a 2 m square of floor, each about its origin.
+    auto make = [](const std::string& cls, GameObject& go) -> Collider* {
+        if (cls == "BoxCollider") return go.addComponent<BoxCollider>();
+        if (cls == "SphereCollider") return go.addComponent<SphereCollider>();
+        if (cls == "CapsuleCollider") {
+            auto* c = go.addComponent<engine::CapsuleCollider>();
+            c->setRadius(0.3f);
+            c->setHeight(2);
+            return c;
+        }
+        auto* c = go.addComponent<engine::MeshCollider>();
+        c->setMesh({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {0, 2, 1, 0, 3, 2});
+        return c;
+    };
+    struct Case {
+        const char* cls;
+        glm::vec3 center;
+        float scale;
+        float yaw;             // degrees, of the object
+        glm::vec3 worldCenter; // where the volume's bounds are centred
+        glm::vec3 rayFrom;     // straight down from here meets the volume...
+        float distance;        // ...after this far
+        float uncentered;      // ...or this far, with the centre back at zero (0: misses)
+    };
+    const Case cases[] = {
+        {"BoxCollider", {0, 0, 3}, 1, 0, {0, 0, 3}, {0, 5, 3}, 4.5f, 0},
+        {"BoxCollider", {0, 0, 3}, 1, 90, {3, 0, 0}, {3, 5, 0}, 4.5f, 0},
+        {"SphereCollider", {2, 0, 0}, 2, 0, {4, 0, 0}, {4, 5, 0}, 4.0f, 0},
+        {"CapsuleCollider", {0, 1, 0}, 1, 0, {0, 1, 0}, {0, 5, 0}, 3.0f, 4.0f},
+        {"CapsuleCollider", {0, 1, 0}, 2, 0, {0, 2, 0}, {0, 5, 0}, 1.0f, 3.0f},
+        {"MeshCollider", {0, 1, 0}, 1, 0, {0, 1, 0}, {0, 5, 0}, 4.0f, 5.0f},
+    };
+    auto& reg = engine::Registry::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " scale " + std::to_string(c.scale) + " yaw " +
+                     std::to_string(c.yaw));
+        engine::Engine e;
+        auto* go = GameObject::create("volume");
+        go->transform().setLocalScale(glm::vec3(c.scale));
+        go->transform().setEulerAngles({0, c.yaw, 0});
+        Collider* collider = make(c.cls, *go);
+        // Through the registered field, as the command language reaches it.
+        const auto* cls = reg.find(c.cls);
+        ASSERT_NE(cls, nullptr);
+        const auto* field = cls->findField("center");
+        ASSERT_NE(field, nullptr);
+        field->set(cls->fromObject(collider), engine::Value(c.center));
+        EXPECT_EQ(collider->center(), c.center);
+        EXPECT_EQ(field->get(cls->fromObject(collider)).toString(), engine::Value(c.center).toString());
+        run(e, 1);
+        const glm::vec3 bc = collider->bounds().center;
+        EXPECT_NEAR(glm::length(bc - c.worldCenter), 0.0f, 1e-4f) << bc.x << " " << bc.y << " " << bc.z;
+        auto ray = [&] { return Physics::raycast(c.rayFrom, {0, -1, 0}, 20); };
+        auto hit = ray();
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider, collider);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        collider->setCenter(glm::vec3(0.0f));
+        hit = ray();
+        if (c.uncentered == 0) {
+            EXPECT_FALSE(hit.has_value()) << "the volume went back to the object's origin";
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_NEAR(hit->distance, c.uncentered, 1e-3f);
+    }
+}

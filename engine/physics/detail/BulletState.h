@@ -1,10 +1,10 @@
 #pragma once
-#include <cstdint>
 // The Bullet side of colliders and bodies. Physics sources only: nothing outside engine/physics sees it.
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -34,7 +34,10 @@ struct Collider::Impl {
     Rigidbody* body = nullptr; // resolved attachment while registered
     int childIndex = -1;       // place in the body's compound
     bool registered = false;
-    bool dirty = true;
+    // Listed for the next sync: `dirty` to be rebuilt (shape, trigger flag, attachment), `moved` to have
+    // its pose brought over; each flag says the collider is in the world's list of that name.
+    bool dirty = false;
+    bool moved = false;
     glm::vec3 lastPos{0.0f};
     glm::quat lastRot{1, 0, 0, 0};
     glm::vec3 childPos{0.0f};
@@ -55,7 +58,8 @@ struct Rigidbody::Impl {
     std::vector<Collider*> children; // the solid ones, in compound order
     bool registered = false;
     bool inWorld = false;
-    bool dirty = true;
+    bool dirty = false; // as for colliders: in the world's list to rebuild
+    bool moved = false; // in the world's list to bring the pose over
     glm::vec3 lastPos{0.0f};
     glm::quat lastRot{1, 0, 0, 0};
     std::uint64_t poseStamp = 0;
