@@ -1,12 +1,12 @@
 #include "platform/Settings.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/FileRead.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 namespace platform {
@@ -97,15 +97,15 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
 
 Settings Settings::load(const std::filesystem::path& dataDir) {
     const auto file = dataDir / kFileName;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec))
-            engine::Debug::logWarning(file.string() + ": cannot be read; using the default settings");
-        return {}; // no file is the usual case: every default holds
+    std::string problem;
+    const auto text = engine::readRegularFile(file, kMaxFileBytes, problem);
+    if (!text) {
+        // No file is the usual case: every default holds.
+        if (!problem.empty())
+            engine::Debug::logWarning(file.string() + ": " + problem + "; using the default settings");
+        return {};
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return parse(text, file.string());
+    return parse(*text, file.string());
 }
 
 } // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 // Build and desktop configuration of the phone-service stand-ins, read from settings.json in the data
-// folder. A missing file gives the defaults; a bad file or value is logged and its default kept.
+// folder. A missing file gives the defaults; a bad file or value is logged and its default kept. Only a
+// regular file of at most kMaxFileBytes is read.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,6 +33,8 @@ struct Settings {
         "https://docs.google.com/spreadsheets/d/e/2PACX-downtown-promotion/pub?gid=0&single=true&output=tsv";
 
     static constexpr std::string_view kFileName = "settings.json";
+    // A handful of keys fit in far less; anything larger is not a settings file.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
     // Reads DIR/settings.json; never writes it.
     static Settings load(const std::filesystem::path& dataDir);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -136,4 +138,42 @@ TEST_F(SettingsFile, UnknownKeyIsPointedOut) {
     const Settings s = Settings::load(dir);
     EXPECT_TRUE(s.networkReachable);
     EXPECT_TRUE(Debug::contains("\"networkReachible\" is not a setting"));
+}
+
+// Something other than a small regular file at the settings' path: the game starts on the defaults, with
+// one line naming the file and what is there, and leaves it alone.
+TEST_F(SettingsFile, NotASmallRegularFileGivesTheDefaults) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "is a directory"},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "is a character device"},
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "is a named pipe"},
+        {"a file past the bound",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary) << R"({"networkReachable": false, "pad": ")"
+                                                << std::string(Settings::kMaxFileBytes, ' ') << "\"}";
+         },
+         "more than the 1048576 allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file());
+        Debug::clear();
+        c.make(file());
+        const Settings s = Settings::load(dir);
+        EXPECT_TRUE(s.networkReachable);
+        EXPECT_EQ(s.adsAvailable, AdAvailability{});
+        ASSERT_EQ(warnings(), 1u);
+        const std::string& line = Debug::lines()[0].text;
+        EXPECT_NE(line.find(file().string()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.problem), std::string::npos) << line;
+        EXPECT_NE(line.find("using the default settings"), std::string::npos) << line;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file())));
+    }
 }
