@@ -1,13 +1,16 @@
 #include "engine/nav/detail/NavMeshCache.h"
 
+#include "engine/core/FileRead.h"
+
 #include <recastnavigation/DetourNavMesh.h>
 
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <unistd.h>
 
@@ -61,6 +64,125 @@ private:
     std::size_t at_ = 0;
 };
 
+// Detour trusts a tile's header: its counts say where each array starts and how long it is, and the
+// indices inside the arrays are followed without a look. A tile from disk is checked here against its
+// own length and against itself before Detour is given it.
+
+std::uint64_t align4(std::uint64_t n) {
+    return (n + 3) & ~std::uint64_t{3};
+}
+
+template <class T> T at(const unsigned char* base, std::uint64_t offset, std::uint64_t index) {
+    T v;
+    std::memcpy(&v, base + offset + index * sizeof(T), sizeof v);
+    return v;
+}
+
+bool finite(const float* v, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+// Empty when the tile is sound; otherwise what is wrong with it.
+std::string tileProblem(const NavTileData& t, int maxPolysPerTile) {
+    const auto& b = t.bytes;
+    if (b.size() < sizeof(dtMeshHeader)) return "is shorter than its header";
+    dtMeshHeader h;
+    std::memcpy(&h, b.data(), sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "is not a Detour tile";
+    if (h.x != t.x || h.y != t.z || h.layer != 0) return "sits elsewhere than its header says";
+    for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                  h.detailTriCount, h.bvNodeCount, h.offMeshConCount, h.offMeshBase})
+        if (n < 0) return "has a negative count";
+    if (h.polyCount == 0 || h.polyCount > maxPolysPerTile) return "has a polygon count out of range";
+    if (h.maxLinkCount == 0) return "has no room for links";
+    if (h.offMeshConCount > h.polyCount || h.offMeshBase != h.polyCount - h.offMeshConCount)
+        return "has off-mesh connections that are not its last polygons";
+    // Every ground polygon has its detail mesh, found by the polygon's index.
+    if (h.detailMeshCount < h.offMeshBase || h.detailMeshCount > h.polyCount)
+        return "has a detail mesh count unlike its polygon count";
+    if (h.bvNodeCount > 2 * h.polyCount) return "has more bounding volume nodes than polygons allow";
+    if (!finite(h.bmin, 3) || !finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) ||
+        !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
+        !std::isfinite(h.walkableClimb))
+        return "has bounds that are not numbers";
+
+    // The arrays follow the header in this order, each padded to four bytes, as Detour lays them out.
+    // Counts are at most 2^31, so none of the 64-bit sums below can overflow.
+    const auto n = [](int count) { return static_cast<std::uint64_t>(count); };
+    const std::uint64_t verts = align4(sizeof(dtMeshHeader));
+    const std::uint64_t polys = verts + align4(sizeof(float) * 3 * n(h.vertCount));
+    const std::uint64_t links = polys + align4(sizeof(dtPoly) * n(h.polyCount));
+    const std::uint64_t details = links + align4(sizeof(dtLink) * n(h.maxLinkCount));
+    const std::uint64_t detailVerts = details + align4(sizeof(dtPolyDetail) * n(h.detailMeshCount));
+    const std::uint64_t detailTris = detailVerts + align4(sizeof(float) * 3 * n(h.detailVertCount));
+    const std::uint64_t bvNodes = detailTris + align4(4 * n(h.detailTriCount));
+    const std::uint64_t offMesh = bvNodes + align4(sizeof(dtBVNode) * n(h.bvNodeCount));
+    const std::uint64_t end = offMesh + align4(sizeof(dtOffMeshConnection) * n(h.offMeshConCount));
+    if (end != b.size()) return "has counts that do not add up to its size";
+
+    const unsigned char* p = b.data();
+    for (std::uint64_t i = 0; i < 3 * n(h.vertCount); ++i)
+        if (!std::isfinite(at<float>(p, verts, i))) return "has a vertex that is not a number";
+    for (int i = 0; i < h.polyCount; ++i) {
+        const auto poly = at<dtPoly>(p, polys, static_cast<std::uint64_t>(i));
+        const bool offMeshPoly = i >= h.offMeshBase;
+        const int type = offMeshPoly ? DT_POLYTYPE_OFFMESH_CONNECTION : DT_POLYTYPE_GROUND;
+        if (poly.getType() != type) return "has a polygon of the wrong kind";
+        if (poly.vertCount < (offMeshPoly ? 2 : 3) || poly.vertCount > DT_VERTS_PER_POLYGON)
+            return "has a polygon with a vertex count out of range";
+        for (int v = 0; v < poly.vertCount; ++v) {
+            if (poly.verts[v] >= h.vertCount) return "has a polygon corner past its vertices";
+            const unsigned short nei = poly.neis[v];
+            if (nei & DT_EXT_LINK) {
+                if ((nei & 0xff) > 7 && (nei & 0xff) != 0xff) return "has an edge to no side";
+            } else if (nei > h.polyCount) {
+                return "has a neighbour past its polygons";
+            }
+        }
+        if (offMeshPoly) continue;
+        const auto d = at<dtPolyDetail>(p, details, static_cast<std::uint64_t>(i));
+        if (std::uint64_t{d.vertBase} + d.vertCount > n(h.detailVertCount) ||
+            std::uint64_t{d.triBase} + d.triCount > n(h.detailTriCount))
+            return "has a detail mesh past its detail arrays";
+        for (std::uint64_t tri = d.triBase; tri < std::uint64_t{d.triBase} + d.triCount; ++tri)
+            for (std::uint64_t k = 0; k < 3; ++k)
+                if (at<unsigned char>(p, detailTris, tri * 4 + k) >= poly.vertCount + d.vertCount)
+                    return "has a detail triangle past its vertices";
+    }
+    for (std::uint64_t i = 0; i < 3 * n(h.detailVertCount); ++i)
+        if (!std::isfinite(at<float>(p, detailVerts, i))) return "has a detail vertex that is not a number";
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        const auto node = at<dtBVNode>(p, bvNodes, static_cast<std::uint64_t>(i));
+        // A leaf names a polygon; an inner node says how many nodes to skip, never past the end.
+        if (node.i >= 0 ? node.i >= h.polyCount : -static_cast<std::int64_t>(node.i) > h.bvNodeCount - i)
+            return "has a bounding volume node out of range";
+    }
+    for (int i = 0; i < h.offMeshConCount; ++i) {
+        const auto con = at<dtOffMeshConnection>(p, offMesh, static_cast<std::uint64_t>(i));
+        if (con.poly != h.offMeshBase + i || (con.side > 7 && con.side != 0xff) || !finite(con.pos, 6) ||
+            !std::isfinite(con.rad) || con.rad < 0)
+            return "has an off-mesh connection out of range";
+    }
+    return {};
+}
+
+// Detour keeps a tile index and a polygon index together in 22 bits of a polygon reference.
+constexpr std::uint64_t kMaxReferenceBits = 22;
+
+bool gridFits(const NavMeshData& d) {
+    if (d.tilesX <= 0 || d.tilesZ <= 0 || d.maxPolysPerTile <= 0) return false;
+    const std::uint64_t tiles = std::uint64_t(d.tilesX) * std::uint64_t(d.tilesZ);
+    const std::uint64_t limit = std::uint64_t{1} << kMaxReferenceBits;
+    if (tiles > limit || std::uint64_t(d.maxPolysPerTile) > limit) return false;
+    const int bits = std::countr_zero(std::bit_ceil(tiles)) +
+                     std::countr_zero(std::bit_ceil(std::uint64_t(d.maxPolysPerTile)));
+    return bits <= static_cast<int>(kMaxReferenceBits) && std::isfinite(d.origin.x) &&
+           std::isfinite(d.origin.y) && std::isfinite(d.origin.z) && std::isfinite(d.tileWidth) &&
+           d.tileWidth > 0;
+}
+
 } // namespace
 
 std::uint64_t NavMeshCache::key(const NavMeshInput& input) {
@@ -103,30 +225,24 @@ fs::path NavMeshCache::defaultFolder() {
 
 std::optional<NavMeshData> NavMeshCache::load(const fs::path& file, std::uint64_t key, std::string& problem) {
     problem.clear();
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problem = "cannot be read";
-        return std::nullopt;
-    }
-    const std::vector<unsigned char> all{std::istreambuf_iterator<char>(in),
-                                         std::istreambuf_iterator<char>()};
-    if (all.size() < sizeof kMagic + sizeof(std::uint64_t)) {
+    const auto text = readRegularFile(file, kMaxFileBytes, problem);
+    if (!text) return std::nullopt;
+    const auto* all = reinterpret_cast<const unsigned char*>(text->data());
+    if (text->size() < sizeof kMagic + sizeof(std::uint64_t)) {
         problem = "is too short";
         return std::nullopt;
     }
-    const std::size_t bodySize = all.size() - sizeof(std::uint64_t);
+    const std::size_t bodySize = text->size() - sizeof(std::uint64_t);
     Fnv sum;
-    sum.bytes(all.data(), bodySize);
+    sum.bytes(all, bodySize);
     std::uint64_t stored = 0;
-    std::memcpy(&stored, all.data() + bodySize, sizeof stored);
+    std::memcpy(&stored, all + bodySize, sizeof stored);
     if (stored != sum.h) {
         problem = "fails its checksum";
         return std::nullopt;
     }
 
-    Reader r(all.data(), bodySize);
+    Reader r(all, bodySize);
     char magic[8];
     std::uint32_t version = 0;
     std::uint64_t fileKey = 0;
@@ -137,25 +253,47 @@ std::optional<NavMeshData> NavMeshCache::load(const fs::path& file, std::uint64_
         problem = "belongs to another input or format";
         return std::nullopt;
     }
-    bool ok = r.value(d.origin.x) && r.value(d.origin.y) && r.value(d.origin.z) && r.value(d.tileWidth) &&
-              r.value(d.tilesX) && r.value(d.tilesZ) && r.value(d.maxPolysPerTile) && r.value(count);
-    ok = ok && d.tilesX > 0 && d.tilesZ > 0 && count <= static_cast<std::uint32_t>(d.tilesX * d.tilesZ);
-    for (std::uint32_t i = 0; ok && i < count; ++i) {
+    if (!(r.value(d.origin.x) && r.value(d.origin.y) && r.value(d.origin.z) && r.value(d.tileWidth) &&
+          r.value(d.tilesX) && r.value(d.tilesZ) && r.value(d.maxPolysPerTile) && r.value(count))) {
+        problem = "is malformed: cut short in its header";
+        return std::nullopt;
+    }
+    if (!gridFits(d)) {
+        problem = "is malformed: its tile grid is out of range";
+        return std::nullopt;
+    }
+    // Every tile takes at least its position, its size and a Detour header from the file.
+    constexpr std::size_t kTileAtLeast = 3 * sizeof(std::uint32_t) + sizeof(dtMeshHeader);
+    if (count == 0 || count > std::uint64_t(d.tilesX) * std::uint64_t(d.tilesZ) ||
+        count > bodySize / kTileAtLeast) {
+        problem = "is malformed: its tile count is out of range";
+        return std::nullopt;
+    }
+    d.tiles.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
         NavTileData t;
         std::uint32_t size = 0;
-        ok = r.value(t.x) && r.value(t.z) && r.value(size) && size >= sizeof(dtMeshHeader);
-        if (!ok) break;
+        if (!r.value(t.x) || !r.value(t.z) || !r.value(size) || size > bodySize) {
+            problem = "is malformed: cut short in tile " + std::to_string(i);
+            return std::nullopt;
+        }
         t.bytes.resize(size);
-        ok = r.bytes(t.bytes.data(), size);
-        if (ok) {
-            const auto* header = reinterpret_cast<const dtMeshHeader*>(t.bytes.data());
-            ok = header->magic == DT_NAVMESH_MAGIC && header->version == DT_NAVMESH_VERSION &&
-                 header->x == t.x && header->y == t.z;
+        if (!r.bytes(t.bytes.data(), size)) {
+            problem = "is malformed: cut short in tile " + std::to_string(i);
+            return std::nullopt;
+        }
+        if (t.x < 0 || t.x >= d.tilesX || t.z < 0 || t.z >= d.tilesZ) {
+            problem = "is malformed: tile " + std::to_string(i) + " is outside the grid";
+            return std::nullopt;
+        }
+        if (const std::string bad = tileProblem(t, d.maxPolysPerTile); !bad.empty()) {
+            problem = "is malformed: tile " + std::to_string(i) + " " + bad;
+            return std::nullopt;
         }
         d.tiles.push_back(std::move(t));
     }
-    if (!ok || !r.atEnd()) {
-        problem = "is malformed";
+    if (!r.atEnd()) {
+        problem = "is malformed: bytes left over after the last tile";
         return std::nullopt;
     }
     return d;

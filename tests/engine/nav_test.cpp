@@ -7,8 +7,13 @@
 #include "engine/nav/NavMeshAgent.h"
 
 #include <gtest/gtest.h>
+#include <recastnavigation/DetourNavMesh.h>
 
 #include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include <chrono>
 #include <filesystem>
@@ -471,6 +476,199 @@ TEST_F(NavTest, AgentsKeepTheirPlaceAndDestinationAcrossARebuildAndWaitWhileTher
     ASSERT_TRUE(nav().build(floorWithWall()).built);
     EXPECT_TRUE(a->isOnNavMesh());
     EXPECT_EQ(nav().crowdAgentCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeAll(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The cache file: magic (8), format version (4), key (8), origin (12), tile width (4), tiles across and
+// down (4 + 4), polygons per tile (4), tile count (4); then per tile its x and z (4 + 4), its size (4) and
+// the Detour tile; last an FNV-1a checksum of everything before it (8).
+constexpr std::size_t kTilesX = 36, kTilesZ = 40, kMaxPolys = 44, kTileCount = 48;
+constexpr std::size_t kFirstTileX = 52, kFirstTileSize = 60, kFirstTile = 64;
+
+template <class T> T get(const std::string& b, std::size_t at) {
+    T v;
+    std::memcpy(&v, b.data() + at, sizeof v);
+    return v;
+}
+template <class T> void put(std::string& b, std::size_t at, T v) {
+    std::memcpy(b.data() + at, &v, sizeof v);
+}
+
+// A damaged file that still passes its checksum, as a careless tool (or a careful attacker) would leave it.
+void resum(std::string& b) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i + 8 < b.size(); ++i) {
+        h ^= static_cast<unsigned char>(b[i]);
+        h *= 1099511628211ull;
+    }
+    put(b, b.size() - 8, h);
+}
+
+// Where the arrays of the first tile start, after Detour's layout: each padded to four bytes.
+struct TileLayout {
+    dtMeshHeader h;
+    std::size_t polys, details, detailTris, bvNodes;
+    explicit TileLayout(const std::string& b) : h(get<dtMeshHeader>(b, kFirstTile)) {
+        const auto a4 = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
+        polys = kFirstTile + a4(sizeof(dtMeshHeader)) + a4(12 * std::size_t(h.vertCount));
+        details = polys + a4(sizeof(dtPoly) * std::size_t(h.polyCount)) +
+                  a4(sizeof(dtLink) * std::size_t(h.maxLinkCount));
+        detailTris = details + a4(sizeof(dtPolyDetail) * std::size_t(h.detailMeshCount)) +
+                     a4(12 * std::size_t(h.detailVertCount));
+        bvNodes = detailTris + a4(4 * std::size_t(h.detailTriCount));
+    }
+};
+
+void inflate(std::string& b, std::size_t headerField, int by) {
+    const std::size_t at = kFirstTile + headerField;
+    put(b, at, get<int>(b, at) + by);
+}
+
+TEST_F(NavTest, ACacheFileWithCountsThatDoNotHoldIsRefusedAndTheMeshRebuilt) {
+    struct Damage {
+        const char* what;
+        std::function<void(std::string&)> apply;
+    };
+    const Damage damages[] = {
+        {"polygon count inflated",
+         [](std::string& b) { inflate(b, offsetof(dtMeshHeader, polyCount), 1000); }},
+        {"polygon count at its largest",
+         [](std::string& b) { put(b, kFirstTile + offsetof(dtMeshHeader, polyCount), 0x7fffffff); }},
+        {"vertex count inflated",
+         [](std::string& b) { inflate(b, offsetof(dtMeshHeader, vertCount), 100000); }},
+        {"link count inflated",
+         [](std::string& b) { inflate(b, offsetof(dtMeshHeader, maxLinkCount), 5000); }},
+        {"link count zero",
+         [](std::string& b) { put(b, kFirstTile + offsetof(dtMeshHeader, maxLinkCount), 0); }},
+        {"detail mesh count inflated",
+         [](std::string& b) { inflate(b, offsetof(dtMeshHeader, detailMeshCount), 1000); }},
+        {"detail vertex count inflated",
+         [](std::string& b) { inflate(b, offsetof(dtMeshHeader, detailVertCount), 100000); }},
+        {"detail triangle count inflated",
+         [](std::string& b) { inflate(b, offsetof(dtMeshHeader, detailTriCount), 100000); }},
+        {"bounding volume node count inflated",
+         [](std::string& b) { inflate(b, offsetof(dtMeshHeader, bvNodeCount), 1000); }},
+        {"off-mesh connection count inflated",
+         [](std::string& b) { inflate(b, offsetof(dtMeshHeader, offMeshConCount), 3); }},
+        {"a negative vertex count",
+         [](std::string& b) { put(b, kFirstTile + offsetof(dtMeshHeader, vertCount), -4); }},
+        {"tiles across times down overflows",
+         [](std::string& b) {
+             put(b, kTilesX, 46341);
+             put(b, kTilesZ, 46341);
+         }},
+        {"tiles across at its largest", [](std::string& b) { put(b, kTilesX, 0x7fffffff); }},
+        {"polygons per tile at its largest", [](std::string& b) { put(b, kMaxPolys, 0x7fffffff); }},
+        {"tile count inflated", [](std::string& b) { put(b, kTileCount, 0xffffffffu); }},
+        {"tile size inflated", [](std::string& b) { put(b, kFirstTileSize, 0xfffffff0u); }},
+        {"a tile outside the grid",
+         [](std::string& b) {
+             const int x = get<int>(b, kTilesX) + 3;
+             put(b, kFirstTileX, x);
+             put(b, kFirstTile + offsetof(dtMeshHeader, x), x);
+         }},
+        {"truncated", [](std::string& b) { b.resize(b.size() * 2 / 3); }},
+        {"a tile's magic wrong",
+         [](std::string& b) { put(b, kFirstTile + offsetof(dtMeshHeader, magic), int{0x4e4f5045}); }},
+        {"a polygon corner past the vertices",
+         [](std::string& b) {
+             const TileLayout t(b);
+             put(b, t.polys + offsetof(dtPoly, verts), static_cast<unsigned short>(t.h.vertCount + 7));
+         }},
+        {"a polygon neighbour past the polygons",
+         [](std::string& b) {
+             const TileLayout t(b);
+             put(b, t.polys + offsetof(dtPoly, neis), static_cast<unsigned short>(t.h.polyCount + 5));
+         }},
+        {"a detail mesh past the detail vertices",
+         [](std::string& b) {
+             const TileLayout t(b);
+             put(b, t.details + offsetof(dtPolyDetail, vertBase), 0xfffffff0u);
+         }},
+        {"a detail triangle past its vertices",
+         [](std::string& b) {
+             const TileLayout t(b);
+             b[t.detailTris] = char(200);
+         }},
+        {"a bounding volume leaf naming no polygon",
+         [](std::string& b) {
+             const TileLayout t(b);
+             put(b, t.bvNodes + offsetof(dtBVNode, i), t.h.polyCount + 3);
+         }},
+        {"a bounding volume escape past the end",
+         [](std::string& b) {
+             const TileLayout t(b);
+             put(b, t.bvNodes + offsetof(dtBVNode, i), -(t.h.bvNodeCount + 9));
+         }},
+    };
+    ASSERT_TRUE(nav().build(floorWithWall()).built);
+    ASSERT_EQ(cacheFiles().size(), 1u);
+    const fs::path file = cacheFiles().front();
+    const std::string pristine = readAll(file);
+    {
+        // The cases below reach into a tile that has every array.
+        const TileLayout t(pristine);
+        ASSERT_EQ(t.h.magic, DT_NAVMESH_MAGIC);
+        ASSERT_GT(t.h.bvNodeCount, 0);
+        ASSERT_GT(t.h.detailTriCount, 0);
+        ASSERT_EQ(t.h.offMeshConCount, 0);
+        // The damage is really behind a good checksum: the file re-summed untouched still loads.
+        std::string same = pristine;
+        resum(same);
+        ASSERT_EQ(same, pristine);
+        ASSERT_TRUE(nav().build(floorWithWall()).cacheHit);
+    }
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::string bytes = pristine;
+        d.apply(bytes);
+        resum(bytes);
+        writeAll(file, bytes);
+
+        const std::size_t mark = Debug::lines().size();
+        const auto rebuilt = nav().build(floorWithWall());
+        ASSERT_TRUE(rebuilt.built);
+        EXPECT_FALSE(rebuilt.cacheHit);
+        EXPECT_TRUE(Debug::contains(file.string() + " is malformed", mark));
+        EXPECT_TRUE(Debug::contains("rebuilding", mark));
+        const auto path = nav().calculatePath({-5, 0, 0}, {5, 0, 0});
+        EXPECT_EQ(path.status, engine::NavMeshPathStatus::Complete);
+        EXPECT_GE(path.corners.size(), 3u);
+        // The rebuild put a good file back.
+        EXPECT_EQ(readAll(file), pristine);
+        EXPECT_TRUE(nav().build(floorWithWall()).cacheHit);
+    }
+}
+
+// A folder where the cache file goes: said once with the file's name, the mesh built and working; the
+// folder is left alone.
+TEST_F(NavTest, SomethingOtherThanAFileAtTheCachePathIsReportedAndTheMeshBuilt) {
+    ASSERT_TRUE(nav().build(floorWithWall()).built);
+    ASSERT_EQ(cacheFiles().size(), 1u);
+    const fs::path file = cacheFiles().front();
+    fs::remove(file);
+    fs::create_directory(file);
+
+    const std::size_t mark = Debug::lines().size();
+    const auto report = nav().build(floorWithWall());
+    ASSERT_TRUE(report.built);
+    EXPECT_FALSE(report.cacheHit);
+    EXPECT_TRUE(Debug::contains(file.string() + " is a directory, not a regular file; rebuilding", mark));
+    EXPECT_EQ(nav().calculatePath({-5, 0, 0}, {5, 0, 0}).status, engine::NavMeshPathStatus::Complete);
+    EXPECT_TRUE(fs::is_directory(file));
 }
 
 } // namespace
