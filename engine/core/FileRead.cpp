@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,12 +88,13 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path, st
         return std::nullopt;
     }
     // The file may still grow while it is read: read one byte past the bound to notice.
-    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    const std::size_t readLimit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+    std::string bytes(std::min(static_cast<std::size_t>(st.st_size) + 1, readLimit), '\0');
     std::size_t got = 0;
     for (;;) {
         if (got == bytes.size()) {
-            if (bytes.size() > maxBytes) break;
-            bytes.resize(std::min(maxBytes + 1, bytes.size() * 2 + 4096));
+            if (got >= readLimit) break;
+            bytes.resize(std::min(readLimit, bytes.size() * 2 + 4096));
         }
         const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
         if (n < 0) {
