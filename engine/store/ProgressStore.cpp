@@ -108,6 +108,13 @@ bool refusesWrites(int code) {
            primary == SQLITE_AUTH;
 }
 
+// A refused write that will not go away by itself (a full disk, a file gone read-only, a failing
+// device), as opposed to a lock another program holds for a moment.
+bool cannotWrite(int code) {
+    const int primary = code & 0xff;
+    return refusesWrites(code) || primary == SQLITE_IOERR || primary == SQLITE_FULL;
+}
+
 // Why this process may not write the file, or empty. Asked before SQLite is: a store that cannot
 // write its log opens, reads and only fails at the first write, by which time it has logged errors
 // for what is a plain read-only save. (A process with the right to write anything passes.)
@@ -396,7 +403,7 @@ void retryUnsaved(ProgressStoreState& s, const fs::path& file) {
     if (rc == SQLITE_DONE) {
         s.unsaved.clear();
         s.unsavedClear = false;
-    } else if (refusesWrites(rc) || (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL) {
+    } else if (cannotWrite(rc)) {
         warnCannotSave(s, file, sqlite::lastError(db, rc).message);
     }
 }
@@ -421,8 +428,7 @@ void writeValue(ProgressStoreState& s, std::string_view key, const fs::path& fil
            [&] { return "Could not save \"" + std::string(key) + "\" to " + quoted(file); });
     if (rc != SQLITE_DONE) {
         s.unsaved.insert_or_assign(std::string(key), value);
-        if (refusesWrites(rc) || (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL)
-            warnCannotSave(s, file, sqlite::lastError(s.db.get(), rc).message);
+        if (cannotWrite(rc)) warnCannotSave(s, file, sqlite::lastError(s.db.get(), rc).message);
     }
     relayCheckpointProblems(s, file);
 }
@@ -630,7 +636,7 @@ void ProgressStore::deleteAll() {
            [&] { return "Could not clear saved progress " + quoted(file_); });
     state_->unsaved.clear();
     state_->unsavedClear = rc != SQLITE_DONE;
-    if (rc != SQLITE_DONE && (refusesWrites(rc) || (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL))
+    if (rc != SQLITE_DONE && cannotWrite(rc))
         warnCannotSave(*state_, file_, sqlite::lastError(state_->db.get(), rc).message);
 }
 
