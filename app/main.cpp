@@ -37,6 +37,12 @@ std::optional<std::string> firstScene(const app::Options& o) {
 int run(const app::Options& o) {
     const auto dataDir = engine::Prefs::dataDir(o.dataDir);
     engine::Prefs::open(dataDir);
+    // A second copy could only play on a save it cannot keep; better to say so before it starts.
+    if (engine::Prefs::store().inUseElsewhere()) {
+        std::cerr << "downtown: another copy of the game is using the data folder " << dataDir.string()
+                  << "; close it first, or give this one its own --data-dir" << std::endl;
+        return 3;
+    }
     platform::Platform::openDesktop(dataDir);
     // Headless runs repeat exactly unless a seed says otherwise.
     engine::Random::seed(o.seed ? *o.seed : (o.headless ? 0 : std::random_device{}()));

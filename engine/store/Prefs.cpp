@@ -85,5 +85,8 @@ bool Prefs::hasKey(std::string_view key) {
 void Prefs::deleteAll() {
     store().deleteAll();
 }
+std::optional<std::string> Prefs::takeNotice() {
+    return current() ? current()->takeNotice() : std::nullopt;
+}
 
 } // namespace engine

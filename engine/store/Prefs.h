@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -29,6 +30,8 @@ public:
     static void setFloat(std::string_view key, float value);
     static bool hasKey(std::string_view key);
     static void deleteAll();
+    // The store's line for the player, once, when progress cannot be kept; empty while none is open.
+    static std::optional<std::string> takeNotice();
 };
 
 } // namespace engine

@@ -104,6 +104,9 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::Update() {
+    // The message line is the HUD's one line of text; a save that cannot be kept is said there once.
+    if (messageText)
+        if (auto notice = Prefs::takeNotice()) messageText->text = *notice;
     if (!gameOver) TimerDisplay();
     if (!energyOver) EnergyDisplay();
 

@@ -348,7 +348,7 @@ TEST_F(StoreTest, StoreThatCannotBeUsedRunsInMemoryAndLeavesTheFileAlone) {
     }
 }
 
-TEST_F(StoreTest, WriteThatCannotGetTheFileIsLoggedOnceAndLosesNothingSaved) {
+TEST_F(StoreTest, WriteThatCannotGetTheFileIsLoggedOnceReadBackAndSavedWithTheNext) {
     ProgressStore s(db());
     s.setInt("Mission", 2);
 
@@ -362,14 +362,19 @@ TEST_F(StoreTest, WriteThatCannotGetTheFileIsLoggedOnceAndLosesNothingSaved) {
     for (std::size_t i = from; i < Debug::lines().size(); ++i)
         failures += Debug::lines()[i].text.find("Could not save \"Mission\"") != std::string::npos;
     EXPECT_EQ(failures, 1u);
-    EXPECT_EQ(s.getInt("Mission"), 2);
+    // The session sees what it wrote; the file keeps what it had until a write gets through.
+    EXPECT_EQ(s.getInt("Mission"), 4);
+    EXPECT_EQ(other->rows("SELECT value FROM prefs WHERE key = 'Mission'"),
+              (std::vector<std::vector<std::string>>{{"2"}}));
+    EXPECT_FALSE(s.takeNotice()) << "a lock held for a moment is not the player's concern";
     EXPECT_TRUE(other->exec("ROLLBACK")) << other->error();
     other.reset();
 
-    s.setInt("Mission", 5);
-    EXPECT_EQ(s.getInt("Mission"), 5);
+    s.setInt("Total_Money", 900);
+    EXPECT_EQ(s.getInt("Mission"), 4);
     ProgressStore reopened(db());
-    EXPECT_EQ(reopened.getInt("Mission"), 5);
+    EXPECT_EQ(reopened.getInt("Mission"), 4) << "the refused write was saved with the next one";
+    EXPECT_EQ(reopened.getInt("Total_Money"), 900);
 }
 
 TEST_F(StoreTest, SqlDatabaseReadsWhatTheStoreWroteAndNamesWhatFails) {
