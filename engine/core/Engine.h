@@ -207,6 +207,7 @@ private:
     std::shared_ptr<AsyncLoad> pendingAsync_;
     long pendingSceneFrame_ = -1;
     bool quitRequested_ = false;
+    bool droppedFixedTime_ = false;       // warned once that fixed steps could not keep up
     std::vector<RankedService> services_; // by rank, then in the order added
     std::vector<std::size_t*> serviceCursors_;
     std::unordered_map<std::type_index, EngineService*> serviceIndex_;
