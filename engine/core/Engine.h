@@ -29,7 +29,8 @@ public:
     static Engine& current();
     static bool hasCurrent();
 
-    // One frame of `unscaledSeconds` (capped at a third of a second).
+    // One frame of `unscaledSeconds` (capped at a third of a second), with at most
+    // Time::kMaxFixedStepsPerFrame fixed steps.
     void frame(float unscaledSeconds);
     // Loads a scene at once, outside any frame (start-up and tests).
     void loadSceneNow(const std::string& name);
