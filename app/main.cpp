@@ -1,5 +1,6 @@
 // Downtown: start-up, the frame loop of the window or headless runner, and shut-down.
 #include "app/Options.h"
+#include "app/QuitSignal.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/console/CommandRunner.h"
 #include "engine/core/Debug.h"
@@ -10,21 +11,13 @@
 #include "engine/store/Prefs.h"
 #include "platform/Platform.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <random>
 #include <thread>
 
 namespace {
-
-std::atomic<bool> interrupted{false};
-
-void onSignal(int) {
-    interrupted = true;
-}
 
 // The scene the game opens when none is named: the start-up scene once the front end exists.
 std::optional<std::string> firstScene(const app::Options& o) {
@@ -76,9 +69,13 @@ int run(const app::Options& o) {
             std::cerr << "downtown: --exec: cannot read " << o.exec->string() << std::endl;
             return 2;
         }
-        engine::CommandRunner runner(std::cout, std::cerr);
+        // Between any two frames of the script, a signal stops it as a quit request does.
+        engine::CommandRunner runner(std::cout, std::cerr, [&engine](float dt) {
+            engine.frame(dt);
+            app::QuitSignal::forward(engine);
+        });
         code = runner.runScript(in);
-        if (o.screenshot && code != 2) {
+        if (o.screenshot && code != 2 && !engine.quitRequested()) {
             // One more frame, drawn with whatever the script left on screen.
             render->requestScreenshot(*o.screenshot);
             engine.frame(runner.frameTime());
@@ -87,7 +84,9 @@ int run(const app::Options& o) {
         if (scene) engine.loadSceneNow(*scene);
         const long frames = o.frames.value_or(-1);
         auto last = std::chrono::steady_clock::now();
-        for (long i = 0; (frames < 0 || i < frames) && !engine.quitRequested() && !interrupted; ++i) {
+        for (long i = 0;
+             (frames < 0 || i < frames) && !app::QuitSignal::forward(engine) && !engine.quitRequested();
+             ++i) {
             const auto now = std::chrono::steady_clock::now();
             // A window runs on the clock (its swap waits for the display); headless steps a fixed frame.
             const float dt = o.headless ? kHeadlessFrame : std::chrono::duration<float>(now - last).count();
@@ -111,9 +110,9 @@ int run(const app::Options& o) {
 int main(int argc, char** argv) {
     app::Options options;
     if (auto exit = app::parseOptions(argc, argv, options, std::cout, std::cerr)) return *exit;
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    app::QuitSignal::install();
     const int code = run(options);
+    // The engine is gone by now; the store closes last, however the run ended.
     engine::Prefs::close();
-    return code;
+    return app::QuitSignal::exitCode(code);
 }

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cmath>
 #include <functional>
+#include <sstream>
 
 namespace engine {
 
@@ -75,12 +77,16 @@ bool Engine::hasCurrent() {
 // The frame. This function is the one place that fixes the order of a frame's steps.
 
 void Engine::frame(float unscaledSeconds) {
-    const float dt = std::clamp(unscaledSeconds, 0.0f, Time::kMaxFrameTime);
+    // A frame time that is not a number counts as none.
+    const float dt =
+        std::isnan(unscaledSeconds) ? 0.0f : std::clamp(unscaledSeconds, 0.0f, Time::kMaxFrameTime);
     clock_.frameCount += 1;
     clock_.unscaledDeltaTime = dt;
     clock_.unscaledTime += dt;
     clock_.realtime += dt;
-    clock_.deltaTime = dt * clock_.timeScale;
+    // Time.setTimeScale keeps the scale finite; a clock set behind its back must not poison the clocks.
+    const float scaled = dt * clock_.timeScale;
+    clock_.deltaTime = std::isfinite(scaled) ? scaled : 0.0f;
     clock_.time += clock_.deltaTime;
 
     // 1. Input.
@@ -130,7 +136,23 @@ void Engine::fixedSteps() {
     if (clock_.timeScale <= 0.0f) return;
     clock_.accumulator += clock_.deltaTime;
     const float savedDelta = clock_.deltaTime;
+    int steps = 0;
     while (clock_.accumulator + kTimeSlack >= Time::kFixedStep) {
+        if (steps == Time::kMaxFixedStepsPerFrame) {
+            // The simulation cannot catch up with this much game time (a huge time scale, or a fast
+            // clock on a slow frame): it falls behind instead of one frame never ending.
+            if (!droppedFixedTime_) {
+                droppedFixedTime_ = true;
+                std::ostringstream text;
+                text << "A frame owed more than " << Time::kMaxFixedStepsPerFrame
+                     << " fixed steps; the game time beyond them is dropped (time scale " << clock_.timeScale
+                     << ").";
+                Debug::logWarning(text.str());
+            }
+            clock_.accumulator = 0;
+            break;
+        }
+        ++steps;
         clock_.accumulator -= Time::kFixedStep;
         clock_.fixedTime += Time::kFixedStep;
         clock_.inFixedStep = true;

@@ -29,7 +29,8 @@ public:
     static Engine& current();
     static bool hasCurrent();
 
-    // One frame of `unscaledSeconds` (capped at a third of a second).
+    // One frame of `unscaledSeconds` (capped at a third of a second), with at most
+    // Time::kMaxFixedStepsPerFrame fixed steps.
     void frame(float unscaledSeconds);
     // Loads a scene at once, outside any frame (start-up and tests).
     void loadSceneNow(const std::string& name);
@@ -207,6 +208,7 @@ private:
     std::shared_ptr<AsyncLoad> pendingAsync_;
     long pendingSceneFrame_ = -1;
     bool quitRequested_ = false;
+    bool droppedFixedTime_ = false;       // warned once that fixed steps could not keep up
     std::vector<RankedService> services_; // by rank, then in the order added
     std::vector<std::size_t*> serviceCursors_;
     std::unordered_map<std::type_index, EngineService*> serviceIndex_;

@@ -18,6 +18,11 @@ public:
 
     static constexpr float kFixedStep = 0.02f;
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
+    // At most this many fixed steps run in one frame; the game time owed beyond them is dropped.
+    // Seventeen covers the longest frame (kMaxFrameTime) at time scale 1 together with the remainder
+    // under one step carried from the frame before, so time is dropped only where the simulation
+    // cannot keep up: a time scale above 1 on long frames, or a huge one.
+    static constexpr int kMaxFixedStepsPerFrame = 17;
 };
 
 } // namespace engine

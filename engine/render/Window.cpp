@@ -153,6 +153,9 @@ std::unique_ptr<Window> Window::open(int width, int height, const std::string& t
         if (error) *error = what + ": " + SDL_GetError();
         return nullptr;
     };
+    // Unless told not to, SDL takes SIGINT and SIGTERM nobody else handles and turns them into the quit
+    // of the close button, which exits 0; the signals are the app's, to end the run with their exit code.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) return fail("no display");
     impl->sdlStarted = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

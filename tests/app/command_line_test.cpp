@@ -83,6 +83,9 @@ TEST_F(DowntownBinary, ScriptVerdictIsTheExitCode) {
          "FAIL line 1: Time.timeScale == 2 (is 1)\ngoes on\n", ""},
         {"echo a\n\nteleport 3\n", 2, "", "ERROR line 3: unknown command 'teleport'\n"},
         {"echo a\nget Nowhere.x\necho b\n", 2, "a\n", "ERROR line 2: unknown target 'Nowhere'\n"},
+        // A frame owing years of game time runs its cap of fixed steps and ends.
+        {"scene Sandbox\nset Time.timeScale 100000000\nframes 1\necho done\n", 0, "done\n",
+         "the game time beyond them is dropped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
