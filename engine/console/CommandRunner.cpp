@@ -420,7 +420,7 @@ void CommandRunner::execute(const Line& l) {
         auto [node, opName] = paths_.resolveForCall(path);
         void* self = nullptr;
         const OperationInfo* op = PathResolver::findOperation(node, opName, self);
-        if (!op) throw ScriptError("unknown operation '" + opName + "' of " + node.where);
+        if (!op) throw ScriptError("unknown operation '" + opName + "' of " + node.where.str());
         Value arg;
         if (!argText.empty()) {
             if (!op->argument) throw ScriptError(opName + " takes no argument");
