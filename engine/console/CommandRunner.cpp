@@ -444,7 +444,9 @@ void CommandRunner::execute(const Line& l) {
         auto node = paths_.resolve(path);
         if (!node.setter) throw ScriptError(path + " is read-only");
         const Value v = parseValue(valueText);
-        if (!node.setter(v)) throw ScriptError(std::string(valueText) + " does not fit " + path);
+        if (!node.setter(v))
+            throw ScriptError(std::string(valueText) + " does not fit " + path +
+                              PathResolver::valuesOf(node));
     } else if (c == "count") {
         const std::string n = countOf(rest);
         out_ << "count " << rest << " = " << n << std::endl;

@@ -66,6 +66,7 @@ PathResolver::Node PathResolver::fromCursor(Cursor c, Where where) {
         obj.value = v;
         obj.hasValue = true;
         obj.setter = [c](const Value& x) { return c.type->store(c.ptr, x); };
+        obj.setterType = c.type;
         return obj;
     }
     if (c.type->kind == TypeKind::Struct) {
@@ -75,7 +76,10 @@ PathResolver::Node PathResolver::fromCursor(Cursor c, Where where) {
         return n;
     }
     n.storage = c;
-    if (c.type->store) n.setter = [c](const Value& x) { return c.type->store(c.ptr, x); };
+    if (c.type->store) {
+        n.setter = [c](const Value& x) { return c.type->store(c.ptr, x); };
+        n.setterType = c.type;
+    }
     return n;
 }
 
@@ -157,6 +161,7 @@ bool PathResolver::findFieldOn(const Node& n, std::string_view name, const Where
     out.value = v;
     out.hasValue = true;
     if (f->set) {
+        out.setterType = f->type;
         void* self = n.self;
         auto set = f->set;
         out.setter = [self, set](const Value& x) {
@@ -224,6 +229,7 @@ PathResolver::Node PathResolver::step(const Node& n, const std::string& seg, con
             v.value = got;
             v.hasValue = true;
             v.setter = s->set;
+            if (s->set) v.setterType = s->type;
             return v;
         }
     const std::string owner = n.cls ? n.cls->name : (n.staticsOf ? n.staticsOf->name : n.where.str());
@@ -400,6 +406,16 @@ const OperationInfo* PathResolver::findOperation(const Node& n, std::string_view
             }
     }
     return nullptr;
+}
+
+std::string PathResolver::valuesOf(const Node& n) {
+    const TypeDesc* t = n.setterType;
+    if (!t || t->kind != TypeKind::Enum) return "";
+    if (t->enumNames.empty()) return " (its enum names no values, so a script cannot set it)";
+    std::string s = " (a " + t->name + ": ";
+    for (std::size_t i = 0; i < t->enumNames.size(); ++i)
+        s += (i ? ", " : "") + t->enumNames[i].first + " = " + std::to_string(t->enumNames[i].second);
+    return s + ")";
 }
 
 } // namespace engine

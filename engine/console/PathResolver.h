@@ -40,7 +40,8 @@ public:
         bool hasValue = false;
         const ClassInfo* staticsOf = nullptr; // a class reached for its statics only
         std::function<bool(const Value&)> setter;
-        Where where; // the path so far, for messages
+        const TypeDesc* setterType = nullptr; // what the setter takes, when it is a registered type
+        Where where;                          // the path so far, for messages
     };
 
     // Splits `a."b c"/D.e[2].f` into segments: the target, then names and `[N]`.
@@ -55,6 +56,9 @@ public:
     // The printed form of a node: its value, or a list of scalars as `[a, b, c]`.
     static std::string describe(const Node& n);
     static const OperationInfo* findOperation(const Node& n, std::string_view name, void*& self);
+    // What values a node of an enumerated type takes, for the message of one that does not fit; "" for
+    // other types.
+    static std::string valuesOf(const Node& n);
 
 private:
     Node resolveTarget(const std::string& target, const std::string* firstField, const Where& where) const;

@@ -107,4 +107,62 @@ TEST_F(ScriptLimits, ALongPathArrivesWhereItLeadsAndItsMistakesNameTheWholePath)
         << bad.err.substr(0, 200);
 }
 
+// An enum field takes its named values, by name or number, and nothing else: the value is left as it was.
+TEST_F(ScriptLimits, AnEnumFieldTakesOnlyItsNamedValues) {
+    struct Case {
+        const char* line;
+        int after;           // the light after the line
+        const char* message; // "" when the line is accepted
+    };
+    const char* lightValues = "(a Light: Off = 0, Dim = 1, Bright = 2)";
+    const Case cases[] = {
+        {"set LimitsProbe.light 2", 2, ""},
+        {"set LimitsProbe.light 0", 0, ""},
+        {"set LimitsProbe.light \"Bright\"", 2, ""},
+        {"set LimitsProbe.light 3", 1, "3 does not fit LimitsProbe.light"},
+        {"set LimitsProbe.light -1", 1, "-1 does not fit LimitsProbe.light"},
+        {"set LimitsProbe.light 2147483647", 1, "2147483647 does not fit LimitsProbe.light"},
+        {"set LimitsProbe.light -2147483648", 1, "-2147483648 does not fit LimitsProbe.light"},
+        {"set LimitsProbe.light 2.0", 1, "2.0 does not fit LimitsProbe.light"},
+        {"set LimitsProbe.light true", 1, "true does not fit LimitsProbe.light"},
+        {"set LimitsProbe.light \"bright\"", 1, "\"bright\" does not fit LimitsProbe.light"},
+        {"set LimitsProbe.light \"Dark\"", 1, "\"Dark\" does not fit LimitsProbe.light"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ScriptRun r = run(std::string("scene LimitsWorld\n") + c.line + "\necho after\n");
+        ASSERT_TRUE(LimitsProbe::instance);
+        EXPECT_EQ(static_cast<int>(LimitsProbe::instance->light), c.after);
+        if (*c.message == '\0') {
+            EXPECT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(r.out, "after\n");
+        } else {
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.err, std::string("ERROR line 2: ") + c.message + " " + lightValues + "\n");
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+// A property of an enum type is held to the same values; an enum that names none takes nothing, since
+// nothing tells which of its numbers are values.
+TEST_F(ScriptLimits, EnumPropertiesAreCheckedAndAnEnumWithoutNamesCannotBeSet) {
+    const ScriptRun good =
+        run("scene LimitsWorld\nset LimitsProbe.shown \"Bright\"\nexpect LimitsProbe.shown == 2\n");
+    EXPECT_EQ(good.code, 0) << good.out << good.err;
+
+    const ScriptRun property = run("scene LimitsWorld\nset LimitsProbe.shown 7\n");
+    EXPECT_EQ(property.code, 2);
+    EXPECT_EQ(property.err,
+              "ERROR line 2: 7 does not fit LimitsProbe.shown (a Light: Off = 0, Dim = 1, Bright = 2)\n");
+    EXPECT_EQ(LimitsProbe::instance->shown, LimitsProbe::Light::Off);
+
+    const ScriptRun unnamed = run("scene LimitsWorld\nset LimitsProbe.unnamed 1\n");
+    EXPECT_EQ(unnamed.code, 2);
+    EXPECT_NE(unnamed.err.find("ERROR line 2: 1 does not fit LimitsProbe.unnamed (its enum names no values"),
+              std::string::npos)
+        << unnamed.err;
+    EXPECT_EQ(LimitsProbe::instance->unnamed, LimitsProbe::Unnamed::First);
+}
+
 } // namespace
