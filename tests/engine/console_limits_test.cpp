@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -74,10 +76,11 @@ protected:
         std::filesystem::remove_all(dir_);
         engine::Debug::setEcho(true);
     }
-    ScriptRun run(const std::string& script) {
+    // `runFrame` stands in for the engine's frame when given (to count frames beyond what a test runs).
+    ScriptRun run(const std::string& script, std::function<void(float)> runFrame = {}) {
         std::istringstream in(script);
         std::ostringstream out, err;
-        engine::CommandRunner runner(out, err);
+        engine::CommandRunner runner(out, err, std::move(runFrame));
         const int code = runner.runScript(in);
         return {code, out.str(), err.str()};
     }
@@ -163,6 +166,106 @@ TEST_F(ScriptLimits, EnumPropertiesAreCheckedAndAnEnumWithoutNamesCannotBeSet) {
               std::string::npos)
         << unnamed.err;
     EXPECT_EQ(LimitsProbe::instance->unnamed, LimitsProbe::Unnamed::First);
+}
+
+// Numbers a command cannot hold, or that would run for ever, are mistakes of the script: nothing is
+// truncated, wrapped or waited out.
+TEST_F(ScriptLimits, NumbersBeyondWhatACommandHoldsAreScriptErrorsThatNameTheLine) {
+    struct Case {
+        const char* badLine;
+        const char* message;
+        bool caughtBeforeRunning;
+    };
+    const Case cases[] = {
+        {"frames 9223372036854775807", "frames must be at most 10000000, got 9223372036854775807", true},
+        {"frames 10000001", "frames must be at most 10000000", true},
+        {"frames 99999999999999999999", "frames must be a whole number", true},
+        {"wait 1e30", "wait must be at most 100000 seconds, got 1e30", true},
+        {"wait 1e12", "wait must be at most 100000 seconds", true},
+        {"wait 100000.1", "wait must be at most 100000 seconds", true},
+        {"wait nan", "wait must be a positive number", true},
+        {"wait inf", "wait must be a positive number", true},
+        {"wait 1e39", "wait must be a positive number", true},
+        {"dt 1e6", "dt must be at most 100000 seconds", true},
+        {"drag 0 0 10 10 1e6", "drag: SECONDS must be at most 100000", true},
+        {"expect count LimitsProbe == 4294967297", "count must be at most 2147483647, got 4294967297", true},
+        {"expect count LimitsProbe == 2147483648", "count must be at most 2147483647", true},
+        {"random next 0 4294967296 5", "random next takes whole numbers of 32 bits, got '4294967296'", true},
+        {"random next -2147483649 0 0", "random next takes whole numbers of 32 bits", true},
+        {"prefs set Level 4294967296", "prefs set takes a 32-bit integer", true},
+        {"set LimitsProbe.count 2147483648", "2147483648 is beyond 32 bits", false},
+        {"set LimitsProbe.count 3e9", "3e9 does not fit LimitsProbe.count", false},
+        {"set LimitsProbe.count -1e10", "-1e10 does not fit LimitsProbe.count", false},
+        {"set Prefs.Level 3e9", "3e9 does not fit Prefs.Level", false},
+        {"expect LimitsProbe.count == nan", "bad value 'nan'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.badLine);
+        const ScriptRun r =
+            run(std::string("scene LimitsWorld\necho first\n") + c.badLine + "\necho never\n");
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err.rfind(std::string("ERROR line 3: ") + c.message, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, c.caughtBeforeRunning ? "" : "first\n");
+        ASSERT_TRUE(LimitsProbe::instance || c.caughtBeforeRunning);
+        if (LimitsProbe::instance) EXPECT_EQ(LimitsProbe::instance->count, 5);
+        EXPECT_EQ(engine::Prefs::getInt("Level"), 0);
+    }
+}
+
+// The bounds themselves are allowed, and a count or a random draw may use the whole range of an int.
+TEST_F(ScriptLimits, TheBoundsThemselvesAreAllowed) {
+    long frames = 0;
+    const ScriptRun r = run(R"(frames 10000000
+echo frames
+dt 0.01
+wait 100000
+echo wait
+random next -2147483648 2147483647 2147483647
+expect count LimitsProbe < 2147483647
+set Prefs.Level -2147483648
+expect Prefs.Level == -2147483648
+)",
+                            [&](float) { ++frames; });
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "frames\nwait\n");
+    EXPECT_EQ(frames, 20'000'000);
+}
+
+// `wait` and `drag` may name few seconds that are still too many frames at a small frame time: that is
+// found when the line runs, since `dt` may change before it.
+TEST_F(ScriptLimits, SecondsThatCoverTooManyFramesAtTheFrameTimeAreScriptErrors) {
+    long frames = 0;
+    const ScriptRun r =
+        run("dt 0.000001\nwait 0.5\necho half\nwait 100\necho never\n", [&](float) { ++frames; });
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "ERROR line 4: wait 100 at dt 1e-06 is more than 10000000 frames\n");
+    EXPECT_EQ(r.out, "half\n");
+    EXPECT_EQ(frames, 500'000);
+
+    frames = 0;
+    const ScriptRun drag = run("dt 0.000001\ndrag 0 0 10 10 11\n", [&](float) { ++frames; });
+    EXPECT_EQ(drag.code, 2);
+    EXPECT_EQ(drag.err, "ERROR line 2: drag 11 at dt 1e-06 is more than 10000000 frames\n");
+    EXPECT_EQ(frames, 0);
+}
+
+// A byte-order mark opens the file, not a command; anywhere else it is what it always was, an
+// unknown word.
+TEST_F(ScriptLimits, AByteOrderMarkAtTheStartOfTheFileIsSkipped) {
+    const ScriptRun r = run("\xEF\xBB\xBF"
+                            "echo first\necho second\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "first\nsecond\n");
+
+    const ScriptRun commented = run("\xEF\xBB\xBF# a comment first\necho after\n");
+    EXPECT_EQ(commented.code, 0) << commented.err;
+    EXPECT_EQ(commented.out, "after\n");
+
+    const ScriptRun later = run("echo first\n\xEF\xBB\xBF"
+                                "echo second\n");
+    EXPECT_EQ(later.code, 2);
+    EXPECT_EQ(later.err.rfind("ERROR line 2: unknown command", 0), 0u) << later.err;
 }
 
 } // namespace
