@@ -27,10 +27,11 @@ namespace {
 
 constexpr float kTolerance = 1e-4f;
 
-// The most one command may ask for. A headless frame of the play scene takes well under a millisecond,
-// so ten million frames (about 46 hours of game time at 1/60 s) is a long soak, yet still ends; past it
-// a number is a slip (an extra digit, a wrong unit), and a run that never ends tells nothing. A hundred
-// thousand seconds (about 28 hours) is the same bound in time, for `wait`, `dt` and `drag`.
+// The most one command may ask for. A headless frame of the play scene takes about 0.1 ms in an
+// optimised build, so ten million frames (about 46 hours of game time at 1/60 s) run in a quarter of an
+// hour: a long soak that still ends. Past it a number is a slip (an extra digit, a wrong unit), and a run
+// that never ends tells nothing. A hundred thousand seconds (about 28 hours) is the same bound in time,
+// for `wait`, `dt` and `drag`.
 constexpr long kMaxFrames = 10'000'000;
 constexpr float kMaxSeconds = 100'000.0f;
 
