@@ -27,6 +27,14 @@ namespace {
 
 constexpr float kTolerance = 1e-4f;
 
+// The most one command may ask for. A headless frame of the play scene takes about 0.1 ms in an
+// optimised build, so ten million frames (about 46 hours of game time at 1/60 s) run in a quarter of an
+// hour: a long soak that still ends. Past it a number is a slip (an extra digit, a wrong unit), and a run
+// that never ends tells nothing. A hundred thousand seconds (about 28 hours) is the same bound in time,
+// for `wait`, `dt` and `drag`.
+constexpr long kMaxFrames = 10'000'000;
+constexpr float kMaxSeconds = 100'000.0f;
+
 std::string_view trim(std::string_view s) {
     const auto b = s.find_first_not_of(" \t\r");
     if (b == std::string_view::npos) return {};
@@ -79,18 +87,43 @@ std::optional<float> parseNumber(std::string_view s) {
     return f;
 }
 
-long requireWhole(std::string_view s, const char* what) {
+// A whole number from 0 to `most`.
+long requireWhole(std::string_view s, const char* what, long most) {
     auto v = parseWhole(s);
     if (!v || *v < 0)
         throw ScriptError(std::string(what) + " must be a whole number, got '" + std::string(s) + "'");
+    if (*v > most)
+        throw ScriptError(std::string(what) + " must be at most " + std::to_string(most) + ", got " +
+                          std::string(s));
     return *v;
 }
 
-float requirePositive(std::string_view s, const char* what, bool allowZero) {
+// Seconds, from 0 (or just above it) to kMaxSeconds.
+float requireSeconds(std::string_view s, const char* what, bool allowZero) {
     auto v = parseNumber(s);
     if (!v || *v < 0 || (!allowZero && *v == 0))
         throw ScriptError(std::string(what) + " must be a positive number, got '" + std::string(s) + "'");
+    if (*v > kMaxSeconds)
+        throw ScriptError(std::string(what) + " must be at most " + Value(kMaxSeconds).toString() +
+                          " seconds, got " + std::string(s));
     return *v;
+}
+
+// The frames that cover `seconds` at frame time `dt`; a script error past kMaxFrames (a small `dt`).
+long framesFor(float seconds, float dt, const char* what) {
+    // In float, as frames have always been counted; an overflow to infinity is caught as too many.
+    const double frames = std::ceil(seconds / dt - 1e-4);
+    if (frames > static_cast<double>(kMaxFrames))
+        throw ScriptError(std::string(what) + " " + Value(seconds).toString() + " at dt " +
+                          Value(dt).toString() + " is more than " + std::to_string(kMaxFrames) + " frames");
+    return frames < 0 ? 0 : static_cast<long>(frames);
+}
+
+// A whole number a script writes where the game keeps an int.
+std::optional<int> parseInt(std::string_view s) {
+    auto v = parseWhole(s);
+    if (!v || *v < INT32_MIN || *v > INT32_MAX) return std::nullopt;
+    return static_cast<int>(*v);
 }
 
 const std::set<std::string, std::less<>> kOperators = {"==", "!=", "<", "<=", ">", ">="};
@@ -219,6 +252,9 @@ DragSpec parseDrag(std::string_view rest) {
     }
     if (n.size() != 5) throw ScriptError("usage: drag X0 Y0 X1 Y1 SECONDS (pixels, origin bottom-left)");
     if (n[4] < 0.0f) throw ScriptError("drag: SECONDS must be a positive number");
+    if (n[4] > kMaxSeconds)
+        throw ScriptError("drag: SECONDS must be at most " + Value(kMaxSeconds).toString() + ", got " +
+                          Value(n[4]).toString());
     return {{n[0], n[1]}, {n[2], n[3]}, n[4]};
 }
 
@@ -283,11 +319,11 @@ void CommandRunner::check(const Line& l) {
         const std::string name = l.rest.front() == '"' ? unquote(l.rest) : l.rest;
         if (!SceneManager::exists(name)) throw ScriptError("unknown scene '" + name + "'");
     } else if (c == "frames")
-        need(1, "frames N"), requireWhole(words[0], "frames");
+        need(1, "frames N"), requireWhole(words[0], "frames", kMaxFrames);
     else if (c == "wait")
-        need(1, "wait SECONDS"), requirePositive(words[0], "wait", true);
+        need(1, "wait SECONDS"), requireSeconds(words[0], "wait", true);
     else if (c == "dt")
-        need(1, "dt SECONDS"), requirePositive(words[0], "dt", false);
+        need(1, "dt SECONDS"), requireSeconds(words[0], "dt", false);
     else if (c == "call") {
         if (words.empty()) throw ScriptError("usage: call TARGET.PATH.OP [ARG]");
         PathResolver::split(words[0]);
@@ -306,7 +342,7 @@ void CommandRunner::check(const Line& l) {
         } else if (words[0] == "count") {
             need(4, "expect count CLASS OP N");
             if (!kOperators.count(words[2])) throw ScriptError("unknown operator '" + words[2] + "'");
-            requireWhole(words[3], "count");
+            requireWhole(words[3], "count", INT32_MAX);
         } else {
             if (words.size() < 3 || !kOperators.count(words[1]))
                 throw ScriptError("usage: expect TARGET.PATH OP VALUE, OP one of == != < <= > >=");
@@ -319,8 +355,7 @@ void CommandRunner::check(const Line& l) {
             need(1, "prefs clear");
         else if (words[0] == "set") {
             need(3, "prefs set KEY INT");
-            auto v = parseWhole(words[2]);
-            if (!v || *v < INT32_MIN || *v > INT32_MAX) throw ScriptError("prefs set takes a 32-bit integer");
+            if (!parseInt(words[2])) throw ScriptError("prefs set takes a 32-bit integer");
         } else if (words[0] == "setfloat") {
             need(3, "prefs setfloat KEY FLOAT");
             if (!parseNumber(words[2])) throw ScriptError("prefs setfloat takes a number");
@@ -330,8 +365,9 @@ void CommandRunner::check(const Line& l) {
         need(4, "random next LO HI VALUE");
         if (words[0] != "next") throw ScriptError("usage: random next LO HI VALUE");
         for (int i = 1; i < 4; ++i)
-            if (!parseWhole(words[i])) throw ScriptError("random next takes whole numbers");
-        const long lo = *parseWhole(words[1]), hi = *parseWhole(words[2]), v = *parseWhole(words[3]);
+            if (!parseInt(words[i]))
+                throw ScriptError("random next takes whole numbers of 32 bits, got '" + words[i] + "'");
+        const int lo = *parseInt(words[1]), hi = *parseInt(words[2]), v = *parseInt(words[3]);
         if (v < std::min(lo, hi) || v > std::max(lo, hi))
             throw ScriptError("random next: " + words[3] + " is outside " + words[1] + ".." + words[2]);
     } else if (c == "log")
@@ -361,6 +397,8 @@ int CommandRunner::runScript(std::istream& in) {
     bool bad = false;
     while (std::getline(in, text)) {
         ++number;
+        // Editors that save UTF-8 may open the file with a byte-order mark; it is no part of the command.
+        if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
         Line l = parse(text, number);
         try {
             check(l);
@@ -409,18 +447,17 @@ void CommandRunner::execute(const Line& l) {
         // The load takes effect at the end of this frame; the next one runs Start and the first Update.
         runFrames(2);
     } else if (c == "frames") {
-        runFrames(requireWhole(rest, "frames"));
+        runFrames(requireWhole(rest, "frames", kMaxFrames));
     } else if (c == "wait") {
-        const float seconds = requirePositive(rest, "wait", true);
-        runFrames(static_cast<long>(std::ceil(seconds / frameTime_ - 1e-4)));
+        runFrames(framesFor(requireSeconds(rest, "wait", true), frameTime_, "wait"));
     } else if (c == "dt") {
-        frameTime_ = requirePositive(rest, "dt", false);
+        frameTime_ = requireSeconds(rest, "dt", false);
     } else if (c == "call") {
         auto [path, argText] = firstWord(rest);
         auto [node, opName] = paths_.resolveForCall(path);
         void* self = nullptr;
         const OperationInfo* op = PathResolver::findOperation(node, opName, self);
-        if (!op) throw ScriptError("unknown operation '" + opName + "' of " + node.where);
+        if (!op) throw ScriptError("unknown operation '" + opName + "' of " + node.where.str());
         Value arg;
         if (!argText.empty()) {
             if (!op->argument) throw ScriptError(opName + " takes no argument");
@@ -444,7 +481,9 @@ void CommandRunner::execute(const Line& l) {
         auto node = paths_.resolve(path);
         if (!node.setter) throw ScriptError(path + " is read-only");
         const Value v = parseValue(valueText);
-        if (!node.setter(v)) throw ScriptError(std::string(valueText) + " does not fit " + path);
+        if (!node.setter(v))
+            throw ScriptError(std::string(valueText) + " does not fit " + path +
+                              PathResolver::valuesOf(node));
     } else if (c == "count") {
         const std::string n = countOf(rest);
         out_ << "count " << rest << " = " << n << std::endl;
@@ -456,15 +495,14 @@ void CommandRunner::execute(const Line& l) {
         if (sub == "clear")
             Prefs::deleteAll();
         else if (sub == "set")
-            Prefs::setInt(key, static_cast<int>(*parseWhole(value)));
+            Prefs::setInt(key, *parseInt(value));
         else
             Prefs::setFloat(key, *parseNumber(value));
     } else if (c == "random") {
         auto [next, a] = firstWord(rest);
         auto [lo, b] = firstWord(a);
         auto [hi, v] = firstWord(b);
-        Random::queueNext(static_cast<int>(*parseWhole(lo)), static_cast<int>(*parseWhole(hi)),
-                          static_cast<int>(*parseWhole(v)));
+        Random::queueNext(*parseInt(lo), *parseInt(hi), *parseInt(v));
     } else if (c == "log") {
         const auto& lines = Debug::lines();
         for (std::size_t i = std::max(logMark_, lines.first()); i < lines.size(); ++i) {
@@ -555,7 +593,7 @@ void CommandRunner::key(std::string_view rest) {
 // lifted at the end (one more frame).
 void CommandRunner::drag(std::string_view rest) {
     const DragSpec d = parseDrag(rest);
-    const long steps = static_cast<long>(std::ceil(d.seconds / frameTime_ - 1e-4));
+    const long steps = framesFor(d.seconds, frameTime_, "drag");
     InputFeed::pointerDown(kDragFinger, d.from);
     runFrames(1);
     for (long i = 1; i <= steps; ++i) {
@@ -610,7 +648,8 @@ void CommandRunner::expect(const Line& l) {
         auto [what, r1] = firstWord(rest);
         auto [op, r2] = firstWord(r1);
         const std::string actual = countOf(what);
-        held = compare(Value(std::stoi(actual)), op, Value(static_cast<int>(requireWhole(r2, "count"))));
+        held = compare(Value(std::stoi(actual)), op,
+                       Value(static_cast<int>(requireWhole(r2, "count", INT32_MAX))));
         shown = "count " + what + " " + op + " " + std::string(r2) + " (is " + actual + ")";
     } else {
         auto [op, valueText] = firstWord(rest);

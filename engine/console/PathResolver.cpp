@@ -42,7 +42,13 @@ std::vector<std::string> PathResolver::split(std::string_view path) {
     return out;
 }
 
-PathResolver::Node PathResolver::objectNode(Object* o, std::string where) {
+PathResolver::Where::Where(std::string text)
+    : text_(std::make_shared<const std::string>(std::move(text))), length_(text_->size()) {}
+
+PathResolver::Where::Where(std::shared_ptr<const std::string> text, std::size_t length)
+    : text_(std::move(text)), length_(length) {}
+
+PathResolver::Node PathResolver::objectNode(Object* o, Where where) {
     Node n;
     n.object = o;
     n.cls = o ? o->classInfo() : nullptr;
@@ -51,7 +57,7 @@ PathResolver::Node PathResolver::objectNode(Object* o, std::string where) {
     return n;
 }
 
-PathResolver::Node PathResolver::fromCursor(Cursor c, std::string where) {
+PathResolver::Node PathResolver::fromCursor(Cursor c, Where where) {
     Node n;
     n.where = std::move(where);
     if (c.type->kind == TypeKind::Ref) {
@@ -60,21 +66,25 @@ PathResolver::Node PathResolver::fromCursor(Cursor c, std::string where) {
         obj.value = v;
         obj.hasValue = true;
         obj.setter = [c](const Value& x) { return c.type->store(c.ptr, x); };
+        obj.setterType = c.type;
         return obj;
     }
     if (c.type->kind == TypeKind::Struct) {
         n.cls = Registry::instance().find(c.type->structType);
         n.self = c.ptr;
-        if (!n.cls) throw ScriptError(n.where + " is of a type that registers no fields");
+        if (!n.cls) throw ScriptError(n.where.str() + " is of a type that registers no fields");
         return n;
     }
     n.storage = c;
-    if (c.type->store) n.setter = [c](const Value& x) { return c.type->store(c.ptr, x); };
+    if (c.type->store) {
+        n.setter = [c](const Value& x) { return c.type->store(c.ptr, x); };
+        n.setterType = c.type;
+    }
     return n;
 }
 
-PathResolver::Node PathResolver::resolveTarget(const std::string& target,
-                                               const std::string* firstField) const {
+PathResolver::Node PathResolver::resolveTarget(const std::string& target, const std::string* firstField,
+                                               const Where& where) const {
     // "Object Name"/Class
     if (!target.empty() && target.front() == '"') {
         const auto close = target.find('"', 1);
@@ -92,26 +102,26 @@ PathResolver::Node PathResolver::resolveTarget(const std::string& target,
                     break;
                 }
         if (!go) throw ScriptError("no object named \"" + name + "\"");
-        if (className.empty() || className == "GameObject") return objectNode(go, target);
-        if (className == "Transform") return objectNode(&go->transform(), target);
+        if (className.empty() || className == "GameObject") return objectNode(go, where);
+        if (className == "Transform") return objectNode(&go->transform(), where);
         const ClassInfo* cls = Registry::instance().find(className);
         if (!cls) throw ScriptError("unknown class '" + className + "'");
         Component* c = go->getComponent(*cls);
         if (!c) throw ScriptError("object \"" + name + "\" has no " + className);
-        return objectNode(c, target);
+        return objectNode(c, where);
     }
 
     const ClassInfo* cls = Registry::instance().find(target);
     if (!cls) throw ScriptError("unknown target '" + target + "'");
     Node n;
-    n.where = target;
+    n.where = where;
     n.staticsOf = cls;
     // The class's singleton, when it has one that is set...
     for (const char* single : {"instance", "manager"})
         if (const StaticInfo* s = cls->findStatic(single);
             s && s->get && (!firstField || *firstField != single)) {
             if (Object* o = s->get().toObject()) {
-                Node obj = objectNode(o, target);
+                Node obj = objectNode(o, where);
                 obj.staticsOf = cls;
                 return obj;
             }
@@ -121,7 +131,7 @@ PathResolver::Node PathResolver::resolveTarget(const std::string& target,
         for (auto& go : Engine::current().objects())
             if (go->isAlive())
                 if (Component* c = go->getComponent(*cls)) {
-                    Node obj = objectNode(c, target);
+                    Node obj = objectNode(c, where);
                     obj.staticsOf = cls;
                     return obj;
                 }
@@ -129,10 +139,9 @@ PathResolver::Node PathResolver::resolveTarget(const std::string& target,
     return n;
 }
 
-bool PathResolver::findFieldOn(const Node& n, std::string_view name, Node& out) {
+bool PathResolver::findFieldOn(const Node& n, std::string_view name, const Where& where, Node& out) {
     if (!n.cls || !n.self) return false;
     const FieldInfo* f = n.cls->findField(name);
-    const std::string where = n.where + "." + std::string(name);
     if (!f) {
         Cursor entry;
         if (!n.cls->keyedField || !n.cls->keyedField(n.self, name, entry)) return false;
@@ -152,6 +161,7 @@ bool PathResolver::findFieldOn(const Node& n, std::string_view name, Node& out) 
     out.value = v;
     out.hasValue = true;
     if (f->set) {
+        out.setterType = f->type;
         void* self = n.self;
         auto set = f->set;
         out.setter = [self, set](const Value& x) {
@@ -166,8 +176,7 @@ bool PathResolver::findFieldOn(const Node& n, std::string_view name, Node& out) 
     return true;
 }
 
-PathResolver::Node PathResolver::step(const Node& n, const std::string& seg) const {
-    const std::string where = n.where + (seg.front() == '[' ? seg : "." + seg);
+PathResolver::Node PathResolver::step(const Node& n, const std::string& seg, const Where& where) const {
     // Arrays: [N] and .count
     if (n.storage.type && n.storage.type->kind == TypeKind::Array) {
         const std::size_t size = n.storage.type->size(n.storage.ptr);
@@ -183,29 +192,29 @@ PathResolver::Node PathResolver::step(const Node& n, const std::string& seg) con
             const auto body = std::string_view(seg).substr(1, seg.size() - 2);
             auto [p, ec] = std::from_chars(body.data(), body.data() + body.size(), index);
             if (ec != std::errc() || p != body.data() + body.size() || index < 0)
-                throw ScriptError("bad index " + seg + " in " + n.where);
+                throw ScriptError("bad index " + seg + " in " + n.where.str());
             if (static_cast<std::size_t>(index) >= size)
-                throw ScriptError(where + " is out of range (" + n.where + ".count is " +
+                throw ScriptError(where.str() + " is out of range (" + n.where.str() + ".count is " +
                                   std::to_string(size) + ")");
             return fromCursor({n.storage.type->at(n.storage.ptr, index), n.storage.type->element}, where);
         }
-        throw ScriptError(n.where + " is a list; use [N] or .count");
+        throw ScriptError(n.where.str() + " is a list; use [N] or .count");
     }
-    if (seg.front() == '[') throw ScriptError(n.where + " is not a list");
+    if (seg.front() == '[') throw ScriptError(n.where.str() + " is not a list");
     if (Node part; vectorPart(n, seg, where, part)) return part;
 
-    if (n.hasValue && n.value.isObject() && !n.object) throw ScriptError(n.where + " is none");
+    if (n.hasValue && n.value.isObject() && !n.object) throw ScriptError(n.where.str() + " is none");
 
     Node out;
-    if (findFieldOn(n, seg, out)) return out;
+    if (findFieldOn(n, seg, where, out)) return out;
     // A component's object and transform fields are reachable from the component itself, and a game
     // object's transform fields from the object, as the game's own code reads them.
     if (n.object) {
         GameObject* go = dynamic_cast<GameObject*>(n.object);
         if (auto* c = dynamic_cast<Component*>(n.object)) go = &c->gameObject();
         if (go) {
-            if (go != n.object && findFieldOn(objectNode(go, n.where), seg, out)) return out;
-            if (findFieldOn(objectNode(&go->transform(), n.where), seg, out)) return out;
+            if (go != n.object && findFieldOn(objectNode(go, n.where), seg, where, out)) return out;
+            if (findFieldOn(objectNode(&go->transform(), n.where), seg, where, out)) return out;
             if (const ClassInfo* cls = Registry::instance().find(seg); cls && cls->isComponent)
                 if (Component* c = go->getComponent(*cls)) return objectNode(c, where);
         }
@@ -220,15 +229,16 @@ PathResolver::Node PathResolver::step(const Node& n, const std::string& seg) con
             v.value = got;
             v.hasValue = true;
             v.setter = s->set;
+            if (s->set) v.setterType = s->type;
             return v;
         }
-    const std::string owner = n.cls ? n.cls->name : (n.staticsOf ? n.staticsOf->name : n.where);
+    const std::string owner = n.cls ? n.cls->name : (n.staticsOf ? n.staticsOf->name : n.where.str());
     if (!n.cls && !n.staticsOf && !n.object)
-        throw ScriptError(n.where + " is a value, it has no field '" + seg + "'");
-    throw ScriptError("unknown field '" + seg + "' of " + owner + " (in " + where + ")");
+        throw ScriptError(n.where.str() + " is a value, it has no field '" + seg + "'");
+    throw ScriptError("unknown field '" + seg + "' of " + owner + " (in " + where.str() + ")");
 }
 
-bool PathResolver::vectorPart(const Node& n, const std::string& seg, const std::string& where, Node& out) {
+bool PathResolver::vectorPart(const Node& n, const std::string& seg, const Where& where, Node& out) {
     // The whole vector, read when the part is: storage is read afresh, a computed value as resolved.
     std::function<Value()> whole;
     TypeKind kind;
@@ -252,8 +262,8 @@ bool PathResolver::vectorPart(const Node& n, const std::string& seg, const std::
     const auto index = seg.size() == 1 ? names.find(seg[0]) : std::string::npos;
     if (index == std::string::npos || static_cast<int>(index) >= size) {
         const char* parts = size == 2 ? ".x and .y" : size == 3 ? ".x, .y and .z" : ".x, .y, .z and .w";
-        throw ScriptError(n.where + " is a vec" + std::to_string(size) + "; its parts are " + parts +
-                          " (in " + where + ")");
+        throw ScriptError(n.where.str() + " is a vec" + std::to_string(size) + "; its parts are " + parts +
+                          " (in " + where.str() + ")");
     }
     const int i = static_cast<int>(index);
     auto partOf = [i](const Value& v) {
@@ -296,7 +306,7 @@ PathResolver::Node PathResolver::resolve(std::string_view path) const {
     if (segs[0] == "Prefs") {
         if (segs.size() != 2) throw ScriptError("Prefs takes one key: Prefs.KEY");
         Node n;
-        n.where = std::string(path);
+        n.where = Where(std::string(path));
         n.value = Prefs::getInt(segs[1]);
         n.hasValue = true;
         const std::string key = segs[1];
@@ -308,9 +318,25 @@ PathResolver::Node PathResolver::resolve(std::string_view path) const {
         };
         return n;
     }
-    Node n = resolveTarget(segs[0], segs.size() > 1 ? &segs[1] : nullptr);
-    for (std::size_t i = 1; i < segs.size(); ++i)
-        n = step(n, segs[i]);
+    return walk(segs, segs.size(), segs.size() > 1 ? &segs[1] : nullptr);
+}
+
+PathResolver::Node PathResolver::walk(const std::vector<std::string>& segs, std::size_t end,
+                                      const std::string* firstField) const {
+    // The text of the whole path is written once; each node names the prefix that leads to it.
+    std::vector<std::size_t> ends;
+    ends.reserve(end);
+    auto text = std::make_shared<std::string>(segs[0]);
+    ends.push_back(text->size());
+    for (std::size_t i = 1; i < end; ++i) {
+        if (segs[i].front() != '[') *text += '.';
+        *text += segs[i];
+        ends.push_back(text->size());
+    }
+    const std::shared_ptr<const std::string> shared = std::move(text);
+    Node n = resolveTarget(segs[0], firstField, Where(shared, ends[0]));
+    for (std::size_t i = 1; i < end; ++i)
+        n = step(n, segs[i], Where(shared, ends[i]));
     return n;
 }
 
@@ -319,10 +345,7 @@ std::pair<PathResolver::Node, std::string> PathResolver::resolveForCall(std::str
     if (segs.size() < 2) throw ScriptError("call needs TARGET.OPERATION");
     std::string op = segs.back();
     segs.pop_back();
-    Node n = resolveTarget(segs[0], segs.size() > 1 ? &segs[1] : &op);
-    for (std::size_t i = 1; i < segs.size(); ++i)
-        n = step(n, segs[i]);
-    return {n, op};
+    return {walk(segs, segs.size(), segs.size() > 1 ? &segs[1] : &op), op};
 }
 
 Value PathResolver::read(const Node& n) {
@@ -330,11 +353,11 @@ Value PathResolver::read(const Node& n) {
     if (n.object) return Value(n.object);
     if (n.storage.type) {
         if (n.storage.type->kind == TypeKind::Array)
-            throw ScriptError(n.where + " is a list; read [N] or .count");
+            throw ScriptError(n.where.str() + " is a list; read [N] or .count");
         return n.storage.type->load(n.storage.ptr);
     }
-    if (n.cls) throw ScriptError(n.where + " is a " + n.cls->name + "; name one of its fields");
-    throw ScriptError(n.where + " names a class; name one of its fields");
+    if (n.cls) throw ScriptError(n.where.str() + " is a " + n.cls->name + "; name one of its fields");
+    throw ScriptError(n.where.str() + " names a class; name one of its fields");
 }
 
 std::string PathResolver::describe(const Node& n) {
@@ -345,7 +368,8 @@ std::string PathResolver::describe(const Node& n) {
             if (s.size() > 1) s += ", ";
             s += f.name + " = ";
             if (f.address)
-                s += describe(fromCursor(Cursor{f.address(n.self), f.type}, n.where + "." + f.name));
+                s += describe(
+                    fromCursor(Cursor{f.address(n.self), f.type}, Where(n.where.str() + "." + f.name)));
             else if (f.get)
                 s += f.get(n.self).toString();
         }
@@ -358,15 +382,15 @@ std::string PathResolver::describe(const Node& n) {
     for (std::size_t i = 0; i < count; ++i) {
         if (i) s += ", ";
         void* at = t->at(n.storage.ptr, i);
-        s += t->element->load
-                 ? t->element->load(at).toString()
-                 : describe(fromCursor(Cursor{at, t->element}, n.where + "[" + std::to_string(i) + "]"));
+        s += t->element->load ? t->element->load(at).toString()
+                              : describe(fromCursor(Cursor{at, t->element},
+                                                    Where(n.where.str() + "[" + std::to_string(i) + "]")));
     }
     return s + "]";
 }
 
 const OperationInfo* PathResolver::findOperation(const Node& n, std::string_view name, void*& self) {
-    if (n.hasValue && n.value.isObject() && !n.object) throw ScriptError(n.where + " is none");
+    if (n.hasValue && n.value.isObject() && !n.object) throw ScriptError(n.where.str() + " is none");
     if (n.cls && n.self)
         if (const OperationInfo* op = n.cls->findOperation(name)) {
             self = n.self;
@@ -382,6 +406,16 @@ const OperationInfo* PathResolver::findOperation(const Node& n, std::string_view
             }
     }
     return nullptr;
+}
+
+std::string PathResolver::valuesOf(const Node& n) {
+    const TypeDesc* t = n.setterType;
+    if (!t || t->kind != TypeKind::Enum) return "";
+    if (t->enumNames.empty()) return " (its enum names no values, so a script cannot set it)";
+    std::string s = " (a " + t->name + ": ";
+    for (std::size_t i = 0; i < t->enumNames.size(); ++i)
+        s += (i ? ", " : "") + t->enumNames[i].first + " = " + std::to_string(t->enumNames[i].second);
+    return s + ")";
 }
 
 } // namespace engine

@@ -110,7 +110,7 @@ bool storeScalar(TypeKind kind, void* p, const Value& v) {
         // An int field takes whole numbers only: 1.5 into a counter is a script mistake, not a rounding.
         if (v.is<int>())
             *static_cast<int*>(p) = v.as<int>();
-        else if (v.is<float>() && std::floor(v.as<float>()) == v.as<float>())
+        else if (v.is<float>() && fitsInt(v.as<float>()))
             *static_cast<int*>(p) = static_cast<int>(v.as<float>());
         else
             return false;

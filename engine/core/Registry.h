@@ -232,17 +232,15 @@ template <class T> std::unique_ptr<TypeDesc> TypeFactory::make(Registry& r) {
         d->kind = TypeKind::Enum;
         d->name = "enum";
         d->load = [](const void* p) { return Value(static_cast<int>(*static_cast<const T*>(p))); };
+        // Only a named value is stored, by its name or its number: the code that reads an enum indexes
+        // tables and switches by it, and any other number reads past their ends. An enum with no names
+        // takes nothing, since nothing tells which numbers are its values; enumType lifts that.
         d->store = [self = d.get()](void* p, const Value& v) {
-            if (auto i = v.toInt(); i && !v.is<float>()) {
-                *static_cast<T*>(p) = static_cast<T>(*i);
-                return true;
-            }
-            if (v.is<std::string>())
-                for (auto& [n, i] : self->enumNames)
-                    if (n == v.as<std::string>()) {
-                        *static_cast<T*>(p) = static_cast<T>(i);
-                        return true;
-                    }
+            for (auto& [n, i] : self->enumNames)
+                if ((v.is<int>() && v.as<int>() == i) || (v.is<std::string>() && v.as<std::string>() == n)) {
+                    *static_cast<T*>(p) = static_cast<T>(i);
+                    return true;
+                }
             return false;
         };
     } else {

@@ -10,6 +10,11 @@ namespace engine {
 
 Value::Value(Object* o) : v(Ref<Object>(o)) {}
 
+bool fitsInt(float f) {
+    // -2^31 is a float exactly, 2^31 - 1 is not: the top is the first float past the ints. NaN fails both.
+    return std::floor(f) == f && f >= -2147483648.0f && f < 2147483648.0f;
+}
+
 std::optional<float> Value::toFloat() const {
     if (is<int>()) return static_cast<float>(as<int>());
     if (is<float>()) return as<float>();
@@ -20,7 +25,7 @@ std::optional<float> Value::toFloat() const {
 std::optional<int> Value::toInt() const {
     if (is<int>()) return as<int>();
     if (is<bool>()) return as<bool>() ? 1 : 0;
-    if (is<float>() && std::floor(as<float>()) == as<float>()) return static_cast<int>(as<float>());
+    if (is<float>() && fitsInt(as<float>())) return static_cast<int>(as<float>());
     return std::nullopt;
 }
 

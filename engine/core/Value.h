@@ -48,4 +48,7 @@ struct Value {
     const char* kindName() const;
 };
 
+// Whether `f` is a whole number an int holds (so that casting it loses nothing).
+bool fitsInt(float f);
+
 } // namespace engine
