@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Saturating.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace content {
@@ -37,7 +38,7 @@ void SandboxReset::ResetPositions() {
     if (crate) place(*crate, crateStart, crateStartRotation_);
     for (auto* cam : engine::Engine::current().findObjectsOfType<SandboxFollowCamera>())
         cam->Snap();
-    ++resets;
+    resets = engine::saturatingAdd(resets, 1);
     engine::Debug::log("sandbox reset");
 }
 

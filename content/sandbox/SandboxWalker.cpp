@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/Time.h"
 
 #include <glm/geometric.hpp>
@@ -11,11 +12,11 @@ namespace content {
 
 void SandboxWalker::Awake() {
     instance = this;
-    ++walkersAlive;
+    walkersAlive = engine::saturatingAdd(walkersAlive, 1);
 }
 
 void SandboxWalker::OnDestroy() {
-    --walkersAlive;
+    walkersAlive = engine::saturatingSub(walkersAlive, 1);
 }
 
 void SandboxWalker::Update() {
@@ -28,7 +29,7 @@ void SandboxWalker::Update() {
     if (dist <= stride) {
         t.setPosition(target);
         nextWaypoint = static_cast<int>((static_cast<std::size_t>(nextWaypoint) + 1) % waypoints.size());
-        ++steps;
+        steps = engine::saturatingAdd(steps, 1);
     } else if (stride > 0) {
         t.setPosition(t.position() + to / dist * stride);
     }
@@ -43,7 +44,7 @@ void SandboxWalker::Errand(float seconds) {
 engine::Routine SandboxWalker::errandRoutine(float seconds) {
     mood = Mood::Busy;
     co_await engine::wait(seconds);
-    ++errands;
+    errands = engine::saturatingAdd(errands, 1);
     mood = Mood::Calm;
     engine::Debug::log("errand done");
 }

@@ -3,6 +3,7 @@
 // errand. It gives the command language and the engine's tests a small live subject in the real binary.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Saturating.h"
 
 #include <glm/vec3.hpp>
 #include <string>
@@ -33,7 +34,7 @@ public:
 
     void Pause() { paused = true; }
     void Resume() { paused = false; }
-    void AddSteps(int n) { steps += n; }
+    void AddSteps(int n) { steps = engine::saturatingAdd(steps, n); }
     // Walks to the next waypoint over `seconds` of game time, then rests a frame.
     void Errand(float seconds);
     void Tire() {

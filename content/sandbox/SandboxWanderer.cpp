@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -44,7 +45,7 @@ bool SandboxWanderer::Wander() {
         if (!agent->setDestination(point)) continue;
         target = point;
         tripTime = 0.0f;
-        ++destinationsPicked;
+        destinationsPicked = engine::saturatingAdd(destinationsPicked, 1);
         return true;
     }
     return false;
@@ -58,7 +59,7 @@ void SandboxWanderer::Update() {
     }
     tripTime += engine::Time::deltaTime();
     if (agent->remainingDistance() <= arriveDistance) {
-        ++arrivals;
+        arrivals = engine::saturatingAdd(arrivals, 1);
         Wander();
     } else if (tripTime > giveUpAfter) {
         Wander();

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <string>
 
 namespace engine {
 namespace {
@@ -30,6 +32,22 @@ std::shared_ptr<Texture> Texture::load(const std::filesystem::path& file, std::s
 std::shared_ptr<Texture> Texture::decode(std::span<const std::uint8_t> bytes, std::string name,
                                          std::string* error) {
     int w = 0, h = 0, channels = 0;
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        if (error) *error = name + ": " + std::to_string(bytes.size()) + " bytes are too many for an image";
+        return nullptr;
+    }
+    // The header alone says how large the picture is; nothing is decoded until that is known to fit.
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
+        if (error) *error = name + ": not an image (" + stbi_failure_reason() + ")";
+        return nullptr;
+    }
+    if (w > kMaxSide || h > kMaxSide || std::int64_t{w} * std::int64_t{h} > kMaxPixels) {
+        if (error)
+            *error = name + ": the image is " + std::to_string(w) + " x " + std::to_string(h) +
+                     " pixels, larger than the limit of " + std::to_string(kMaxSide) + " pixels a side and " +
+                     std::to_string(kMaxPixels) + " pixels in all";
+        return nullptr;
+    }
     std::unique_ptr<stbi_uc, void (*)(void*)> data(
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4),
         stbi_image_free);

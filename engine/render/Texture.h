@@ -16,7 +16,15 @@ public:
     // Tightly packed RGBA8 rows, top row first.
     Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name = {});
 
-    // PNG, JPEG, ... from a file or from bytes in memory; nullptr (and `error`) when they are not an image.
+    // The largest image decoded. Dimensions are read from the header first, so a small file claiming a
+    // huge picture is refused before any pixel memory is taken. A side of 4096 is what the GL drivers
+    // the game meets all upload; the pixel count, 8 Mi (32 MiB as RGBA, about three times that at the
+    // decoder's peak), still admits a 4K screen's worth (3840 x 2160) in one picture.
+    static constexpr int kMaxSide = 4096;
+    static constexpr std::int64_t kMaxPixels = std::int64_t{8} * 1024 * 1024;
+
+    // PNG, JPEG, ... from a file or from bytes in memory; nullptr (and `error`) when they are not an image
+    // or a larger one than the limits above.
     static std::shared_ptr<Texture> load(const std::filesystem::path& file, std::string* error = nullptr);
     static std::shared_ptr<Texture> decode(std::span<const std::uint8_t> bytes, std::string name,
                                            std::string* error = nullptr);

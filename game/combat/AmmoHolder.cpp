@@ -1,6 +1,7 @@
 #include "game/combat/AmmoHolder.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/Saturating.h"
 
 namespace game {
 
@@ -11,7 +12,8 @@ void AmmoHolder::incAmmo() {
 
 void AmmoHolder::incAmmo(int amount) {
     if (currentAmmoInHolder == 0) inReload = true;
-    if (currentAmmoInHolder < maxInHolder) currentAmmoInHolder += amount;
+    if (currentAmmoInHolder < maxInHolder)
+        currentAmmoInHolder = engine::saturatingAdd(currentAmmoInHolder, amount);
 }
 
 void AmmoHolder::decAmmo() {
@@ -27,7 +29,7 @@ void AmmoHolder::decAmmo() {
 
 void AmmoHolder::decAmmo(int amount) {
     if (currentAmmoInHolder > 0) {
-        currentAmmoInHolder -= amount;
+        currentAmmoInHolder = engine::saturatingSub(currentAmmoInHolder, amount);
         if (currentAmmoInHolder > 0) return;
     }
     if (currentHoldersNum > 0) {
@@ -46,7 +48,7 @@ void AmmoHolder::addHolder() {
 
 void AmmoHolder::addHolder(int amount) {
     if (currentHoldersNum == 0) inReload = true;
-    if (currentHoldersNum < maxHolders) currentHoldersNum += amount;
+    if (currentHoldersNum < maxHolders) currentHoldersNum = engine::saturatingAdd(currentHoldersNum, amount);
 }
 
 void AmmoHolder::delHolder() {
@@ -58,7 +60,7 @@ void AmmoHolder::delHolder() {
 
 void AmmoHolder::delHolder(int amount) {
     if (currentHoldersNum > 0) {
-        currentHoldersNum -= amount;
+        currentHoldersNum = engine::saturatingSub(currentHoldersNum, amount);
         if (currentHoldersNum > 0) inReload = true;
     }
 }

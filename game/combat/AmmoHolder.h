@@ -1,7 +1,12 @@
 #pragma once
 // The magazine model of one weapon: magazines left (counting the one in the weapon), bullets in the
-// current one, and a reload that the next fire attempt or frame will start. Nothing is clamped: the
-// operations can push the counts past their maxima and, in one case, below zero.
+// current one, and a reload that the next fire attempt or frame will start. Nothing is clamped to the
+// maxima: the operations can push the counts past them and, in one case, below zero. Only the ends of
+// the int range stop them, since a script may set any count.
+#include "engine/core/Saturating.h"
+
+#include <cstdint>
+
 namespace game {
 
 class AmmoHolder {
@@ -24,8 +29,10 @@ public:
 
     // Bullets the weapon holds: the current magazine and the full spare ones.
     int totalBullets() const {
-        return currentHoldersNum >= 1 ? currentAmmoInHolder + maxInHolder * (currentHoldersNum - 1)
-                                      : currentAmmoInHolder;
+        if (currentHoldersNum < 1) return currentAmmoInHolder;
+        // Exact in 64 bits (a product of two ints plus an int), then stopped at the int range.
+        return engine::saturatingNarrow(std::int64_t{currentAmmoInHolder} +
+                                        std::int64_t{maxInHolder} * (std::int64_t{currentHoldersNum} - 1));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Saturating.h"
 #include "engine/store/Prefs.h"
 #include "game/combat/AddNearestEnemy.h"
 #include "game/combat/GetNearestEnemy.h"
@@ -78,7 +79,7 @@ void ChangeGun::Update() {
 }
 
 WeaponGeneric* ChangeGun::firearm() const {
-    const int entry = currentGun - 2;
+    const int entry = engine::saturatingSub(currentGun, 2);
     if (entry < 0 || entry >= static_cast<int>(weaponGeneric.size())) return nullptr;
     return weaponGeneric[static_cast<std::size_t>(entry)].get();
 }
@@ -91,19 +92,19 @@ void ChangeGun::showBullets() {
 }
 
 void ChangeGun::hideModel(int index) {
-    const int entry = index - 1;
+    const int entry = engine::saturatingSub(index, 1);
     if (entry >= 0 && entry < static_cast<int>(gunsObject.size()))
         setShown(gunsObject[static_cast<std::size_t>(entry)], false);
 }
 
 void ChangeGun::RightGun() {
     const int top = std::max(0, static_cast<int>(gunsImage.size()) - 1);
-    currentGun = std::min(currentGun + 1, top);
+    currentGun = std::min(engine::saturatingAdd(currentGun, 1), top);
     if (nextGunCheck()) showGun();
 }
 
 void ChangeGun::LeftGun() {
-    currentGun = std::max(currentGun - 1, 0);
+    currentGun = std::max(engine::saturatingSub(currentGun, 1), 0);
     // A refused left step goes on down to the nearest owned weapon, so the index never points at a
     // weapon that showGun has not applied.
     while (!nextGunCheck())
@@ -228,7 +229,7 @@ void ChangeGun::UpdateAmmoData() {
 
 void ChangeGun::EarnBullets(int ammo) {
     if (const char* key = bulletsKey(currentGun))
-        engine::Prefs::setInt(key, engine::Prefs::getInt(key) + ammo);
+        engine::Prefs::setInt(key, engine::saturatingAdd(engine::Prefs::getInt(key), ammo));
     displayAmmo();
 }
 

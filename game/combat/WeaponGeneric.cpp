@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -106,13 +107,13 @@ void WeaponGeneric::shoot() {
 }
 
 void WeaponGeneric::AddAmmo(int ammoAmount) {
-    const int need = ammo.maxInHolder - ammo.currentAmmoInHolder;
+    const int need = engine::saturatingSub(ammo.maxInHolder, ammo.currentAmmoInHolder);
     if (need >= ammoAmount) {
         ammo.incAmmo(ammoAmount);
         return;
     }
     ammo.incAmmo(need);
-    const int rest = ammoAmount - need;
+    const int rest = engine::saturatingSub(ammoAmount, need);
     // What does not make a whole magazine is lost.
     if (ammo.maxInHolder > 0 && rest >= ammo.maxInHolder) ammo.addHolder(rest / ammo.maxInHolder);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/store/Prefs.h"
@@ -178,7 +179,8 @@ std::string UIManager::clockText(int minutes, int seconds) {
 
 bool UIManager::advanceCountdown() {
     timerCounter -= engine::Time::deltaTime();
-    timeSpan = static_cast<int>(std::lround(static_cast<double>(timerCounter) * 1000.0));
+    // A script may set the counter to any float; the milliseconds stop at the ends of the int range.
+    timeSpan = engine::saturatingInt(std::round(static_cast<double>(timerCounter) * 1000.0));
     // Components of the interval, truncated toward zero like the interval's own.
     Minutes = (timeSpan / 60000) % 60;
     Seconds = (timeSpan / 1000) % 60;
@@ -340,7 +342,7 @@ int UIManager::counterValue(MissionCounter c) const {
     case MissionCounter::Smashes:
         return totalsmash;
     case MissionCounter::Kilometres:
-        return static_cast<int>(totalKM);
+        return engine::saturatingInt(totalKM);
     case MissionCounter::None:
         return 0;
     }
@@ -377,7 +379,7 @@ void UIManager::deadEnemyCount() {
         break;
     }
 
-    citizenDead += 1;
+    citizenDead = engine::saturatingAdd(citizenDead, 1);
     const MissionStart& row = *missionStart(currentLevel);
     if (row.label == MissionCounter::Kills && targetText) targetText->text = labelText(row);
     if (rule->completeAt && citizenDead >= rule->completeAt) CompletedOrNot();
@@ -410,10 +412,11 @@ void UIManager::CompletedOrNot() {
     if (success) {
         if (row->needs == MissionCounter::MoneyEarned) setActive(targetText, false);
         const int amount = row->paidPer != MissionCounter::None
-                               ? row->rewardPerCount * counterValue(row->paidPer)
+                               ? engine::saturatingMul(row->rewardPerCount, counterValue(row->paidPer))
                                : row->fixedReward;
         if (completedRewardText) completedRewardText->text = std::to_string(amount);
-        Prefs::setInt("Total_Money", Prefs::getInt("Total_Money") + amount);
+        // A long career stops at the largest balance the store holds rather than wrapping into debt.
+        Prefs::setInt("Total_Money", engine::saturatingAdd(Prefs::getInt("Total_Money"), amount));
         if (rewardText) rewardText->text = money();
         openPanel(completedCanvas.get());
         if (row->hidesVehicleMarkers) setActive(checkVehicleMiniMap, false);
@@ -423,7 +426,7 @@ void UIManager::CompletedOrNot() {
         setVolume(0.0f);
         invoke("TimeZero", 0.7f);
         gameOver = true;
-        Prefs::setInt("Mission", Prefs::getInt("Mission") + 1);
+        Prefs::setInt("Mission", engine::saturatingAdd(Prefs::getInt("Mission"), 1));
         return;
     }
 

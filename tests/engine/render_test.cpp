@@ -376,6 +376,90 @@ TEST(RenderTexture, DecodesAPngWrittenToDisk) {
     EXPECT_EQ(Texture::load(dir.path / "missing.png", &error), nullptr);
 }
 
+// A PNG written by stb at a true size, then its header rewritten to claim another (the IHDR checksum
+// made right again), so the bytes stay a well-formed file that only its header makes huge.
+std::uint32_t pngCrc(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0xffffffffu;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+std::vector<std::uint8_t> pngClaiming(int width, int height, std::uint32_t claimedWidth,
+                                      std::uint32_t claimedHeight) {
+    const std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                         7);
+    std::vector<std::uint8_t> png;
+    stbi_write_png_to_func(
+        [](void* to, void* data, int size) {
+            auto* bytes = static_cast<const std::uint8_t*>(data);
+            static_cast<std::vector<std::uint8_t>*>(to)->insert(
+                static_cast<std::vector<std::uint8_t>*>(to)->end(), bytes, bytes + size);
+        },
+        &png, width, height, 1, grey.data(), width);
+    // Signature (8), chunk length (4), "IHDR" (4), then width and height big-endian; CRC after 13 bytes.
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    };
+    put(16, claimedWidth);
+    put(20, claimedHeight);
+    put(29, pngCrc(png.data() + 12, 17));
+    return png;
+}
+
+struct SizeCase {
+    const char* name;
+    int width, height;                         // the pixels actually in the file
+    std::uint32_t claimedWidth, claimedHeight; // what its header says
+    bool accepted;
+};
+
+TEST(RenderTexture, APictureLargerThanTheLimitIsRefusedFromItsHeader) {
+    static_assert(Texture::kMaxSide == 4096 && Texture::kMaxPixels == 8388608);
+    const std::vector<SizeCase> cases = {
+        {"the reported 16000 x 16000", 2, 2, 16000, 16000, false},
+        {"one pixel too wide", 2, 2, 4097, 1, false},
+        {"one pixel too tall", 2, 2, 1, 4097, false},
+        {"sides within, pixels beyond", 2, 2, 2897, 2897, false},
+        {"as wide as allowed", 4096, 1, 4096, 1, true},
+        {"as tall as allowed", 1, 4096, 1, 4096, true},
+        {"an ordinary picture", 64, 48, 64, 48, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto png = pngClaiming(c.width, c.height, c.claimedWidth, c.claimedHeight);
+        std::string error;
+        auto tex = Texture::decode(png, "picture.png", &error);
+        if (c.accepted) {
+            ASSERT_TRUE(tex) << error;
+            EXPECT_EQ(tex->width(), c.width);
+            EXPECT_EQ(tex->height(), c.height);
+            EXPECT_EQ(tex->pixels().size(), static_cast<std::size_t>(c.width * c.height * 4));
+            EXPECT_EQ(tex->pixels()[0], 7);
+            continue;
+        }
+        EXPECT_EQ(tex, nullptr);
+        EXPECT_EQ(error,
+                  "picture.png: the image is " + std::to_string(c.claimedWidth) + " x " +
+                      std::to_string(c.claimedHeight) +
+                      " pixels, larger than the limit of 4096 pixels a side and 8388608 pixels in all");
+    }
+}
+
+TEST(RenderTexture, APictureExactlyAtThePixelLimitGoesOnToTheDecoder) {
+    // 4096 x 2048 is the cap itself: the header passes, and the decoder then finds the two rows of
+    // real pixels too few, which it reports in its own words.
+    const auto png = pngClaiming(2, 2, 4096, 2048);
+    std::string error;
+    EXPECT_EQ(Texture::decode(png, "picture.png", &error), nullptr);
+    EXPECT_EQ(error.find("larger than the limit"), std::string::npos) << error;
+    EXPECT_NE(error.find("picture.png: not an image"), std::string::npos) << error;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Headless frames: the flat layer, the overlay pass, screenshots.
 

@@ -33,6 +33,26 @@ const std::vector<std::uint8_t> kPng = {
     0xcf, 0xc0, 0x00, 0x42, 0xff, 0x01, 0x0f, 0xf9, 0x03, 0xfd, 0x85, 0x11, 0x99, 0x76, 0x00,
     0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
+// The same file with its header claiming 16000 x 16000 pixels (and the header's checksum made right):
+// a gigabyte of pixels announced by a few dozen bytes.
+std::vector<std::uint8_t> hugePng() {
+    std::vector<std::uint8_t> png = kPng;
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    };
+    put(16, 16000);
+    put(20, 16000);
+    std::uint32_t crc = 0xffffffffu;
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= png[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    put(29, ~crc);
+    return png;
+}
+
 // A tiny HTTP/1.1 server on 127.0.0.1 with fixed answers by path, one thread per connection. The
 // path "/slow" never answers (until the server stops), to run a client into its time-out.
 class LocalServer {
@@ -114,6 +134,9 @@ private:
                "https://img.example/p.png,\thttps://store.example/app,\tOther Game");
         } else if (path == "/image.png") {
             ok("image/png", std::string(kPng.begin(), kPng.end()));
+        } else if (path == "/huge.png") {
+            const auto png = hugePng();
+            ok("image/png", std::string(png.begin(), png.end()));
         } else if (path == "/not-an-image") {
             ok("image/png", "<html>surprise</html>");
         } else if (path == "/big") {
@@ -235,6 +258,16 @@ TEST_F(WebRequests, ImagesDecodeOrReportWhyNot) {
 
     EXPECT_FALSE(notImage->texture());
     EXPECT_NE(notImage->error().find("not an image"), std::string::npos) << notImage->error();
+}
+
+TEST_F(WebRequests, AnImageClaimingTooManyPixelsIsRefusedWithTheReason) {
+    auto image = web.getImage(server.url("/huge.png"));
+    waitFor(*image);
+    EXPECT_FALSE(image->texture());
+    EXPECT_EQ(image->error(),
+              server.url("/huge.png") +
+                  ": the image is 16000 x 16000 pixels, larger than the limit of 4096 pixels a "
+                  "side and 8388608 pixels in all");
 }
 
 TEST_F(WebRequests, OnlyHttpAndHttpsAreFetched) {
