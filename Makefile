@@ -7,7 +7,7 @@ ARGS ?=
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS = $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
-.PHONY: play test deps build clean fuzz fuzz-ci
+.PHONY: play test deps build clean fuzz fuzz-ci fuzz-crashes
 
 deps:
 	@./scripts/install-deps.sh
@@ -47,6 +47,15 @@ fuzz: deps
 # The short run for CI.
 fuzz-ci:
 	$(MAKE) fuzz FUZZ_SECONDS=30
+
+# Replays the kept crash inputs (fuzz/crashes/<target>/): fails while any of them still crashes its target.
+fuzz-crashes: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@failed=""; for t in $(FUZZ_TARGETS); do for f in $$(ls fuzz/crashes/$$t/* 2>/dev/null); do \
+	  if ./build/fuzz/fuzz/fuzz_$$t -timeout=10 -rss_limit_mb=2048 $$f >/dev/null 2>&1; then echo "fixed:   $$f"; \
+	  else echo "crashes: $$f"; failed=1; fi; \
+	done; done; [ -z "$$failed" ]
 
 clean:
 	rm -rf build
