@@ -3,8 +3,11 @@
 PRESET ?= release
 TEST_PRESET ?= dev
 ARGS ?=
+# `make fuzz` runs every fuzz target this long (seconds), each on a copy of its seed corpus.
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS = $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
-.PHONY: play test deps build clean
+.PHONY: play test deps build clean fuzz fuzz-ci fuzz-crashes
 
 deps:
 	@./scripts/install-deps.sh
@@ -23,6 +26,36 @@ test: deps
 	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
 	  xvfb-run -a -s '-screen 0 1280x720x24' ctest --preset $(TEST_PRESET); \
 	else ctest --preset $(TEST_PRESET); fi
+
+# Fails when any target finds a crash; the input is kept in build/fuzz/findings/<target>/ (commit it under
+# fuzz/crashes/<target>/ until the fix lands). The corpus grows in build/fuzz/work/, not in fuzz/corpus/.
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@failed=""; for t in $(FUZZ_TARGETS); do \
+	  rm -rf build/fuzz/work/$$t; mkdir -p build/fuzz/work/$$t build/fuzz/findings/$$t; \
+	  cp fuzz/corpus/$$t/* build/fuzz/work/$$t/; \
+	  dict=""; [ -f fuzz/$$t.dict ] && dict="-dict=fuzz/$$t.dict"; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  ./build/fuzz/fuzz/fuzz_$$t $$dict -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    -print_final_stats=1 -artifact_prefix=build/fuzz/findings/$$t/ build/fuzz/work/$$t \
+	    > build/fuzz/fuzz_$$t.log 2>&1 || failed="$$failed $$t"; \
+	  grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added)' build/fuzz/fuzz_$$t.log || true; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz: crashes in:$$failed (logs: build/fuzz/fuzz_<target>.log)"; exit 1; fi
+
+# The short run for CI.
+fuzz-ci:
+	$(MAKE) fuzz FUZZ_SECONDS=30
+
+# Replays the kept crash inputs (fuzz/crashes/<target>/): fails while any of them still crashes its target.
+fuzz-crashes: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@failed=""; for t in $(FUZZ_TARGETS); do for f in $$(ls fuzz/crashes/$$t/* 2>/dev/null); do \
+	  if ./build/fuzz/fuzz/fuzz_$$t -timeout=10 -rss_limit_mb=2048 $$f >/dev/null 2>&1; then echo "fixed:   $$f"; \
+	  else echo "crashes: $$f"; failed=1; fi; \
+	done; done; [ -z "$$failed" ]
 
 clean:
 	rm -rf build

@@ -2,7 +2,8 @@
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
      ${ROOT}/app/*.cpp ${ROOT}/app/*.h ${ROOT}/engine/*.cpp ${ROOT}/engine/*.h ${ROOT}/platform/*.cpp
      ${ROOT}/platform/*.h ${ROOT}/packages/*.cpp ${ROOT}/packages/*.h ${ROOT}/game/*.cpp ${ROOT}/game/*.h
-     ${ROOT}/content/*.cpp ${ROOT}/content/*.h ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h ${ROOT}/bench/*.cpp)
+     ${ROOT}/content/*.cpp ${ROOT}/content/*.h ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h ${ROOT}/bench/*.cpp
+     ${ROOT}/fuzz/*.cpp ${ROOT}/fuzz/*.h)
 execute_process(COMMAND ${CLANG_FORMAT} --dry-run -Werror ${sources} WORKING_DIRECTORY ${ROOT}
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE complaints)
 if(NOT rc EQUAL 0)

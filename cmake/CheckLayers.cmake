@@ -8,7 +8,7 @@
 #  - a header of one of the engine's libraries is included outside engine/. tests/engine may: those
 #    tests drive the same libraries (SDL events into the window, an ImGui overlay, PNGs written with stb).
 #    They may not include the engine's detail/ headers: they test what its public headers offer.
-# bench/ and tests/ are consumers: they may include any layer's public headers, no layer includes them.
+# bench/, tests/ and fuzz/ are consumers: they may include any layer's public headers, no layer includes them.
 # Run as `cmake -DROOT=<source dir> -P CheckLayers.cmake` (the `layers` test).
 
 cmake_minimum_required(VERSION 3.25)
@@ -49,7 +49,7 @@ string(REPLACE ";" " < " shown_layers "${layer_order}")
 string(REPLACE ";" " < " shown_modules "${engine_module_order}")
 string(REPLACE "|" ", " shown_modules "${shown_modules}")
 
-set(roots ${layer_order} bench tests)
+set(roots ${layer_order} bench tests fuzz)
 set(globs)
 foreach(root IN LISTS roots)
   foreach(ext h hpp cpp cc inl)
@@ -142,7 +142,7 @@ foreach(file IN LISTS files)
 
     # Layers point down.
     if(DEFINED rank_of_layer_${from_root})
-      if(to_root STREQUAL "bench" OR to_root STREQUAL "tests")
+      if(to_root STREQUAL "bench" OR to_root STREQUAL "tests" OR to_root STREQUAL "fuzz")
         fail("${from_root} may not include ${to_root}/, which only consumes the layers")
       elseif(DEFINED rank_of_layer_${to_root} AND rank_of_layer_${to_root} GREATER rank_of_layer_${from_root})
         fail("${from_root} may not include ${to_root}, which stands above it (${shown_layers})")

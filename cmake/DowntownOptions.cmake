@@ -9,6 +9,15 @@ if(DOWNTOWN_SANITIZE)
                                                     -fno-sanitize-recover=undefined)
   target_link_options(downtown_options INTERFACE -fsanitize=address,undefined)
 endif()
+# libFuzzer's coverage hooks go into every layer; only the fuzz targets link its driver (fuzz/).
+if(DOWNTOWN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "DOWNTOWN_FUZZ needs clang (the `fuzz` preset uses clang++-14)")
+  endif()
+  target_compile_options(downtown_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(downtown_options INTERFACE -fsanitize=address,undefined)
+endif()
 target_include_directories(downtown_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 # Layers, lowest first. An executable links the layers it needs with downtown_link_layers(target layer):

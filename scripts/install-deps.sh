@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   libstb-dev fonts-dejavu-core libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

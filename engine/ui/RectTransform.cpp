@@ -46,7 +46,7 @@ RectTransform::Resolved RectTransform::resolveIn(const Resolved& parent) const {
     const glm::vec2 scale(transform().localScale());
     if (auto* canvas = gameObject().getComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
         // The root fills the screen whatever its own anchors say.
-        const glm::vec2 screen(float(Screen::width()), float(Screen::height()));
+        const glm::vec2 screen{float(Screen::width()), float(Screen::height())};
         const float factor = canvas->scaleFactor();
         Resolved r;
         const glm::vec2 size = screen / factor;

@@ -1,0 +1,3 @@
+set Time.timeScale 2
+expect count "Player" >= 1
+echo done
