@@ -53,11 +53,16 @@ void readAds(const json& doc, const std::string& source, AdAvailability& out) {
     }
     if (it->is_object() && it->size() == 1 && it->contains("afterSeconds")) {
         const json& n = (*it)["afterSeconds"];
-        if (n.is_number() && std::isfinite(n.get<double>()) && n.get<double>() >= 0.0) {
+        // A day is far past any wait a designer means; the bound also keeps the value a finite float
+        // (1e39 is a finite double but an infinite float).
+        constexpr double kLongestWait = 86400.0;
+        if (n.is_number() && std::isfinite(n.get<double>()) && n.get<double>() >= 0.0 &&
+            n.get<double>() <= kLongestWait) {
             out = {AdAvailability::Mode::AfterSeconds, n.get<float>()};
             return;
         }
-        return complain(source, key, "afterSeconds must be a number of seconds, zero or more");
+        return complain(source, key,
+                        "afterSeconds must be a number of seconds, zero or more and at most 86400");
     }
     complain(source, key, "must be \"always\", \"never\" or {\"afterSeconds\": N}");
 }

@@ -93,6 +93,9 @@ TEST_F(SettingsFile, BadValueIsNamedAndDefaulted) {
          [&](const Settings& s) { return s.adsAvailable == d.adsAvailable; }},
         {R"({"adsAvailable": {"afterSeconds": -3}, "networkReachable": false})", "adsAvailable",
          "zero or more", [&](const Settings& s) { return s.adsAvailable == d.adsAvailable; }},
+        // Finite as a double, infinite as the float the ads panel counts down in.
+        {R"({"adsAvailable": {"afterSeconds": 1e39}, "networkReachable": false})", "adsAvailable",
+         "at most 86400", [&](const Settings& s) { return s.adsAvailable == d.adsAvailable; }},
         {R"({"adsAvailable": 7, "networkReachable": false})", "adsAvailable", "must be",
          [&](const Settings& s) { return s.adsAvailable == d.adsAvailable; }},
         {R"({"networkReachable": "yes", "storePage": "https://example.org/s"})", "networkReachable",
