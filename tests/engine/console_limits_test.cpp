@@ -208,7 +208,9 @@ TEST_F(ScriptLimits, NumbersBeyondWhatACommandHoldsAreScriptErrorsThatNameTheLin
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, c.caughtBeforeRunning ? "" : "first\n");
         ASSERT_TRUE(LimitsProbe::instance || c.caughtBeforeRunning);
-        if (LimitsProbe::instance) EXPECT_EQ(LimitsProbe::instance->count, 5);
+        if (LimitsProbe::instance) {
+            EXPECT_EQ(LimitsProbe::instance->count, 5);
+        }
         EXPECT_EQ(engine::Prefs::getInt("Level"), 0);
     }
 }

@@ -239,7 +239,9 @@ TEST_F(StoreAccessTest, SaveThatCannotBeWrittenIsReadSaidOnceAndPlayedOnInMemory
         {"read-only file",
          [&] {
              // The folder stays writable for the child, so only the file says no.
-             if (::geteuid() == 0) ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
+             }
              fs::permissions(db(), fs::perms(0444));
          },
          7},
@@ -259,7 +261,9 @@ TEST_F(StoreAccessTest, SaveThatCannotBeWrittenIsReadSaidOnceAndPlayedOnInMemory
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::permissions(dir_, fs::perms(0755));
-        if (::geteuid() == 0) ASSERT_EQ(::chown(dir_.c_str(), 0, 0), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(dir_.c_str(), 0, 0), 0);
+        }
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         saveProgress();
