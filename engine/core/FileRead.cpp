@@ -43,6 +43,19 @@ private:
     int fd_;
 };
 
+// A regular file of at most maxBytes; otherwise `error` says what the path holds instead.
+bool fitsForReading(const struct stat& st, std::size_t maxBytes, std::string& error) {
+    if (!S_ISREG(st.st_mode)) {
+        error = notRegular(st.st_mode);
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        error = tooLarge(static_cast<unsigned long long>(st.st_size), maxBytes);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
@@ -59,14 +72,7 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path, st
             error = std::string("cannot be looked at: ") + std::strerror(err);
         return std::nullopt;
     }
-    if (!S_ISREG(st.st_mode)) {
-        error = notRegular(st.st_mode);
-        return std::nullopt;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        error = tooLarge(static_cast<unsigned long long>(st.st_size), maxBytes);
-        return std::nullopt;
-    }
+    if (!fitsForReading(st, maxBytes, error)) return std::nullopt;
     // Not blocking, so a pipe put there since the look above cannot stall the open; what was opened is
     // looked at again, as the path may name something else by now.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -79,14 +85,7 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path, st
         error = std::string("cannot be looked at: ") + std::strerror(errno);
         return std::nullopt;
     }
-    if (!S_ISREG(st.st_mode)) {
-        error = notRegular(st.st_mode);
-        return std::nullopt;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        error = tooLarge(static_cast<unsigned long long>(st.st_size), maxBytes);
-        return std::nullopt;
-    }
+    if (!fitsForReading(st, maxBytes, error)) return std::nullopt;
     // The file may still grow while it is read: read one byte past the bound to notice.
     const std::size_t readLimit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
     std::string bytes(std::min(static_cast<std::size_t>(st.st_size) + 1, readLimit), '\0');
