@@ -146,6 +146,9 @@ std::string tileProblem(const NavTileData& t, int maxPolysPerTile) {
         if (std::uint64_t{d.vertBase} + d.vertCount > n(h.detailVertCount) ||
             std::uint64_t{d.triBase} + d.triCount > n(h.detailTriCount))
             return "has a detail mesh past its detail arrays";
+        // Detour finds a point on a ground polygon through its detail triangles and, with none to
+        // look at, goes on with edge ends it never found.
+        if (d.triCount == 0) return "has a ground polygon without detail triangles";
         for (std::uint64_t tri = d.triBase; tri < std::uint64_t{d.triBase} + d.triCount; ++tri)
             for (std::uint64_t k = 0; k < 3; ++k)
                 if (at<unsigned char>(p, detailTris, tri * 4 + k) >= poly.vertCount + d.vertCount)

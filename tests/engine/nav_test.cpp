@@ -603,6 +603,11 @@ TEST_F(NavTest, ACacheFileWithCountsThatDoNotHoldIsRefusedAndTheMeshRebuilt) {
              const TileLayout t(b);
              b[t.detailTris] = char(200);
          }},
+        {"a ground polygon without detail triangles",
+         [](std::string& b) {
+             const TileLayout t(b);
+             b[t.details + offsetof(dtPolyDetail, triCount)] = 0;
+         }},
         {"a bounding volume leaf naming no polygon",
          [](std::string& b) {
              const TileLayout t(b);
