@@ -52,6 +52,8 @@ public:
     template <class T> bool value(T& v) { return bytes(&v, sizeof v); }
     bool bytes(void* dst, std::size_t n) {
         if (n > n_ - at_) return false;
+        // An empty tile has no buffer to copy into, and memcpy wants one even for no bytes.
+        if (n == 0) return true;
         std::memcpy(dst, p_ + at_, n);
         at_ += n;
         return true;
