@@ -52,6 +52,8 @@ public:
     template <class T> bool value(T& v) { return bytes(&v, sizeof v); }
     bool bytes(void* dst, std::size_t n) {
         if (n > n_ - at_) return false;
+        // An empty tile has no buffer to copy into, and memcpy wants one even for no bytes.
+        if (n == 0) return true;
         std::memcpy(dst, p_ + at_, n);
         at_ += n;
         return true;
@@ -146,6 +148,9 @@ std::string tileProblem(const NavTileData& t, int maxPolysPerTile) {
         if (std::uint64_t{d.vertBase} + d.vertCount > n(h.detailVertCount) ||
             std::uint64_t{d.triBase} + d.triCount > n(h.detailTriCount))
             return "has a detail mesh past its detail arrays";
+        // Detour finds a point on a ground polygon through its detail triangles and, with none to
+        // look at, goes on with edge ends it never found.
+        if (d.triCount == 0) return "has a ground polygon without detail triangles";
         for (std::uint64_t tri = d.triBase; tri < std::uint64_t{d.triBase} + d.triCount; ++tri)
             for (std::uint64_t k = 0; k < 3; ++k)
                 if (at<unsigned char>(p, detailTris, tri * 4 + k) >= poly.vertCount + d.vertCount)

@@ -581,6 +581,11 @@ TEST_F(NavTest, ACacheFileWithCountsThatDoNotHoldIsRefusedAndTheMeshRebuilt) {
              put(b, kFirstTile + offsetof(dtMeshHeader, x), x);
          }},
         {"truncated", [](std::string& b) { b.resize(b.size() * 2 / 3); }},
+        {"a tile of no bytes",
+         [](std::string& b) {
+             b.erase(kFirstTile, get<std::uint32_t>(b, kFirstTileSize));
+             put(b, kFirstTileSize, std::uint32_t{0});
+         }},
         {"a tile's magic wrong",
          [](std::string& b) { put(b, kFirstTile + offsetof(dtMeshHeader, magic), int{0x4e4f5045}); }},
         {"a polygon corner past the vertices",
@@ -602,6 +607,11 @@ TEST_F(NavTest, ACacheFileWithCountsThatDoNotHoldIsRefusedAndTheMeshRebuilt) {
          [](std::string& b) {
              const TileLayout t(b);
              b[t.detailTris] = char(200);
+         }},
+        {"a ground polygon without detail triangles",
+         [](std::string& b) {
+             const TileLayout t(b);
+             b[t.details + offsetof(dtPolyDetail, triCount)] = 0;
          }},
         {"a bounding volume leaf naming no polygon",
          [](std::string& b) {
