@@ -106,7 +106,8 @@ DataFile::DataFile(std::string_view name) : name_(name) {
 DataFile::DataFile(std::string name, std::string_view text) : name_(std::move(name)) {
     try {
         json_ = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax: a number too large for any type (7777e77777) is refused as out of range.
         throw DataError(name_ + ": not valid JSON (" + e.what() + ")");
     }
 }

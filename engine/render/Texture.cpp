@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,28 @@
 namespace engine {
 namespace {
 std::atomic<std::uint64_t> nextId{1};
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// A PNG's chunks each say how long they are, and the decoder grows its buffer to what they say before
+// it reads them: a chunk claiming more bytes than the file holds would have it ask for gigabytes. Every
+// chunk must fit inside the bytes given, up to IEND. Other formats pass unchanged.
+bool pngChunksFit(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+        return true;
+    std::size_t at = 8;
+    while (bytes.size() - at >= 12) {
+        const std::uint32_t length = bigEndian32(bytes.data() + at);
+        if (length > bytes.size() - at - 12) return false;
+        const bool end = std::equal(bytes.begin() + at + 4, bytes.begin() + at + 8, "IEND");
+        at += 12 + std::size_t{length};
+        if (end) return true;
+    }
+    return false;
+}
 } // namespace
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
@@ -34,6 +57,10 @@ std::shared_ptr<Texture> Texture::decode(std::span<const std::uint8_t> bytes, st
     int w = 0, h = 0, channels = 0;
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         if (error) *error = name + ": " + std::to_string(bytes.size()) + " bytes are too many for an image";
+        return nullptr;
+    }
+    if (!pngChunksFit(bytes)) {
+        if (error) *error = name + ": not an image (a PNG chunk runs past the end of the file)";
         return nullptr;
     }
     // The header alone says how large the picture is; nothing is decoded until that is known to fit.

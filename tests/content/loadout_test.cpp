@@ -328,6 +328,8 @@ TEST_F(LoadoutTest, TableErrorsNameTheFileAndTheField) {
     };
     const Case cases[] = {
         {"[", "weapons.json: not valid JSON"},
+        // Well-formed, but no number type holds it.
+        {R"({"pistol": 7777e77777})", "weapons.json: not valid JSON"},
         {table(entry, false), "weapons.json: rocket: missing"},
         {with(R"("fireRate": 0.3)", R"("fireRate": 0)"),
          "weapons.json: pistol.fireRate: expected more than 0"},

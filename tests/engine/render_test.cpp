@@ -450,6 +450,22 @@ TEST(RenderTexture, APictureLargerThanTheLimitIsRefusedFromItsHeader) {
     }
 }
 
+TEST(RenderTexture, APngChunkThatRunsPastTheEndOfTheFileIsRefusedBeforeDecoding) {
+    // The decoder would grow its buffer to the length a chunk claims, gigabytes, before reading it.
+    auto png = pngClaiming(4, 4, 4, 4);
+    const std::size_t idat = 8 + 12 + 13; // after the signature and the IHDR chunk
+    ASSERT_TRUE(std::equal(png.begin() + idat + 4, png.begin() + idat + 8, "IDAT"));
+    for (int i = 0; i < 4; ++i)
+        png[idat + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0x1c494441u >> (24 - 8 * i));
+    std::string error;
+    EXPECT_EQ(Texture::decode(png, "picture.png", &error), nullptr);
+    EXPECT_EQ(error, "picture.png: not an image (a PNG chunk runs past the end of the file)");
+    // With a trailer after IEND the file is still whole.
+    auto whole = pngClaiming(4, 4, 4, 4);
+    whole.push_back(0);
+    EXPECT_NE(Texture::decode(whole, "picture.png", &error), nullptr) << error;
+}
+
 TEST(RenderTexture, APictureExactlyAtThePixelLimitGoesOnToTheDecoder) {
     // 4096 x 2048 is the cap itself: the header passes, and the decoder then finds the two rows of
     // real pixels too few, which it reports in its own words.
