@@ -82,6 +82,11 @@ std::shared_ptr<Texture> Texture::decode(std::span<const std::uint8_t> bytes, st
         if (error) *error = name + ": not an image (" + stbi_failure_reason() + ")";
         return nullptr;
     }
+    // A header can pass the decoder with a side of nothing (a PNM's height read as 0).
+    if (w <= 0 || h <= 0) {
+        if (error) *error = name + ": not an image (it has no pixels)";
+        return nullptr;
+    }
     std::vector<std::uint8_t> rgba(data.get(), data.get() + static_cast<std::size_t>(w) *
                                                                 static_cast<std::size_t>(h) * 4);
     return std::make_shared<Texture>(w, h, std::move(rgba), std::move(name));
