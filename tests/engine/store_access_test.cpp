@@ -196,12 +196,11 @@ protected:
         s.setFloat("TotalDriveKM", 12.5f);
     }
 
-    // A game killed after its last write: the write is in the log, which nothing folded in.
-    void crashAfterWriting(int mission) {
+    // A game that has written `mission` and goes on running with the store open; killed by the caller.
+    pid_t runGameThatWrote(int mission) {
         int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
+        if (::pipe(ready) != 0) return -1;
         const pid_t child = ::fork();
-        ASSERT_NE(child, -1);
         if (child == 0) {
             ::close(ready[0]);
             ProgressStore s(db());
@@ -213,8 +212,15 @@ protected:
         }
         ::close(ready[1]);
         char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        const bool started = child != -1 && ::read(ready[0], &byte, 1) == 1;
         ::close(ready[0]);
+        return started ? child : -1;
+    }
+
+    // A game killed after its last write: the write is in the log, which nothing folded in.
+    void crashAfterWriting(int mission) {
+        const pid_t child = runGameThatWrote(mission);
+        ASSERT_NE(child, -1);
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -400,23 +406,8 @@ TEST_F(StoreAccessTest, FolderIsFreeOnceItsHolderClosesOrDies) {
     Prefs::close();
     EXPECT_FALSE(heldElsewhere());
 
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
+    const pid_t child = runGameThatWrote(3);
     ASSERT_NE(child, -1);
-    if (child == 0) {
-        ::close(ready[0]);
-        ProgressStore s(db());
-        s.setInt("Mission", 3);
-        const char byte = 1;
-        if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
-        ::pause();
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
     {
         ProgressStore whileHeld(db());
         EXPECT_TRUE(whileHeld.inUseElsewhere());
