@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/render/RenderService.h"
+#include "engine/render/Texture.h"
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -31,6 +32,7 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 glm::ivec2 Camera::pixelSize() const {
+    if (targetTexture) return {targetTexture->width(), targetTexture->height()};
     auto* s = Engine::hasCurrent() ? Engine::current().service<RenderService>() : nullptr;
     return s ? s->viewportSize() : RenderService::kDefaultSize;
 }
@@ -53,6 +55,10 @@ glm::mat4 Camera::worldToCameraMatrix() const {
 
 glm::mat4 Camera::projectionMatrix() const {
     // Left-handed view space looks down +Z, which is what OpenGL's clip space expects after this.
+    if (orthographic) {
+        const float h = orthographicSize, w = orthographicSize * aspect();
+        return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
+    }
     return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
 }
 
@@ -84,6 +90,11 @@ glm::vec3 Camera::worldToViewportPoint(const glm::vec3& world) const {
 }
 
 glm::vec3 Camera::viewportToWorldPoint(const glm::vec3& vp) const {
+    if (orthographic) {
+        const glm::vec3 view((vp.x * 2.0f - 1.0f) * orthographicSize * aspect(),
+                             (vp.y * 2.0f - 1.0f) * orthographicSize, vp.z);
+        return glm::vec3(cameraToWorldMatrix() * glm::vec4(view, 1.0f));
+    }
     const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
     const glm::vec3 view((vp.x * 2.0f - 1.0f) * t * aspect() * vp.z, (vp.y * 2.0f - 1.0f) * t * vp.z, vp.z);
     return glm::vec3(cameraToWorldMatrix() * glm::vec4(view, 1.0f));
@@ -131,7 +142,8 @@ using engine::Camera;
 DT_REGISTER(Camera, engine::Behaviour) {
     engine::Registry::instance().enumType<engine::CameraClear>(
         "CameraClear", {{"Colour", 0}, {"DepthOnly", 1}, {"Nothing", 2}});
-    DT_FIELDS(c, fieldOfView, nearClipPlane, farClipPlane, depth, clearColour, clear, cullingMask);
+    DT_FIELDS(c, fieldOfView, nearClipPlane, farClipPlane, depth, clearColour, clear, cullingMask,
+              orthographic, orthographicSize, countsForVisibility);
     c.property("aspect", [](Camera& cam) { return cam.aspect(); });
     c.property("pixelWidth", [](Camera& cam) { return cam.pixelWidth(); });
     c.property("pixelHeight", [](Camera& cam) { return cam.pixelHeight(); });

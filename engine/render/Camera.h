@@ -5,6 +5,8 @@
 #include "engine/render/Plane.h"
 #include "engine/render/Ray.h"
 
+#include <memory>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -14,6 +16,8 @@
 #include <vector>
 
 namespace engine {
+
+class Texture;
 
 enum class CameraClear { Colour, DepthOnly, Nothing };
 
@@ -26,6 +30,15 @@ public:
     glm::vec4 clearColour{0.19f, 0.30f, 0.47f, 1.0f};
     CameraClear clear = CameraClear::Colour;
     int cullingMask = -1; // bit per layer; visibility and drawing skip renderers on layers left out
+    // A parallel projection `orthographicSize` high above and below the centre (half the view's height).
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
+    // Draws into this render target (Texture::renderTarget) instead of the screen, before the screen's
+    // cameras; its pixel size and aspect are the target's.
+    std::shared_ptr<Texture> targetTexture;
+    // Whether what this camera sees counts as seen for OnBecameVisible/OnBecameInvisible. A map camera
+    // looking down on the whole district must not keep far things "in view".
+    bool countsForVisibility = true;
 
     // The first enabled camera on an object tagged "MainCamera", else the first enabled camera.
     static Camera* main();

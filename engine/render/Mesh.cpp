@@ -77,6 +77,16 @@ Mesh::Mesh(std::vector<glm::vec3> vertices, std::vector<glm::vec3> normals,
 }
 
 std::shared_ptr<Mesh> Mesh::fromArrays(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices,
+                                       std::vector<glm::vec3> normals, std::vector<glm::vec4> colours,
+                                       std::vector<glm::vec2> uvs, std::string name) {
+    const std::size_t n = vertices.size();
+    auto mesh = fromArrays(std::move(vertices), std::move(indices), std::move(normals), std::move(name));
+    if (colours.size() == n) mesh->colours_ = std::move(colours);
+    if (uvs.size() == n) mesh->uvs_ = std::move(uvs);
+    return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::fromArrays(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices,
                                        std::vector<glm::vec3> normals, std::string name) {
     // Indices past the vertices would read past the buffers on the GPU; drop such triangles.
     std::vector<std::uint32_t> kept;

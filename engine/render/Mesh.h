@@ -3,7 +3,9 @@
 // local bounds. Front faces wind clockwise seen from outside, so cross(b - a, c - a) points out.
 #include "engine/core/Bounds.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,14 @@ public:
                                             std::vector<std::uint32_t> indices,
                                             std::vector<glm::vec3> normals = {}, std::string name = "mesh");
 
+    // With a colour per vertex (multiplied with the renderer's colour and texture) and texture
+    // coordinates; either may be left empty (white, and no texture lookup). Lists of another length than
+    // the vertices are dropped.
+    static std::shared_ptr<Mesh> fromArrays(std::vector<glm::vec3> vertices,
+                                            std::vector<std::uint32_t> indices,
+                                            std::vector<glm::vec3> normals, std::vector<glm::vec4> colours,
+                                            std::vector<glm::vec2> uvs, std::string name);
+
     // Primitives centred on the origin, Y up, in the usual unit sizes.
     static std::shared_ptr<Mesh> box(const glm::vec3& size = glm::vec3(1.0f));
     static std::shared_ptr<Mesh> sphere(float radius = 0.5f, int rings = 16, int segments = 24);
@@ -30,6 +40,8 @@ public:
 
     const std::vector<glm::vec3>& vertices() const { return vertices_; }
     const std::vector<glm::vec3>& normals() const { return normals_; }
+    const std::vector<glm::vec4>& colours() const { return colours_; } // empty: white
+    const std::vector<glm::vec2>& uvs() const { return uvs_; }         // empty: none
     const std::vector<std::uint32_t>& indices() const { return indices_; }
     const Bounds& bounds() const { return bounds_; }
     const std::string& name() const { return name_; }
@@ -41,6 +53,8 @@ public:
 
 private:
     std::vector<glm::vec3> vertices_, normals_;
+    std::vector<glm::vec4> colours_;
+    std::vector<glm::vec2> uvs_;
     std::vector<std::uint32_t> indices_;
     Bounds bounds_;
     std::string name_;

@@ -15,5 +15,6 @@ Bounds MeshRenderer::bounds() const {
 
 using engine::MeshRenderer;
 DT_REGISTER(MeshRenderer, engine::Renderer) {
+    DT_FIELDS(c, emissive, castShadows, drawDistance);
     c.property("meshName", [](MeshRenderer& r) { return r.mesh ? r.mesh->name() : std::string(); });
 }

@@ -153,7 +153,7 @@ void RenderService::onVisibility() {
     collectEnabledCameras(frameCameras_);
     views_.clear();
     for (Camera* cam : frameCameras_)
-        views_.push_back({cam->cullingMask, cam->calculateFrustumPlanes()});
+        if (cam->countsForVisibility) views_.push_back({cam->cullingMask, cam->calculateFrustumPlanes()});
     iterating_ = true;
     const std::size_t n = renderers_.size();
     for (std::size_t i = 0; i < n; ++i)

@@ -92,6 +92,15 @@ std::shared_ptr<Texture> Texture::decode(std::span<const std::uint8_t> bytes, st
     return std::make_shared<Texture>(w, h, std::move(rgba), std::move(name));
 }
 
+std::shared_ptr<Texture> Texture::renderTarget(int width, int height, std::string name) {
+    auto t = std::make_shared<Texture>(std::clamp(width, 1, kMaxSide), std::clamp(height, 1, kMaxSide),
+                                       std::vector<std::uint8_t>{}, std::move(name));
+    t->pixels_.clear();
+    t->pixels_.shrink_to_fit();
+    t->renderTarget_ = true;
+    return t;
+}
+
 std::shared_ptr<Texture> Texture::solid(std::uint32_t rgba, std::string name) {
     std::vector<std::uint8_t> px = {static_cast<std::uint8_t>(rgba >> 24),
                                     static_cast<std::uint8_t>(rgba >> 16),

@@ -29,6 +29,10 @@ public:
     static std::shared_ptr<Texture> decode(std::span<const std::uint8_t> bytes, std::string name,
                                            std::string* error = nullptr);
     static std::shared_ptr<Texture> solid(std::uint32_t rgba, std::string name = "solid");
+    // A picture a camera draws into on the GPU (Camera::targetTexture) and a RawImage or material shows.
+    // It has no pixels on the CPU side; headless it stays empty.
+    static std::shared_ptr<Texture> renderTarget(int width, int height, std::string name = "render target");
+    bool isRenderTarget() const { return renderTarget_; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -42,6 +46,7 @@ private:
     std::vector<std::uint8_t> pixels_;
     std::string name_;
     std::uint64_t id_;
+    bool renderTarget_ = false;
 };
 
 } // namespace engine
