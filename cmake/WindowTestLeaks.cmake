@@ -3,7 +3,8 @@
 # before the leak check runs, so those allocations come from code LeakSanitizer can no longer name and
 # no suppression can single them out. Every other test keeps its leak check (cmake/lsan.supp).
 set(window_tests
-    "RenderWindow.DrawsTheSceneAndFeedsInput" "WindowScreenshot.SandboxPictureIsNotBlank"
+    "RenderWindow.DrawsTheSceneAndFeedsInput" "RenderWindow.MaterialsMultiplyVertexColourAndTextureAndAddTheirOwnLight"
+    "WindowScreenshot.SandboxPictureIsNotBlank"
     "App/QuitSignalCase.EndsALongScriptAtTheNextFrameKeepingWhatItWrote/SIGTERM in a window"
     "App/QuitSignalCase.EndsALongScriptAtTheNextFrameKeepingWhatItWrote/SIGINT in a window")
 set_tests_properties(${window_tests} PROPERTIES ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")

@@ -6,6 +6,7 @@
 #include "engine/render/FlatGeometry.h"
 #include "engine/render/Font.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/detail/GuiContext.h"
 #include "engine/render/detail/Window.h"
@@ -38,14 +39,20 @@ constexpr const char* kImGuiGlsl = "#version 330";
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec4 vColour;
+out vec2 vUv;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    vColour = aColour;
+    vUv = aUv;
     vNormal = uNormalMatrix * aNormal;
     gl_Position = uViewProjection * world;
 }
@@ -54,7 +61,12 @@ void main() {
 constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
+in vec4 vColour;
+in vec2 vUv;
 uniform vec4 uColour;
+uniform sampler2D uTexture;
+uniform sampler2D uEmissiveTexture;
+uniform vec3 uEmissive;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
@@ -65,10 +77,11 @@ out vec4 fragColour;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -normalize(uLightDirection)), 0.0);
-    vec3 lit = uColour.rgb * (uAmbient + uLightColour * diffuse);
+    vec4 albedo = uColour * vColour * texture(uTexture, vUv);
+    vec3 lit = albedo.rgb * (uAmbient + uLightColour * diffuse) + uEmissive * texture(uEmissiveTexture, vUv).rgb;
     float distance = length(vWorld - uCameraPosition);
     float fog = uFog.z * clamp((distance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColour = vec4(mix(lit, uFogColour, fog), uColour.a);
+    fragColour = vec4(mix(lit, uFogColour, fog), albedo.a);
 }
 )";
 
@@ -153,11 +166,11 @@ struct Program {
 };
 
 struct GpuMesh {
-    GLuint vao = 0, buffers[3] = {};
+    GLuint vao = 0, buffers[5] = {};
     GLsizei count = 0;
     long lastUsed = 0;
     void release() {
-        glDeleteBuffers(3, buffers);
+        glDeleteBuffers(5, buffers);
         glDeleteVertexArrays(1, &vao);
     }
 };
@@ -205,7 +218,7 @@ struct GlBackend::Impl {
         g.lastUsed = frame;
         if (!fresh) return g;
         glGenVertexArrays(1, &g.vao);
-        glGenBuffers(3, g.buffers);
+        glGenBuffers(5, g.buffers);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.buffers[0]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices().size() * sizeof(glm::vec3)),
@@ -217,6 +230,22 @@ struct GlBackend::Impl {
                      m.normals().data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+        // A mesh without colours is white and one without texture coordinates samples one texel; both
+        // are kept as arrays so every mesh binds the same way.
+        const std::vector<glm::vec4> white(m.colours().empty() ? m.vertices().size() : 0, glm::vec4(1.0f));
+        const std::vector<glm::vec4>& colours = m.colours().empty() ? white : m.colours();
+        glBindBuffer(GL_ARRAY_BUFFER, g.buffers[3]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colours.size() * sizeof(glm::vec4)),
+                     colours.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+        const std::vector<glm::vec2> origin(m.uvs().empty() ? m.vertices().size() : 0, glm::vec2(0.0f));
+        const std::vector<glm::vec2>& uvs = m.uvs().empty() ? origin : m.uvs();
+        glBindBuffer(GL_ARRAY_BUFFER, g.buffers[4]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uvs.size() * sizeof(glm::vec2)), uvs.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.buffers[2]);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(m.indices().size() * sizeof(std::uint32_t)), m.indices().data(),
@@ -234,11 +263,16 @@ struct GlBackend::Impl {
         glBindTexture(GL_TEXTURE_2D, it->second.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t.pixels().data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                     t.pixels().empty() ? nullptr : t.pixels().data());
+        // Facades and signs are seen from far off at a slant: mipmaps keep them from shimmering.
+        const bool mipmapped = t.width() > 1 || t.height() > 1;
+        if (mipmapped && !t.pixels().empty()) glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        mipmapped && !t.pixels().empty() ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const GLint wrap = t.repeats() ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         return it->second.id;
     }
 
@@ -282,7 +316,9 @@ struct GlBackend::Impl {
         glUniform3fv(mesh.at("uFogColour"), 1, glm::value_ptr(l.fogColour));
         glUniform3f(mesh.at("uFog"), l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
         const GLint model = mesh.at("uModel"), normalMatrix = mesh.at("uNormalMatrix"),
-                    colour = mesh.at("uColour");
+                    colour = mesh.at("uColour"), emissive = mesh.at("uEmissive");
+        glUniform1i(mesh.at("uTexture"), 0);
+        glUniform1i(mesh.at("uEmissiveTexture"), 1);
 
         // Opaque first; see-through ones after, far to near, without writing depth.
         std::vector<std::pair<float, const Renderer*>> blended;
@@ -293,6 +329,15 @@ struct GlBackend::Impl {
             glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(m));
             glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
             glUniform4fv(colour, 1, glm::value_ptr(r.colour));
+            const auto* material = dynamic_cast<const MeshRenderer*>(&r);
+            const glm::vec3 glow = material ? material->emissive : glm::vec3(0.0f);
+            glUniform3fv(emissive, 1, glm::value_ptr(glow));
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(
+                GL_TEXTURE_2D,
+                upload(material && material->emissiveTexture ? *material->emissiveTexture : *white));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, upload(material && material->texture ? *material->texture : *white));
             glBindVertexArray(g.vao);
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         };

@@ -33,6 +33,9 @@ public:
     // It has no pixels on the CPU side; headless it stays empty.
     static std::shared_ptr<Texture> renderTarget(int width, int height, std::string name = "render target");
     bool isRenderTarget() const { return renderTarget_; }
+    // Tiled past the 0..1 range (a facade's window rows), instead of holding the edge texel (UI).
+    bool repeats() const { return repeat_; }
+    void setRepeats(bool r) { repeat_ = r; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -47,6 +50,7 @@ private:
     std::string name_;
     std::uint64_t id_;
     bool renderTarget_ = false;
+    bool repeat_ = false;
 };
 
 } // namespace engine

@@ -687,6 +687,63 @@ TEST(RenderText, LayoutWrapsAndAligns) {
 // ---------------------------------------------------------------------------------------------------
 // The window, when a display is there (CI runs the test binary under Xvfb too).
 
+// A material is colour x vertex colour x texture, plus light of its own: a quad facing the camera,
+// its left half red and right half blue by texture, tinted by green vertex colours on one of two quads,
+// and one quad unlit but glowing.
+TEST(RenderWindow, MaterialsMultiplyVertexColourAndTextureAndAddTheirOwnLight) {
+    Engine engine;
+    std::string error;
+    if (!std::getenv("DISPLAY") || !RenderService::installWindow(engine, 320, 240, "material test", &error))
+        GTEST_SKIP() << "no display: " << error;
+    engine.service<RenderService>()->lighting().fog = false;
+    Camera* cam = makeCamera({0, 0, -5}, {0, 0, 0});
+    cam->clearColour = {0, 0, 0, 1};
+    // Facing -Z (towards the camera), wound clockwise as seen from there.
+    auto quad = [](glm::vec4 colour) {
+        return Mesh::fromArrays({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}}, {0, 1, 2, 0, 2, 3},
+                                std::vector<glm::vec3>(4, {0, 0, -1}), std::vector<glm::vec4>(4, colour),
+                                {{0, 1}, {0, 0}, {1, 0}, {1, 1}}, "quad");
+    };
+    auto split = std::make_shared<Texture>(2, 1, std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255});
+    auto place = [](const std::shared_ptr<Mesh>& mesh, glm::vec3 at) {
+        auto* r = GameObject::create("Quad")->addComponent<MeshRenderer>();
+        r->transform().setPosition(at);
+        r->mesh = mesh;
+        return r;
+    };
+    MeshRenderer* textured = place(quad({1, 1, 1, 1}), {-1.6f, 0.8f, 0});
+    textured->texture = split;
+    MeshRenderer* tinted = place(quad({0, 1, 0, 1}), {1.6f, 0.8f, 0});
+    tinted->texture = split;
+    MeshRenderer* glowing = place(quad({1, 1, 1, 1}), {0, -1.4f, 0});
+    glowing->colour = {0, 0, 0, 1};
+    glowing->emissive = {1.0f, 0.8f, 0.0f};
+
+    TempDir dir;
+    engine.frame(kFrame);
+    ASSERT_TRUE(engine.service<RenderService>()->screenshot(dir.path / "shot.png", &error)) << error;
+    auto shot = Texture::load(dir.path / "shot.png", &error);
+    ASSERT_TRUE(shot) << error;
+    auto at = [&](glm::vec3 world) {
+        const glm::vec3 s = cam->worldToScreenPoint(world);
+        const std::size_t i =
+            (static_cast<std::size_t>(239 - static_cast<int>(s.y)) * 320 + static_cast<std::size_t>(s.x)) * 4;
+        return glm::ivec3(shot->pixels()[i], shot->pixels()[i + 1], shot->pixels()[i + 2]);
+    };
+    const glm::ivec3 red = at({-2.1f, 0.8f, 0}), blue = at({-1.1f, 0.8f, 0});
+    EXPECT_GT(red.r, 80);
+    EXPECT_LT(red.b, 20) << "the texture's left texel";
+    EXPECT_GT(blue.b, 80);
+    EXPECT_LT(blue.r, 20) << "the texture's right texel";
+    const glm::ivec3 tintedRed = at({1.1f, 0.8f, 0});
+    EXPECT_LT(tintedRed.r, 20) << "green vertex colours take the red out of the texture";
+    EXPECT_LT(tintedRed.g, 20);
+    const glm::ivec3 glow = at({0, -1.4f, 0});
+    EXPECT_GT(glow.r, 230);
+    EXPECT_GT(glow.g, 180);
+    EXPECT_LT(glow.b, 20) << "a black surface shows its own light";
+}
+
 TEST(RenderWindow, DrawsTheSceneAndFeedsInput) {
     Engine engine;
     std::string error;
