@@ -34,6 +34,15 @@ bool pngChunksFit(std::span<const std::uint8_t> bytes) {
     }
     return false;
 }
+// The pictures the game meets are PNGs and JPEGs (files of its own, posters from the web). The
+// decoder's other readers (PNM, TGA, PSD, HDR, ...) are the least tested part of it — its PNM reader
+// reads past its buffer on a 16-bit header that claims more pixels than it brings — so nothing
+// else reaches them.
+bool isPngOrJpeg(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() >= 8 && std::equal(std::begin(kPng), std::end(kPng), bytes.begin())) return true;
+    return bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
+}
 } // namespace
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
@@ -57,6 +66,10 @@ std::shared_ptr<Texture> Texture::decode(std::span<const std::uint8_t> bytes, st
     int w = 0, h = 0, channels = 0;
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         if (error) *error = name + ": " + std::to_string(bytes.size()) + " bytes are too many for an image";
+        return nullptr;
+    }
+    if (!isPngOrJpeg(bytes)) {
+        if (error) *error = name + ": not an image (only PNG and JPEG pictures are read)";
         return nullptr;
     }
     if (!pngChunksFit(bytes)) {

@@ -466,6 +466,34 @@ TEST(RenderTexture, APngChunkThatRunsPastTheEndOfTheFileIsRefusedBeforeDecoding)
     EXPECT_NE(Texture::decode(whole, "picture.png", &error), nullptr) << error;
 }
 
+TEST(RenderTexture, PicturesOtherThanPngAndJpegAreRefusedBeforeDecoding) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        // A 16-bit PNM header claiming 5440 x 14 pixels in 15 bytes: the decoder read past its buffer.
+        {"claims.pgm",
+         {0x50, 0x35, 0x34, 0x34, 0x30, 0x0d, 0x31, 0x34, 0x0d, 0x34, 0x34, 0x33, 0x34, 0x34, 0x44}},
+        {"tiny.bmp", {'B', 'M', 0x3a, 0, 0, 0, 0, 0, 0,    0, 0x36, 0, 0, 0, 0x28, 0, 0, 0, 1, 0,
+                      0,   0,   1,    0, 0, 0, 1, 0, 0x18, 0, 0,    0, 0, 0, 4,    0, 0, 0, 0, 0,
+                      0,   0,   0,    0, 0, 0, 0, 0, 0,    0, 0,    0, 0, 0, 0,    0, 0, 0}},
+        {"empty.png", {}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(Texture::decode(c.bytes, c.name, &error), nullptr) << c.name;
+        EXPECT_EQ(error, std::string(c.name) + ": not an image (only PNG and JPEG pictures are read)");
+    }
+    // A JPEG still is one: the smallest baseline picture stb reads is too long to inline here, so the
+    // check is that its signature passes on to the decoder, which then speaks for itself.
+    const std::vector<std::uint8_t> jpegStart = {0xff, 0xd8, 0xff, 0xe0, 0, 0x10};
+    std::string error;
+    EXPECT_EQ(Texture::decode(jpegStart, "cut.jpg", &error), nullptr);
+    EXPECT_EQ(error.find("only PNG and JPEG"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("cut.jpg: not an image (", 0), 0u) << error;
+}
+
 TEST(RenderTexture, AHeaderThatDecodesToNoPixelsIsNotAnImage) {
     // A PNM header the decoder reads as a side of 0 (found by fuzzing).
     const std::vector<std::uint8_t> bytes = {
