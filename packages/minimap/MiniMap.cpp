@@ -67,13 +67,18 @@ MiniMap* MiniMap::create(engine::Transform& hudCanvas, engine::Transform& target
     mapRect.setOffsetMin(vec2(inset));
     mapRect.setOffsetMax(vec2(-inset));
 
+    // The frame is the map's first child, so the icons that join the map after it are drawn over its
+    // rim: a far goal held on the edge stays whole.
+    auto* frame = graphic<engine::Image>(map->gameObject(), "Frame");
+    frame->sprite = MiniMapArt::frame();
+    RectTransform& frameRect = frame->rectTransform();
+    frameRect.stretchToParent();
+    frameRect.setOffsetMin(vec2(-inset));
+    frameRect.setOffsetMax(vec2(inset));
+
     auto* arrow = graphic<engine::Image>(*root, "PlayerArrow");
     arrow->sprite = MiniMapArt::arrow(0.0f);
     centred(arrow->gameObject(), vec2(layout.side * 0.13f));
-
-    auto* frame = graphic<engine::Image>(*root, "Frame");
-    frame->sprite = MiniMapArt::frame();
-    frame->rectTransform().stretchToParent();
 
     auto* north = graphic<engine::Image>(*root, "NorthMark");
     north->sprite = MiniMapArt::dot();

@@ -2,12 +2,15 @@
 // with the player, the arrow and the north mark, and the painted pictures.
 #include "MiniMapWorld.h"
 
+#include "engine/console/CommandRunner.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "packages/minimap/MiniMapArt.h"
+#include "packages/minimap/MiniMapIconTemplates.h"
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -15,7 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <variant>
 
 namespace {
 
@@ -233,6 +238,70 @@ TEST(MiniMapArtwork, TheFrameIsRoundedAndCoversTheMapsCorners) {
     EXPECT_EQ(alphaAt({0.5f, 0.01f}), 255) << "the rim along an edge";
     const float inset = MiniMapArt::kFrameInset;
     EXPECT_EQ(alphaAt({inset + 0.01f, inset + 0.01f}), 255) << "the map's square corner lies under the rim";
+}
+
+} // namespace
+
+namespace {
+
+// The flat layer as produced this frame: the backdrop, the map, its frame, the icons over the frame,
+// then the arrow and the north mark on top.
+TEST(MiniMapPanel, DrawsTheMapUnderItsFrameAndTheIconsOverIt) {
+    MiniMapWorld world;
+    auto* goal = world.item("Goal", {500, 0, 0});
+    goal->iconTemplate = engine::Prefab{packages::MiniMapIconTemplates::kDiamond};
+    world.frames(40);
+    const auto& commands = engine::Draw2D::commands();
+    auto indexOf = [&](const std::shared_ptr<engine::Texture>& texture) {
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            if (const auto* q = std::get_if<engine::Quad2D>(&commands[i]); q && q->texture == texture)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const MiniMap& m = *world.minimap;
+    const int backdrop = indexOf(MiniMapArt::backdrop()), map = indexOf(m.map->texture),
+              frame = indexOf(MiniMapArt::frame()), icon = indexOf(MiniMapArt::diamond()),
+              arrow = indexOf(m.playerArrow->sprite);
+    ASSERT_GE(backdrop, 0);
+    EXPECT_LT(backdrop, map);
+    EXPECT_LT(map, frame);
+    EXPECT_LT(frame, icon);
+    EXPECT_LT(icon, arrow);
+
+    // The panel sits in the top right corner, the map inside its frame.
+    const auto& mapQuad = std::get<engine::Quad2D>(commands[static_cast<std::size_t>(map)]);
+    const auto& frameQuad = std::get<engine::Quad2D>(commands[static_cast<std::size_t>(frame)]);
+    expectNear(frameQuad.max, {1260, 620}, "the panel's top right corner");
+    expectNear(frameQuad.max - frameQuad.min, {200, 200}, "the panel's size");
+    expectNear(mapQuad.min - frameQuad.min, {10, 10}, "the map inside the rim");
+    expectNear(mapQuad.max - mapQuad.min, vec2(kMapSide), "the map's size");
+    // The far goal on the right edge, drawn whole over the rim.
+    const auto& iconQuad = std::get<engine::Quad2D>(commands[static_cast<std::size_t>(icon)]);
+    expectNear((iconQuad.min + iconQuad.max) * 0.5f, {mapQuad.max.x, (mapQuad.min.y + mapQuad.max.y) * 0.5f},
+               "on the edge, towards the goal");
+}
+
+TEST(MiniMapPanel, TheConsoleReachesTheMapAndItsItems) {
+    MiniMapWorld world;
+    world.player->transform().setEulerAngles({0, 90, 0});
+    world.item("Goal", {0, 0, 30});
+    std::ostringstream out, err;
+    engine::CommandRunner runner(out, err);
+    std::istringstream script(R"cmd(frames 3
+expect MiniMap.rotates == false
+expect MiniMap.heading == 90
+expect MiniMap.mapCamera.orthographic == true
+expect MiniMap.mapCamera.countsForVisibility == false
+expect "Goal"/MiniMapItem.cacheItem.name == "MiniMapDot(Clone)"
+set MiniMap.rotates true
+set MiniMap.orthographicSize 30
+frames 3
+expect MiniMap.mapCamera.orthographicSize == 30
+get "MiniMapDot(Clone)"/RectTransform.anchoredPosition
+)cmd");
+    EXPECT_EQ(runner.runScript(script), 0) << out.str() << err.str();
+    // Turned to face east, north lies to the left; 30 m at the closer zoom is the map's half side.
+    EXPECT_NE(out.str().find("anchoredPosition = (-90, 0"), std::string::npos) << out.str();
 }
 
 } // namespace
