@@ -80,9 +80,9 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
         engine::Debug::logWarning(source + ": expected an object of settings; using the default settings");
         return s;
     }
-    static const char* const known[] = {"adsAvailable",  "networkReachable", "storePage",
-                                        "publisherPage", "facebookPage",     "facebookAppPage",
-                                        "instagramPage", "gamesPortal",      "promotionSheet"};
+    static const char* const known[] = {
+        "adsAvailable", "networkReachable", "miniMapRotates", "storePage",   "publisherPage",
+        "facebookPage", "facebookAppPage",  "instagramPage",  "gamesPortal", "promotionSheet"};
     for (auto& [key, value] : doc.items()) {
         (void)value;
         if (std::find(std::begin(known), std::end(known), key) == std::end(known))
@@ -90,6 +90,7 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
     }
     readAds(doc, source, s.adsAvailable);
     readBool(doc, source, "networkReachable", s.networkReachable);
+    readBool(doc, source, "miniMapRotates", s.miniMapRotates);
     readAddress(doc, source, "storePage", s.storePage);
     readAddress(doc, source, "publisherPage", s.publisherPage);
     readAddress(doc, source, "facebookPage", s.facebookPage);

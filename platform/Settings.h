@@ -23,6 +23,8 @@ struct Settings {
     AdAvailability adsAvailable;
     // "networkReachable": false pretends the device is offline.
     bool networkReachable = true;
+    // "miniMapRotates": true turns the mini-map with the player; false keeps north up.
+    bool miniMapRotates = false;
     std::string storePage = "https://play.google.com/store/apps/details?id=com.downtowngames.downtown";
     std::string publisherPage = "https://play.google.com/store/apps/dev?id=7012345678901234567";
     std::string facebookPage = "https://www.facebook.com/downtowngames";

@@ -22,6 +22,10 @@ Camera* Camera::main() {
     });
     for (auto* c : cams)
         if (c->compareTag("MainCamera")) return c;
+    // Untagged, the main camera is still one that draws to the screen, not a map or mirror drawing
+    // into a texture, unless there is no other.
+    for (auto* c : cams)
+        if (!c->targetTexture) return c;
     return cams.empty() ? nullptr : cams.front();
 }
 

@@ -40,7 +40,8 @@ public:
     // looking down on the whole district must not keep far things "in view".
     bool countsForVisibility = true;
 
-    // The first enabled camera on an object tagged "MainCamera", else the first enabled camera.
+    // The first enabled camera on an object tagged "MainCamera", else the first drawing to the screen,
+    // else the first enabled camera.
     static Camera* main();
     // Enabled cameras on active objects, in the order they draw.
     static std::vector<Camera*> allCameras();
