@@ -27,8 +27,10 @@
 #include "game/missions/UIManager.h"
 #include "game/services/GoogleMobileAdsDemoScript.h"
 #include "game/vehicles/TriggerVehicle.h"
+#include "packages/minimap/MiniMap.h"
 #include "packages/vehicles/TrafficManager.h"
 #include "packages/vehicles/VehicleManager.h"
+#include "platform/Platform.h"
 
 #include <glm/geometric.hpp>
 
@@ -192,6 +194,11 @@ void buildPlayArea() {
     fading->fadeOutTexture = engine::Texture::solid(0x000000ffu, "fade black");
     GameObject* hud = PlayAreaHud::build(*ui, *controller);
     PlayerLoadout::build(*p, *hud);
+    packages::MiniMap::Layout map;
+    map.rotates = platform::Platform::settings().miniMapRotates;
+    packages::MiniMap::create(hud->transform(), p->transform(), map);
+    // The map's own flat street plan is for the map camera only.
+    cam->getComponent<engine::Camera>()->cullingMask &= ~packages::MiniMap::kMapLayerMask;
     PlayAreaProps::build(layout);
 
     ui->cameraObject = cam;

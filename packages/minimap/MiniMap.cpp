@@ -51,7 +51,8 @@ MiniMap* MiniMap::create(engine::Transform& hudCanvas, engine::Transform& target
     backdrop->sprite = MiniMapArt::backdrop();
     backdrop->colour = {0.10f, 0.11f, 0.14f, 0.85f};
     backdrop->raycastTarget = false;
-    RectTransform& panel = *root->getComponent<RectTransform>();
+    // The scene may be built with Awake held back, so the graphic makes its rectangle now.
+    RectTransform& panel = backdrop->rectTransform();
     panel.setAnchors(layout.corner, layout.corner);
     panel.setPivot(layout.corner);
     panel.setAnchoredPosition(layout.offset);
