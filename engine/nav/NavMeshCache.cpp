@@ -23,6 +23,10 @@ namespace {
 constexpr char kMagic[8] = {'D', 'T', 'N', 'A', 'V', 'M', 'S', 'H'};
 // Bump when the file layout or the way tiles are built changes: old files then miss the cache.
 constexpr std::uint32_t kFormatVersion = 1;
+// Metres from the origin; far beyond any map, far below where squared distances overflow a float.
+constexpr float kMaxCoordinate = 1.0e6f;
+// A tile's vertices lie in its box; its detail heights may stand a little above or below it.
+constexpr float kVertexSlack = 1.0f;
 
 struct Fnv {
     std::uint64_t h = 1469598103934665603ull;
@@ -109,6 +113,18 @@ std::string tileProblem(const NavTileData& t, int maxPolysPerTile) {
         !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
         !std::isfinite(h.walkableClimb))
         return "has bounds that are not numbers";
+    // Detour's nearest-point search keeps the closest edge it finds; distances that overflow to
+    // infinity find none, and it then reads through the null edge it started with. Coordinates are
+    // held to a range no city comes near, and every vertex to its tile's box.
+    for (int a = 0; a < 3; ++a)
+        if (std::abs(h.bmin[a]) > kMaxCoordinate || std::abs(h.bmax[a]) > kMaxCoordinate ||
+            h.bmin[a] > h.bmax[a])
+            return "has bounds out of range";
+    const auto insideBounds = [&h](const float* v) {
+        for (int a = 0; a < 3; ++a)
+            if (!(v[a] >= h.bmin[a] - kVertexSlack && v[a] <= h.bmax[a] + kVertexSlack)) return false;
+        return true;
+    };
 
     // The arrays follow the header in this order, each padded to four bytes, as Detour lays them out.
     // Counts are at most 2^31, so none of the 64-bit sums below can overflow.
@@ -125,8 +141,11 @@ std::string tileProblem(const NavTileData& t, int maxPolysPerTile) {
     if (end != b.size()) return "has counts that do not add up to its size";
 
     const unsigned char* p = b.data();
-    for (std::uint64_t i = 0; i < 3 * n(h.vertCount); ++i)
-        if (!std::isfinite(at<float>(p, verts, i))) return "has a vertex that is not a number";
+    for (std::uint64_t i = 0; i < n(h.vertCount); ++i) {
+        const float v[3] = {at<float>(p, verts, 3 * i), at<float>(p, verts, 3 * i + 1),
+                            at<float>(p, verts, 3 * i + 2)};
+        if (!insideBounds(v)) return "has a vertex outside its bounds";
+    }
     for (int i = 0; i < h.polyCount; ++i) {
         const auto poly = at<dtPoly>(p, polys, static_cast<std::uint64_t>(i));
         const bool offMeshPoly = i >= h.offMeshBase;
@@ -156,8 +175,11 @@ std::string tileProblem(const NavTileData& t, int maxPolysPerTile) {
                 if (at<unsigned char>(p, detailTris, tri * 4 + k) >= poly.vertCount + d.vertCount)
                     return "has a detail triangle past its vertices";
     }
-    for (std::uint64_t i = 0; i < 3 * n(h.detailVertCount); ++i)
-        if (!std::isfinite(at<float>(p, detailVerts, i))) return "has a detail vertex that is not a number";
+    for (std::uint64_t i = 0; i < n(h.detailVertCount); ++i) {
+        const float v[3] = {at<float>(p, detailVerts, 3 * i), at<float>(p, detailVerts, 3 * i + 1),
+                            at<float>(p, detailVerts, 3 * i + 2)};
+        if (!insideBounds(v)) return "has a detail vertex outside its bounds";
+    }
     for (int i = 0; i < h.bvNodeCount; ++i) {
         const auto node = at<dtBVNode>(p, bvNodes, static_cast<std::uint64_t>(i));
         // A leaf names a polygon; an inner node says how many nodes to skip, never past the end.

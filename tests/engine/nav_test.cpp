@@ -613,6 +613,17 @@ TEST_F(NavTest, ACacheFileWithCountsThatDoNotHoldIsRefusedAndTheMeshRebuilt) {
              const TileLayout t(b);
              b[t.details + offsetof(dtPolyDetail, triCount)] = 0;
          }},
+        // Squared distances from such vertices overflow, and Detour's nearest-point search then reads
+        // through a null edge (found by fuzzing).
+        {"a vertex far outside its tile's bounds",
+         [](std::string& b) {
+             put(b, kFirstTile + ((sizeof(dtMeshHeader) + 3) & ~std::size_t{3}), 3.0e37f);
+         }},
+        {"bounds out of any map's range",
+         [](std::string& b) {
+             put(b, kFirstTile + offsetof(dtMeshHeader, bmin), -2.0e37f);
+             put(b, kFirstTile + offsetof(dtMeshHeader, bmax) + 8, 2.0e37f);
+         }},
         {"a bounding volume leaf naming no polygon",
          [](std::string& b) {
              const TileLayout t(b);
