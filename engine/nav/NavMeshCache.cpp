@@ -170,10 +170,18 @@ std::string tileProblem(const NavTileData& t, int maxPolysPerTile) {
         // Detour finds a point on a ground polygon through its detail triangles and, with none to
         // look at, goes on with edge ends it never found.
         if (d.triCount == 0) return "has a ground polygon without detail triangles";
-        for (std::uint64_t tri = d.triBase; tri < std::uint64_t{d.triBase} + d.triCount; ++tri)
+        bool boundary = false;
+        for (std::uint64_t tri = d.triBase; tri < std::uint64_t{d.triBase} + d.triCount; ++tri) {
             for (std::uint64_t k = 0; k < 3; ++k)
                 if (at<unsigned char>(p, detailTris, tri * 4 + k) >= poly.vertCount + d.vertCount)
                     return "has a detail triangle past its vertices";
+            const unsigned char flags = at<unsigned char>(p, detailTris, tri * 4 + 3);
+            for (int edge = 0; edge < 3; ++edge)
+                boundary = boundary || (dtGetDetailTriEdgeFlags(flags, edge) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+        }
+        // A point beside a polygon is brought onto its nearest boundary edge, one of these; with none
+        // marked, Detour reads through the null edge it started with.
+        if (!boundary) return "has a ground polygon with no edge on its boundary";
     }
     for (std::uint64_t i = 0; i < n(h.detailVertCount); ++i) {
         const float v[3] = {at<float>(p, detailVerts, 3 * i), at<float>(p, detailVerts, 3 * i + 1),

@@ -624,6 +624,13 @@ TEST_F(NavTest, ACacheFileWithCountsThatDoNotHoldIsRefusedAndTheMeshRebuilt) {
              put(b, kFirstTile + offsetof(dtMeshHeader, bmin), -2.0e37f);
              put(b, kFirstTile + offsetof(dtMeshHeader, bmax) + 8, 2.0e37f);
          }},
+        {"a ground polygon with no boundary edge among its detail triangles",
+         [](std::string& b) {
+             const TileLayout t(b);
+             const auto d = get<dtPolyDetail>(b, t.details);
+             for (unsigned tri = d.triBase; tri < d.triBase + d.triCount; ++tri)
+                 b[t.detailTris + 4 * tri + 3] = 0;
+         }},
         {"a bounding volume leaf naming no polygon",
          [](std::string& b) {
              const TileLayout t(b);
