@@ -306,8 +306,10 @@ PaintedTexture FacadePainter::shopfront() {
                             static_cast<float>(x - x0) / static_cast<float>(std::max(x1 - x0, 1));
                         const float fy =
                             static_cast<float>(y - y0) / static_cast<float>(std::max(y1 - y0, 1));
-                        colour.at(x, y) = glass(fx, fy * 0.8f, vec3(1.0f, 0.98f, 0.92f));
-                        light.at(x, y) = vec3(1.0f, 0.88f, 0.62f) * (0.6f + 0.4f * fy);
+                        // The shop's dim inside shows through the reflection.
+                        colour.at(x, y) = glm::mix(glass(fx, fy * 0.8f, vec3(1.0f, 0.98f, 0.92f)),
+                                                   vec3(0.30f, 0.27f, 0.24f), 0.45f);
+                        light.at(x, y) = vec3(0.80f, 0.66f, 0.44f) * (0.5f + 0.3f * fy);
                     }
                 if (!goods) return;
                 // Shelves of goods seen through the glass.

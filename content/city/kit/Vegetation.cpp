@@ -93,12 +93,13 @@ PropModel bush(int variant) {
     MeshBuilder b(body.data);
     const float s = rng.range(0.7f, 1.2f);
     const vec4 leaf = leaves(rng, 0.15f);
-    b.ball({0, 0.5f * s, 0}, {0.9f * s, 0.65f * s, 0.8f * s}, 3, 7, leaf, 0.15f,
+    // Resting on their lowest points, which the jitter leaves where they are.
+    b.ball({0, 0.65f * s, 0}, {0.9f * s, 0.65f * s, 0.8f * s}, 3, 7, leaf, 0.15f,
            41u + static_cast<unsigned>(variant));
-    b.ball({0.5f * s, 0.4f * s, 0.2f * s}, {0.55f * s, 0.45f * s, 0.55f * s}, 3, 6, leaf * 1.06f, 0.15f,
+    b.ball({0.5f * s, 0.45f * s, 0.2f * s}, {0.55f * s, 0.45f * s, 0.55f * s}, 3, 6, leaf * 1.06f, 0.15f,
            43u + static_cast<unsigned>(variant));
     m.parts.push_back(std::move(body));
-    m.colliders.push_back({Shape::Box, {0.15f * s, 0.5f * s, 0}, {2.0f * s, 1.0f * s, 1.6f * s}});
+    m.colliders.push_back({Shape::Box, {0.15f * s, 0.6f * s, 0}, {2.0f * s, 1.2f * s, 1.6f * s}});
     return m;
 }
 
