@@ -210,7 +210,12 @@ void tier(Context& c, const Polygon& f, float y0, int floors, bool ground, bool 
             facadeWall(facade, a, b, facadeBottom, y1, bays, facadeFloors, c.rng.range(0, kFacadeCells - 1),
                        c.rng.range(0, kFacadeCells - 1));
     }
-    if (ground && !shop) entrance(c, f, y0);
+    if (ground && !shop) {
+        // A darker plinth grounds the walls where they meet the pavement.
+        if (const Polygon plinth = inset(f, -0.06f); !plinth.empty())
+            plain.ring(plinth, f, y0, y0 + 0.5f, c.trim * 0.7f);
+        entrance(c, f, y0);
+    }
     // A ledge at every few floor lines, for the older styles.
     const bool ledges = c.style != FacadeStyle::GlassCurtain && c.style != FacadeStyle::WarehouseSiding;
     if (const Polygon ledge = inset(f, -0.12f); ledges && !ledge.empty())

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace content::kit {
@@ -188,15 +189,29 @@ void props(StaticBatcher& batch, engine::Transform* root) {
         still(PropKind::Bollard, 0, {kHalfB + 4.0f + 1.5f * static_cast<float>(i), y, northKerb}, 0.0f);
         still(PropKind::Bollard, 0, {-kHalfB - 0.7f, y, -kHalfA - 4.0f - 1.5f * static_cast<float>(i)}, 0.0f);
     }
+    // One of each along the far kerb of the west street, facing the camera across it.
+    const PropKind lineUp[] = {PropKind::BusStop,     PropKind::Bench,       PropKind::Bin,
+                               PropKind::Hydrant,     PropKind::Bollard,     PropKind::Planter,
+                               PropKind::ParkingSign, PropKind::RoadSign,    PropKind::Bush,
+                               PropKind::PoplarTree,  PropKind::ConiferTree, PropKind::BroadleafTree};
+    const float lineUpGap[] = {2.2f, 1.1f, 0.6f, 0.6f, 0.5f, 0.8f, 0.6f, 0.6f, 0.9f, 1.2f, 1.4f, 1.6f};
+    float along = -kHalfB - 29.0f;
+    for (std::size_t i = 0; i < std::size(lineUp); ++i) {
+        along += lineUpGap[i];
+        const bool back = lineUp[i] == PropKind::BusStop || lineUp[i] == PropKind::Bench;
+        still(lineUp[i], static_cast<int>(i), {along, y, northKerb + (back ? 2.4f : 1.0f)}, kPi);
+        along += lineUpGap[i];
+    }
     // The plaza on the near corner.
-    const vec2 plaza(-22.0f, -19.0f);
+    const vec2 plaza(-24.0f, -24.0f);
     still(PropKind::Fountain, 0, {plaza.x, y, plaza.y}, 0.0f);
     for (int i = 0; i < 4; ++i) {
         const float a = kPi * 0.5f * static_cast<float>(i) + kPi * 0.25f;
         const vec2 at = plaza + vec2(std::cos(a), std::sin(a)) * 6.5f;
         still(PropKind::Bench, 0, {at.x, y, at.y}, -a - kPi * 0.5f);
         const vec2 tree = plaza + vec2(std::cos(a), std::sin(a)) * 10.0f;
-        still(i % 2 ? PropKind::ConiferTree : PropKind::BroadleafTree, i, {tree.x, y, tree.y}, a);
+        // The quarter towards the camera stays open, so the fountain shows.
+        if (i != 2) still(i % 2 ? PropKind::ConiferTree : PropKind::BroadleafTree, i, {tree.x, y, tree.y}, a);
         const vec2 p = plaza + vec2(std::cos(a + 0.4f), std::sin(a + 0.4f)) * 7.5f;
         still(PropKind::Planter, 0, {p.x, y, p.y}, a);
     }
@@ -242,7 +257,7 @@ void buildCityKit() {
     camera->clearColour = {0.62f, 0.74f, 0.88f, 1.0f};
     camera->fieldOfView = 55.0f;
     camera->farClipPlane = 800.0f;
-    const vec3 eye(-38.0f, 13.0f, -40.0f), target(10.0f, 4.0f, 12.0f);
+    const vec3 eye(-44.0f, 12.0f, -34.0f), target(2.0f, 4.0f, 8.0f);
     cameraObject->transform().setPosition(eye);
     cameraObject->transform().lookAt(target);
 }
