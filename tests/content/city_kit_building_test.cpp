@@ -131,7 +131,23 @@ TEST(CityKitBuilding, TheSeedDecidesTheLooks) {
     }
 }
 
-TEST(CityKitBuilding, AFootprintWithNoAreaBuildsNothing) {
+TEST(CityKitBuilding, BadFootprintsBuildNothingAndHeightsAreBounded) {
+    const float nan = std::nanf("");
+    EXPECT_TRUE(
+        BuildingGenerator::build({{{0, 0}, {nan, 0}, {10, 10}, {0, 10}}, 0, 3, BuildingKind::Office, 1, {}})
+            .pieces.empty());
+    EXPECT_TRUE(BuildingGenerator::build({kRect, INFINITY, 3, BuildingKind::Office, 1, {}}).pieces.empty());
+    const BuildingModel tall = BuildingGenerator::build({kRect, 0, 100000, BuildingKind::Apartment, 1, {}});
+    const BuildingModel flat = BuildingGenerator::build({kRect, 0, -3, BuildingKind::Apartment, 1, {}});
+    ASSERT_FALSE(tall.pieces.empty());
+    ASSERT_FALSE(flat.pieces.empty());
+    const FacadeMetrics metrics = facadeMetrics(tall.style);
+    EXPECT_LE(tall.height,
+              metrics.floorHeight * BuildingGenerator::kMaxFloors + BuildingGenerator::kShopFloorHeight);
+    EXPECT_GT(tall.height, metrics.floorHeight * (BuildingGenerator::kMaxFloors - 1));
+    EXPECT_GT(flat.height, 2.5f) << "fewer than one floor builds one";
+    EXPECT_LT(flat.height, 6.5f);
+
     EXPECT_TRUE(BuildingGenerator::build({{{0, 0}, {5, 0}, {10, 0}}, 0, 3, BuildingKind::Office, 1, {}})
                     .pieces.empty());
     EXPECT_TRUE(

@@ -246,6 +246,9 @@ float tierHeight(bool shop, int floors, float fh) {
 
 BuildingModel BuildingGenerator::build(const BuildingSpec& spec) {
     BuildingModel model;
+    for (const auto& p : spec.footprint)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return model;
+    if (!std::isfinite(spec.baseY)) return model;
     const Polygon f = wallOrder(spec.footprint);
     if (f.size() < 3 || std::abs(signedArea(f)) < 1.0f) return model;
     KitRandom rng(spec.seed);
@@ -259,7 +262,7 @@ BuildingModel BuildingGenerator::build(const BuildingSpec& spec) {
               vec4(grey, grey, grey * 1.02f, 1),
               rng,
               pieces};
-    const int floors = std::max(spec.floors, 1);
+    const int floors = std::clamp(spec.floors, 1, BuildingGenerator::kMaxFloors);
 
     // The tiers: a tower keeps a podium, then steps in, and once more near the top when it is tall.
     struct Part {

@@ -13,7 +13,11 @@ public:
     static constexpr float kShopFloorHeight = 4.4f;
     static constexpr float kShopGlassHeight = 3.5f;
 
-    // The same spec gives the same model, vertex for vertex.
+    // Taller asks are built this tall: the city's highest tower has room to spare.
+    static constexpr int kMaxFloors = 120;
+
+    // The same spec gives the same model, vertex for vertex. A footprint with a non-finite point or
+    // without area builds nothing (an empty model).
     static BuildingModel build(const BuildingSpec& spec);
 };
 

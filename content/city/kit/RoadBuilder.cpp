@@ -118,8 +118,9 @@ const KitPiece* RoadModel::find(KitMaterial m) const {
 void RoadBuilder::street(RoadModel& out, const RoadSpec& road) {
     std::vector<vec2> c;
     for (const auto& p : road.centreline)
-        if (c.empty() || glm::length(p - c.back()) > 1e-3f) c.push_back(p);
-    if (c.size() < 2 || road.width <= 0.0f) return;
+        if (std::isfinite(p.x) && std::isfinite(p.y) && (c.empty() || glm::length(p - c.back()) > 1e-3f))
+            c.push_back(p);
+    if (c.size() < 2 || !(road.width > 0.0f) || !std::isfinite(road.y)) return;
     const float half = road.width * 0.5f, y = road.y, top = road.y + road.kerbHeight;
     {
         MeshBuilder asphalt(out.piece(KitMaterial::Asphalt));
