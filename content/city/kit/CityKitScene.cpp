@@ -221,11 +221,7 @@ void props(StaticBatcher& batch, engine::Transform* root) {
     still(PropKind::Bin, 0, {plaza.x + 8.0f, y, plaza.y + 6.0f}, 0.0f);
     // Signals stay objects of their own: a controller lights their lamps.
     const auto signal = [&](PropKind k, vec3 at, float yaw, const char* lit) {
-        engine::GameObject* go = KitSpawner::spawnProp(k, 0, at, yaw, root);
-        for (engine::Transform* child : go->transform().children())
-            if (child->gameObject().name() == lit)
-                if (auto* r = child->gameObject().getComponent<engine::MeshRenderer>())
-                    r->emissive = vec3(1.0f, 0.9f, 0.8f) * 0.9f;
+        KitSpawner::lightSignal(*KitSpawner::spawnProp(k, 0, at, yaw, root), lit);
     };
     signal(PropKind::TrafficLight, {kHalfB + 6.5f, y, northKerb}, kPi * 0.5f, "red");
     signal(PropKind::TrafficLight, {-kHalfB - 0.8f, y, kHalfA + 6.5f}, 0.0f, "green");

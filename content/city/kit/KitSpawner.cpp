@@ -60,4 +60,21 @@ engine::GameObject* KitSpawner::spawnProp(PropKind kind, int variant, glm::vec3 
     return go;
 }
 
+glm::vec3 KitSpawner::signalColour(std::string_view role) {
+    if (role == "red" || role == "stop") return {1.0f, 0.12f, 0.08f};
+    if (role == "amber") return {1.0f, 0.62f, 0.10f};
+    if (role == "green") return {0.20f, 1.0f, 0.45f};
+    if (role == "walk") return {0.95f, 0.97f, 1.0f};
+    return glm::vec3(0.0f);
+}
+
+void KitSpawner::lightSignal(engine::GameObject& signal, std::string_view role) {
+    for (engine::Transform* child : signal.transform().children()) {
+        const std::string& name = child->gameObject().name();
+        if (signalColour(name) == glm::vec3(0.0f)) continue; // the housing, not a lamp
+        if (auto* r = child->gameObject().getComponent<engine::MeshRenderer>())
+            r->emissive = name == role ? signalColour(name) : glm::vec3(0.0f);
+    }
+}
+
 } // namespace content::kit

@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <string_view>
 #include <vector>
 
 namespace content::kit {
@@ -21,6 +22,10 @@ public:
     // part (named after the part's role) and its colliders.
     static engine::GameObject* spawnProp(PropKind kind, int variant, glm::vec3 position, float yaw,
                                          engine::Transform* parent = nullptr, bool colliders = true);
+    // Lights one lamp of a spawned signal ("red", "amber", "green"; "walk", "stop") in its own colour
+    // and puts the others out; an unknown role puts them all out.
+    static void lightSignal(engine::GameObject& signal, std::string_view role);
+    static glm::vec3 signalColour(std::string_view role);
 };
 
 } // namespace content::kit
