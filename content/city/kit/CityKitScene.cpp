@@ -1,8 +1,8 @@
-// "CityKit": a street corner showing the city kit. Two roads meet at a junction with stop lines and
-// zebra crossings; four paved blocks with kerbs round them; one building of each kind across the road
-// from a plaza with a fountain, trees and benches; every prop along the pavements. The buildings, roads
-// and still props are merged into chunk batches; the signals stay separate objects whose lamps can be
-// switched.
+// "CityKit" (and "CityKitDusk", the same at nightfall): a street corner showing the city kit. Two roads meet
+// at a junction with stop lines and zebra crossings; four paved blocks with kerbs round them; one building of
+// each kind across the road from a plaza with a fountain, trees and benches; every prop along the pavements.
+// The buildings, roads and still props are merged into chunk batches; the signals stay separate objects whose
+// lamps can be switched.
 #include "content/city/kit/BuildingGenerator.h"
 #include "content/city/kit/KitMaterials.h"
 #include "content/city/kit/KitSpawner.h"
@@ -36,16 +36,25 @@ constexpr float kKerb = 0.15f;
 constexpr float kHalfA = 4.5f, kHalfB = 7.0f;
 constexpr float kFar = 110.0f;
 
-void lighting() {
+// Noon, or dusk: a low orange sun under a darkening sky, when the lit windows and lamps matter.
+vec3 lighting(bool dusk) {
     engine::SceneLighting& light =
         engine::Engine::current().ensureService<engine::RenderService>().lighting();
+    light.fog = true;
+    light.fogStart = 120.0f;
+    light.fogEnd = 420.0f;
+    if (dusk) {
+        light.lightDirection = glm::normalize(vec3(-0.8f, -0.25f, 0.4f));
+        light.lightColour = {0.80f, 0.46f, 0.26f};
+        light.ambient = {0.16f, 0.18f, 0.28f};
+        light.fogColour = {0.30f, 0.28f, 0.38f};
+        return {0.26f, 0.26f, 0.40f};
+    }
     light.lightDirection = glm::normalize(vec3(-0.55f, -1.0f, 0.35f));
     light.lightColour = {1.0f, 0.94f, 0.84f};
     light.ambient = {0.40f, 0.43f, 0.50f};
-    light.fog = true;
     light.fogColour = {0.70f, 0.77f, 0.86f};
-    light.fogStart = 120.0f;
-    light.fogEnd = 420.0f;
+    return {0.62f, 0.74f, 0.88f};
 }
 
 constexpr float kCornerRadius = 3.0f;
@@ -230,14 +239,14 @@ void props(StaticBatcher& batch, engine::Transform* root) {
     signal(PropKind::PedestrianSignal, {kHalfB + 1.5f, y, northKerb}, kPi, "walk");
 }
 
-void buildCityKit() {
-    lighting();
+void buildCityKit(bool dusk) {
+    const vec3 sky = lighting(dusk);
     engine::GameObject* root = engine::GameObject::create("City Kit");
     StaticBatcher batch;
     roads(batch);
     buildings(batch);
     props(batch, &root->transform());
-    KitSpawner::spawnBatches(batch.build(), &root->transform());
+    KitSpawner::spawnBatches(batch.build(), &root->transform(), dusk ? 1.0f : KitMaterials::kDaylightGlow);
 
     // Ground beyond the blocks, under everything.
     engine::GameObject* ground = engine::GameObject::create("Ground", &root->transform());
@@ -250,7 +259,7 @@ void buildCityKit() {
     engine::GameObject* cameraObject = engine::GameObject::create("Main Camera");
     cameraObject->setTag("MainCamera");
     auto* camera = cameraObject->addComponent<engine::Camera>();
-    camera->clearColour = {0.62f, 0.74f, 0.88f, 1.0f};
+    camera->clearColour = glm::vec4(sky, 1.0f);
     camera->fieldOfView = 55.0f;
     camera->farClipPlane = 800.0f;
     const vec3 eye(-44.0f, 12.0f, -34.0f), target(2.0f, 4.0f, 8.0f);
@@ -258,7 +267,8 @@ void buildCityKit() {
     cameraObject->transform().lookAt(target);
 }
 
-const engine::SceneRegistration cityKit({"CityKit"}, buildCityKit);
+const engine::SceneRegistration cityKit({"CityKit"}, [] { buildCityKit(false); });
+const engine::SceneRegistration cityKitDusk({"CityKitDusk"}, [] { buildCityKit(true); });
 
 } // namespace
 } // namespace content::kit
