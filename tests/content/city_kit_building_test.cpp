@@ -70,6 +70,25 @@ TEST(CityKitBuilding, TowersStepBackAsTheyRise) {
     }
 }
 
+TEST(CityKitBuilding, SetbacksFromTheLayoutStackOnTheBase) {
+    BuildingSpec spec{kTowerLot, 1.0f, 4, BuildingKind::Office, 9, FacadeStyle::ConcretePanel};
+    spec.setbacks = {{{{4, 4}, {24, 4}, {24, 26}, {4, 26}}, 10}, {{{8, 8}, {20, 8}, {20, 20}, {8, 20}}, 3}};
+    const BuildingModel m = BuildingGenerator::build(spec);
+    ASSERT_EQ(m.tiers.size(), 3u);
+    const float fh = facadeMetrics(FacadeStyle::ConcretePanel).floorHeight;
+    EXPECT_NEAR(m.tiers[0].y1, 1.0f + 4 * fh, 1e-4f);
+    EXPECT_NEAR(m.tiers[1].y1 - m.tiers[1].y0, 10 * fh, 1e-4f);
+    EXPECT_NEAR(m.tiers[2].y1 - m.tiers[2].y0, 3 * fh, 1e-4f);
+    EXPECT_NEAR(std::abs(signedArea(m.tiers[2].footprint)), 144.0f, 1e-3f);
+    Shell shell;
+    for (const auto& p : m.pieces)
+        kittest::addToShell(shell, p.mesh, "stacked office");
+    kittest::expectClosed(shell, "stacked office");
+    // A broken part ends the stack where it is.
+    spec.setbacks.insert(spec.setbacks.begin() + 1, BuildingSetback{{{0, 0}, {1, 0}}, 5});
+    EXPECT_EQ(BuildingGenerator::build(spec).tiers.size(), 2u);
+}
+
 // Each facade wall is one quad: its corners must sit on whole cells, and the cells it spans must be the
 // wall's bays and floors, each close to the style's bay width and exactly its floor height.
 TEST(CityKitBuilding, FacadeCellsFallOnWholeBaysAndFloors) {

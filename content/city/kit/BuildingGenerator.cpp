@@ -270,7 +270,15 @@ BuildingModel BuildingGenerator::build(const BuildingSpec& spec) {
         int floors;
     };
     std::vector<Part> parts{{f, floors}};
-    if (spec.kind == BuildingKind::Tower && floors >= 8) {
+    for (const auto& s : spec.setbacks) {
+        Polygon upper = wallOrder(s.footprint);
+        bool finite = upper.size() >= 3 && std::abs(signedArea(upper)) >= 1.0f;
+        for (const auto& p : upper)
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+        if (!finite) break; // nothing sensible stands on a broken part
+        parts.push_back({std::move(upper), std::clamp(s.floors, 1, BuildingGenerator::kMaxFloors)});
+    }
+    if (spec.kind == BuildingKind::Tower && floors >= 8 && spec.setbacks.empty()) {
         const int podium = 3;
         Polygon shaft = inset(f, 3.0f);
         if (!shaft.empty() && std::abs(signedArea(shaft)) > 60.0f) {

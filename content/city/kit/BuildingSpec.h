@@ -6,10 +6,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace content::kit {
 
 enum class BuildingKind { ShopRow, Office, Apartment, Tower, Warehouse };
+
+// A part stacked on the one below it, set back from its walls: a tower's shaft, its crown.
+struct BuildingSetback {
+    Polygon footprint; // inside the part below
+    int floors = 1;
+};
 
 struct BuildingSpec {
     Polygon footprint;  // x/z in metres, either winding
@@ -18,6 +25,8 @@ struct BuildingSpec {
     BuildingKind kind = BuildingKind::Apartment;
     std::uint32_t seed = 1;
     std::optional<FacadeStyle> style; // unset: drawn from the seed among the kind's styles
+    // Parts stacked above `floors`, bottom first. Left empty, a tower steps back by itself.
+    std::vector<BuildingSetback> setbacks;
 };
 
 } // namespace content::kit
