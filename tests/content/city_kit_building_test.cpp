@@ -89,6 +89,31 @@ TEST(CityKitBuilding, SetbacksFromTheLayoutStackOnTheBase) {
     EXPECT_EQ(BuildingGenerator::build(spec).tiers.size(), 2u);
 }
 
+TEST(CityKitBuilding, TheEntranceFacesTheStreet) {
+    for (const glm::vec2 street :
+         {glm::vec2(9, -20), glm::vec2(9, 40), glm::vec2(-30, 6), glm::vec2(50, 6)}) {
+        BuildingSpec spec{kRect, 0.0f, 5, BuildingKind::Office, 4, FacadeStyle::ConcretePanel};
+        spec.street = street;
+        const BuildingModel m = BuildingGenerator::build(spec);
+        // Below the first floor's ledge only the plinth (6 cm) and the entrance (its step and canopy,
+        // a metre and more) stand out of the walls: the furthest point out is at the entrance.
+        glm::vec2 far(9, 6);
+        float out = 0.0f;
+        for (const auto& p : m.piece(KitMaterial::Plain)->mesh.positions) {
+            if (p.y > 3.0f) continue;
+            const glm::vec2 q(p.x, p.z);
+            const float d = std::max({-q.y, q.y - 12.0f, -q.x, q.x - 18.0f});
+            if (d > out) {
+                out = d;
+                far = q;
+            }
+        }
+        EXPECT_GT(out, 0.5f) << "no canopy stands out at the foot";
+        EXPECT_LT(glm::length(far - street), glm::length(glm::vec2(9, 6) - street))
+            << "the entrance turns its back on the street at " << street.x << "," << street.y;
+    }
+}
+
 // Each facade wall is one quad: its corners must sit on whole cells, and the cells it spans must be the
 // wall's bays and floors, each close to the style's bay width and exactly its floor height.
 TEST(CityKitBuilding, FacadeCellsFallOnWholeBaysAndFloors) {

@@ -163,11 +163,14 @@ void shopGroundFloor(Context& c, const Polygon& f, float y0) {
 }
 
 void entrance(Context& c, const Polygon& f, float y0) {
-    // On the longest wall, in its middle bay.
+    // On the wall nearest the street (else the longest), in its middle bay.
     std::size_t best = 0;
+    auto score = [&](std::size_t i) {
+        const vec2 a = f[i], b = f[(i + 1) % f.size()];
+        return c.spec.street ? -glm::length((a + b) * 0.5f - *c.spec.street) : glm::length(b - a);
+    };
     for (std::size_t i = 1; i < f.size(); ++i)
-        if (glm::length(f[(i + 1) % f.size()] - f[i]) > glm::length(f[(best + 1) % f.size()] - f[best]))
-            best = i;
+        if (score(i) > score(best)) best = i;
     const vec2 a = f[best], b = f[(best + 1) % f.size()];
     const float len = glm::length(b - a);
     const vec2 dir = (b - a) / len;
@@ -190,6 +193,24 @@ void entrance(Context& c, const Polygon& f, float y0) {
     plain.box(onWall(a, dir, mid, y0, vec3(w, 2.6f, 0.22f), 0.0f), door);
     plain.box(onWall(a, dir, mid, y0 + 2.7f, vec3(w + 1.4f, 0.18f, 1.4f), 0.0f), c.trim * 0.8f);
     plain.box(onWall(a, dir, mid, y0, vec3(w + 1.0f, 0.16f, 1.0f), 0.0f), vec4(0.62f, 0.61f, 0.58f, 1));
+}
+
+// A shed's low gable over a four-cornered footprint: the ridge runs the long way, the gable ends
+// close the short sides.
+void gableRoof(MeshBuilder& out, const Polygon& f, float y, vec4 roof, vec4 trim) {
+    const int k = glm::length(f[1] - f[0]) >= glm::length(f[2] - f[1]) ? 0 : 1;
+    const vec2 a = f[static_cast<std::size_t>(k)], b = f[static_cast<std::size_t>(k + 1)],
+               c = f[static_cast<std::size_t>((k + 2) % 4)], d = f[static_cast<std::size_t>((k + 3) % 4)];
+    const float rise = 0.18f * glm::length(c - b);
+    const vec2 rb = (b + c) * 0.5f, ra = (d + a) * 0.5f;
+    const vec3 A(a.x, y, a.y), B(b.x, y, b.y), C(c.x, y, c.y), D(d.x, y, d.y);
+    const vec3 RA(ra.x, y + rise, ra.y), RB(rb.x, y + rise, rb.y);
+    // Each slope and gable leans in from the wall below it and winds as that wall does: foot a -> b,
+    // then up.
+    out.quad(A, B, RB, RA, roof);
+    out.quad(C, D, RA, RB, roof * 0.92f);
+    out.triangle(B, C, RB, trim);
+    out.triangle(D, A, RA, trim);
 }
 
 // One stacked prism: its walls, ledges, cornice, parapet and roof.
@@ -226,6 +247,10 @@ void tier(Context& c, const Polygon& f, float y0, int floors, bool ground, bool 
         !cornice.empty())
         plain.ring(cornice, f, y1 - 0.45f, y1, c.trim);
     plain.cap(f, y0, false, c.roof);
+    if (top && c.spec.kind == BuildingKind::Warehouse && f.size() == 4) {
+        gableRoof(plain, f, y1, c.roof, c.trim);
+        return;
+    }
     plain.cap(f, y1, true, c.roof);
     if (const Polygon inner = inset(f, 0.3f); !inner.empty()) {
         plain.ring(f, inner, y1, y1 + (top ? 0.9f : 0.6f), c.trim * 0.95f);

@@ -25,6 +25,9 @@ struct BuildingSpec {
     BuildingKind kind = BuildingKind::Apartment;
     std::uint32_t seed = 1;
     std::optional<FacadeStyle> style; // unset: drawn from the seed among the kind's styles
+    // A point on the street the building faces: the entrance goes on the wall nearest it. Unset: on
+    // the longest wall.
+    std::optional<glm::vec2> street;
     // Parts stacked above `floors`, bottom first. Left empty, a tower steps back by itself.
     std::vector<BuildingSetback> setbacks;
 };

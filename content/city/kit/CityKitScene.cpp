@@ -153,7 +153,7 @@ void buildings(StaticBatcher& batch) {
         {rect(side + 56, front, side + 70, front + 12), 4, BuildingKind::ShopRow, 21},
         // Up the north-south street.
         {rect(side, front + 28, side + 26, front + 54), 22, BuildingKind::Tower, 3},
-        {rect(-side - 40, front, -side, front + 24), 2, BuildingKind::Warehouse, 4},
+        {rect(-side - 50, front, -side - 14, front + 22), 2, BuildingKind::Warehouse, 4},
         {rect(-side - 16, front + 28, -side, front + 44), 6, BuildingKind::Apartment, 14},
         // Behind the camera's plaza and along the south side.
         {rect(side, -front - 14, side + 18, -front), 4, BuildingKind::ShopRow, 9},
@@ -162,6 +162,8 @@ void buildings(StaticBatcher& batch) {
     };
     for (const auto& lot : lots) {
         BuildingSpec spec{lot.footprint, y, lot.floors, lot.kind, lot.seed, {}};
+        // Each faces the east-west street it stands along.
+        spec.street = glm::vec2(lot.footprint[0].x, 0.0f);
         batch.add(BuildingGenerator::build(spec));
     }
 }
