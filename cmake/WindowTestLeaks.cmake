@@ -4,7 +4,7 @@
 # no suppression can single them out. Every other test keeps its leak check (cmake/lsan.supp).
 set(window_tests
     "RenderWindow.DrawsTheSceneAndFeedsInput" "RenderWindow.MaterialsMultiplyVertexColourAndTextureAndAddTheirOwnLight"
-    "WindowScreenshot.SandboxPictureIsNotBlank"
+    "WindowScreenshot.SandboxPictureIsNotBlank" "CityKitWindow.GalleryPictureIsNeitherBlankNorUniform"
     "App/QuitSignalCase.EndsALongScriptAtTheNextFrameKeepingWhatItWrote/SIGTERM in a window"
     "App/QuitSignalCase.EndsALongScriptAtTheNextFrameKeepingWhatItWrote/SIGINT in a window")
 set_tests_properties(${window_tests} PROPERTIES ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")

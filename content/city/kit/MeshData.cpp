@@ -1,0 +1,38 @@
+#include "content/city/kit/MeshData.h"
+
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+
+#include <utility>
+
+namespace content::kit {
+
+void MeshData::append(const MeshData& other, const glm::mat4& transform) {
+    const auto base = static_cast<std::uint32_t>(positions.size());
+    const glm::mat3 linear(transform);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+    const bool mirrored = glm::determinant(linear) < 0.0f;
+    positions.reserve(positions.size() + other.positions.size());
+    for (const auto& p : other.positions)
+        positions.push_back(glm::vec3(transform * glm::vec4(p, 1.0f)));
+    for (const auto& n : other.normals) {
+        const glm::vec3 m = normalMatrix * n;
+        const float len = glm::length(m);
+        normals.push_back(len > 0.0f ? m / len : glm::vec3(0, 1, 0));
+    }
+    colours.insert(colours.end(), other.colours.begin(), other.colours.end());
+    uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());
+    indices.reserve(indices.size() + other.indices.size());
+    for (std::size_t i = 0; i + 2 < other.indices.size(); i += 3) {
+        std::uint32_t a = other.indices[i], b = other.indices[i + 1], c = other.indices[i + 2];
+        if (mirrored) std::swap(b, c);
+        indices.insert(indices.end(), {base + a, base + b, base + c});
+    }
+}
+
+std::shared_ptr<engine::Mesh> MeshData::toMesh(std::string name) const {
+    return engine::Mesh::fromArrays(positions, indices, normals, colours, uvs, std::move(name));
+}
+
+} // namespace content::kit
