@@ -1,0 +1,50 @@
+#include "content/city/CityGenerator.h"
+
+#include "content/city/CityBlocks.h"
+#include "content/city/CityFurniture.h"
+#include "content/city/CityRandom.h"
+#include "content/city/CityStreetPlan.h"
+
+#include <algorithm>
+
+namespace content {
+namespace {
+
+// The square reaches from pavement to pavement of the streets round it.
+CityRect squareBetweenStreets(const CityLayout& city) {
+    const CityParams& p = city.params;
+    float x0 = p.squareMin.x, x1 = p.squareMax.x, z0 = p.squareMin.y, z1 = p.squareMax.y;
+    const float reach = p.street.halfWidth() + p.street.pavementWidth;
+    for (float x : city.gridX) {
+        if (x < p.squareMin.x) x0 = std::min(p.squareMin.x, x + reach);
+        if (x > p.squareMax.x && x1 == p.squareMax.x) x1 = std::max(p.squareMax.x, x - reach);
+    }
+    for (float z : city.gridZ) {
+        if (z < p.squareMin.y) z0 = std::min(p.squareMin.y, z + reach);
+        if (z > p.squareMax.y && z1 == p.squareMax.y) z1 = std::max(p.squareMax.y, z - reach);
+    }
+    return CityRect::aligned({x0, z0}, {x1, z1});
+}
+
+} // namespace
+
+CityLayout generateCity(const CityParams& params) {
+    CityLayout city;
+    city.params = params;
+    city.terrain = CityTerrain(params);
+    CityRandom rng(params.seed);
+    CityRandom streets = rng.fork(101);
+    CityRandom blocks = rng.fork(102);
+    CityRandom furniture = rng.fork(103);
+    planStreets(city, streets);
+    city.indexRoads();
+    city.square = squareBetweenStreets(city);
+    city.water = CityRect::aligned({params.extentMin.x - 60.0f, params.extentMin.y - 60.0f},
+                                   {params.quayX, params.extentMax.y + 60.0f});
+    placeBlocks(city, blocks);
+    placeWalls(city);
+    placeFurniture(city, furniture);
+    return city;
+}
+
+} // namespace content
