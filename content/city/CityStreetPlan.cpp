@@ -187,12 +187,15 @@ void planStreets(CityLayout& city, CityRandom& rng) {
     // Diagonals across a few blocks away from the avenue, the square, the terrace and the wall.
     const auto blockFree = [&](std::size_t i, std::size_t j) {
         const float x0 = xs[i], x1 = xs[i + 1], z0 = zs[j], z1 = zs[j + 1];
+        if (i == 0 || j == 0 || i + 2 == xs.size() || j + 2 == zs.size())
+            return false; // keep the edges square
         if (x0 <= p.avenueX + 1.0f && x1 >= p.avenueX - 1.0f) return false;
         if (x0 < qx && x1 > qx) return false;
         if (x0 < p.parkCentre.x && x1 > p.parkCentre.x && z0 < p.parkCentre.y && z1 > p.parkCentre.y)
             return false;
         if (x1 > p.squareMin.x - 25.0f && x0 < p.squareMax.x + 25.0f) return false;
         if (x0 < qx + 1.0f && x1 > qx - 1.0f && z1 > qz) return false;
+        if (x1 > qx && z0 < qz + 1.0f && z1 > qz - 1.0f) return false;
         for (std::size_t a = i; a <= i + 1; ++a)
             for (std::size_t b = j; b <= j + 1; ++b)
                 if (plan.gridNode[a][b] < 0) return false;
