@@ -30,7 +30,8 @@ bool cellOf(const CityLayout& city, const glm::vec2& p, glm::vec2& lo, glm::vec2
 void placePark(CityLayout& city, CityRandom& rng) {
     glm::vec2 lo, hi;
     if (!cellOf(city, city.params.parkCentre, lo, hi)) return;
-    const float inset = city.params.street.halfWidth() + city.params.street.pavementWidth + 0.5f;
+    const float inset =
+        city.params.street.halfWidth() + city.params.street.pavementWidth + 0.5f + city.params.nodeJitter;
     CityPark park;
     park.area = CityRect::aligned(lo + glm::vec2(inset), hi - glm::vec2(inset));
     const auto c = park.area.corners();
@@ -74,7 +75,7 @@ void addBays(CityLot& lot, const CityLayout& city) {
 
 void placeLots(CityLayout& city, CityRandom& rng) {
     const CityParams& p = city.params;
-    const float inset = p.street.halfWidth() + p.street.pavementWidth + 0.5f;
+    const float inset = p.street.halfWidth() + p.street.pavementWidth + 0.5f + p.nodeJitter;
     const int wanted = p.carParks + p.openLots;
     int made = 0;
     for (int tries = 0; made < wanted && tries < 300; ++tries) {

@@ -64,6 +64,8 @@ CityParams CityParams::read(const DataFile& file) {
         if (p.blockSpacing.x < 45.0f || p.blockSpacing.y < p.blockSpacing.x)
             b.fail("expected [min, max] with 45 <= min <= max");
     }
+    optionalNumber(root, "nodeJitter", p.nodeJitter);
+    if (p.nodeJitter < 0.0f || p.nodeJitter > 10.0f) root.at("nodeJitter").fail("expected 0 to 10 m");
     if (root.has("street")) p.street = roadClass(root.at("street"), p.street);
     if (root.has("avenue")) {
         const DataNode a = root.at("avenue");

@@ -27,6 +27,7 @@ struct CityParams {
     glm::vec2 extentMax{400.0f, 330.0f};
     float baseHeight = -100.0f;
     glm::vec2 blockSpacing{68.0f, 92.0f}; // street to street, min and max
+    float nodeJitter = 4.0f;              // how far inner junctions stray from the grid lines
     float avenueX = 20.0f;
     CityRoadClass street;
     CityRoadClass avenue{2, 3.25f, 3.5f, 16.7f};

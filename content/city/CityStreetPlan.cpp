@@ -143,9 +143,26 @@ void planStreets(CityLayout& city, CityRandom& rng) {
     const float qx = p.quarterMin.x, qz = p.quarterMin.y;
 
     plan.gridNode.assign(xs.size(), std::vector<int>(zs.size(), -1));
+    // Inner junctions stray a little from the lines, so few streets run exactly square; the edges,
+    // the avenue, the streets round the square and whatever nears the quarter's walls stay true.
+    const auto fixedLine = [&](const std::vector<float>& lines, std::size_t k,
+                               const std::vector<float>& keep) {
+        if (k == 0 || k + 1 == lines.size()) return true;
+        for (float v : keep)
+            if (std::abs(lines[k] - v) < 0.01f) return true;
+        return false;
+    };
     for (std::size_t i = 0; i < xs.size(); ++i)
-        for (std::size_t j = 0; j < zs.size(); ++j)
-            if (!plan.insideSquare(xs[i], zs[j])) plan.gridNode[i][j] = plan.addNode({xs[i], zs[j]});
+        for (std::size_t j = 0; j < zs.size(); ++j) {
+            if (plan.insideSquare(xs[i], zs[j])) continue;
+            glm::vec2 at(xs[i], zs[j]);
+            const bool nearWall = xs[i] > qx - p.rampLength - 15.0f && zs[j] > qz - 40.0f;
+            if (!nearWall && !fixedLine(xs, i, {p.avenueX, p.squareMin.x - 20.0f, p.squareMax.x + 20.0f}) &&
+                !fixedLine(zs, j, p.crossStreetsZ))
+                at +=
+                    glm::vec2(rng.range(-p.nodeJitter, p.nodeJitter), rng.range(-p.nodeJitter, p.nodeJitter));
+            plan.gridNode[i][j] = plan.addNode(at);
+        }
 
     // East-west streets; those that meet the quarter's wall climb it by ramp on every other line.
     int crossingLine = 0;

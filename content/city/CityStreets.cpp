@@ -270,7 +270,38 @@ struct Builder {
             for (std::size_t i = 0; i < order.size(); ++i) {
                 const std::size_t a = order[i], b = order[(i + 1) % order.size()];
                 if (a == b) continue;
-                walks.addEdge(arms[a][1], arms[b][0], city.params.street.pavementWidth);
+                // By the corner where the two pavements meet, unless they nearly run on straight.
+                const glm::vec3 pa = walks.nodes()[static_cast<std::size_t>(arms[a][1])];
+                const glm::vec3 pb = walks.nodes()[static_cast<std::size_t>(arms[b][0])];
+                const glm::vec2 da = armOf(static_cast<int>(n), node.roads[a]);
+                const glm::vec2 db = armOf(static_cast<int>(n), node.roads[b]);
+                const float den = cross2(da, db);
+                if (std::abs(den) < 0.17f) {
+                    walks.addEdge(arms[a][1], arms[b][0], city.params.street.pavementWidth);
+                    continue;
+                }
+                if (den < 0.0f) {
+                    // The outside of a bend: round the end of both pavements.
+                    const float ra =
+                        city.roads[static_cast<std::size_t>(node.roads[a])].halfWidth() +
+                        city.roads[static_cast<std::size_t>(node.roads[a])].shape.pavementWidth * 0.5f;
+                    const float rb =
+                        city.roads[static_cast<std::size_t>(node.roads[b])].halfWidth() +
+                        city.roads[static_cast<std::size_t>(node.roads[b])].shape.pavementWidth * 0.5f;
+                    const int q1 = walkNode(c - rightOf(da) * ra);
+                    const int q2 = walkNode(c - unit(da + db) * std::min(ra, rb));
+                    const int q3 = walkNode(c + rightOf(db) * rb);
+                    walks.addEdge(arms[a][1], q1, city.params.street.pavementWidth);
+                    walks.addEdge(q1, q2, city.params.street.pavementWidth);
+                    walks.addEdge(q2, q3, city.params.street.pavementWidth);
+                    walks.addEdge(q3, arms[b][0], city.params.street.pavementWidth);
+                    continue;
+                }
+                const glm::vec2 w(pb.x - pa.x, pb.z - pa.z);
+                const glm::vec2 corner = glm::vec2(pa.x, pa.z) + da * (cross2(w, db) / den);
+                const int id = walkNode(corner);
+                walks.addEdge(arms[a][1], id, city.params.street.pavementWidth);
+                walks.addEdge(id, arms[b][0], city.params.street.pavementWidth);
             }
             if (!node.signalised) continue;
             for (std::size_t i = 0; i < arms.size(); ++i) {

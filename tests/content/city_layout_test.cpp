@@ -174,7 +174,7 @@ TEST(CityLayout, OneSeedMakesOneCity) {
     EXPECT_EQ(once, city().hash());
     // The city of the shipped city.json. When the layout is changed on purpose, put the new value here;
     // a machine that makes a different city from the same seed fails this.
-    EXPECT_EQ(once, 0xaa3a5f64ab74cba9ull) << std::hex << once;
+    EXPECT_EQ(once, 0x4e2038f39f38cd72ull) << std::hex << once;
     content::CityParams other = params;
     other.seed += 1;
     EXPECT_NE(content::generateCity(other).hash(), once);
