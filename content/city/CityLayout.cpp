@@ -1,5 +1,7 @@
 #include "content/city/CityLayout.h"
 
+#include "engine/nav/NavMeshInput.h"
+
 #include <glm/common.hpp>
 
 #include <cmath>
@@ -68,6 +70,27 @@ const char* surfaceName(Surface s) {
         return "hill";
     }
     return "yard";
+}
+
+int CityLayout::navArea(Surface s) {
+    switch (s) {
+    case Surface::Pavement:
+    case Surface::Plaza:
+    case Surface::Path:
+        return engine::NavArea::Walkable;
+    case Surface::Road:
+        return kRoadArea;
+    case Surface::Lot:
+        return kLotArea;
+    case Surface::Park:
+    case Surface::Yard:
+        return kGrassArea;
+    case Surface::Building:
+    case Surface::Water:
+    case Surface::Hill:
+        return engine::NavArea::NotWalkable;
+    }
+    return engine::NavArea::NotWalkable;
 }
 
 glm::vec2 CityLayout::nodeXZ(int node) const {

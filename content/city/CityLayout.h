@@ -137,6 +137,10 @@ public:
     bool walkable(Surface s) const {
         return s == Surface::Pavement || s == Surface::Plaza || s == Surface::Path;
     }
+    // The navigation area a surface is built into: where people stroll is the engine's walkable
+    // area (the one wanderers pick their targets in); roads, lots and grass are areas of their own.
+    static int navArea(Surface s);
+    static constexpr int kRoadArea = 3, kLotArea = 4, kGrassArea = 5;
     // The building whose ground footprint holds the point (within `margin`), or -1.
     int buildingAt(const glm::vec2& p, float margin = 0.0f) const;
     int propAt(const glm::vec2& p, float margin = 0.0f) const;

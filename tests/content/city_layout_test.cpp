@@ -5,6 +5,7 @@
 #include "content/playarea/PlayAreaLayout.h"
 
 #include "engine/core/Debug.h"
+#include "engine/nav/NavMeshInput.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,24 @@ TEST(CityLayout, TheDistrictHasEveryKindOfPlaceItIsMadeOf) {
     for (const vec2 p : {vec2(0.0f, 328.0f), vec2(398.0f, 0.0f), vec2(0.0f, -418.0f)}) {
         EXPECT_EQ(c.surfaceAt(p.x, p.y), Surface::Hill);
         EXPECT_GT(c.terrain.height(p.x, p.y), c.terrain.levelHeight(p.x, p.y) + 2.9f);
+    }
+}
+
+TEST(CityLayout, PeopleWanderOnlyWhereTheNavigationAreaIsTheWalkableOne) {
+    struct Case {
+        Surface surface;
+        int area;
+    };
+    const Case cases[] = {
+        {Surface::Pavement, engine::NavArea::Walkable}, {Surface::Plaza, engine::NavArea::Walkable},
+        {Surface::Path, engine::NavArea::Walkable},     {Surface::Road, CityLayout::kRoadArea},
+        {Surface::Lot, CityLayout::kLotArea},           {Surface::Park, CityLayout::kGrassArea},
+        {Surface::Yard, CityLayout::kGrassArea},        {Surface::Building, engine::NavArea::NotWalkable},
+        {Surface::Water, engine::NavArea::NotWalkable}, {Surface::Hill, engine::NavArea::NotWalkable},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CityLayout::navArea(c.surface), c.area) << content::surfaceName(c.surface);
+        EXPECT_EQ(CityLayout::navArea(c.surface) == engine::NavArea::Walkable, city().walkable(c.surface));
     }
 }
 

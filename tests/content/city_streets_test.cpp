@@ -4,6 +4,8 @@
 #include "content/city/CityGenerator.h"
 #include "content/city/CityStreets.h"
 
+#include "packages/streets/LaneMarkings.h"
+
 #include "engine/core/Random.h"
 
 #include <glm/geometric.hpp>
@@ -219,6 +221,27 @@ TEST(CityStreets, RoadLanesFollowTheGroundAndRoutesClimbTheRampsToTheQuarter) {
                               }),
                   c.ramp);
         EXPECT_LT(time, straightLine * 2.5f / 8.0f);
+    }
+}
+
+TEST(CityStreets, EveryRoadIsPaintedWithItsCentreEdgeAndLaneLines) {
+    const auto marks = packages::laneMarkings(city().net);
+    const auto& roads = city().layout.roads;
+    const auto avenues = std::count_if(roads.begin(), roads.end(),
+                                       [](const auto& r) { return r.kind == content::CityRoadKind::Avenue; });
+    const auto count = [&](packages::MarkingKind kind) {
+        return std::count_if(marks.begin(), marks.end(), [&](const auto& m) { return m.kind == kind; });
+    };
+    EXPECT_EQ(count(packages::MarkingKind::CentreLine), static_cast<long>(roads.size()));
+    EXPECT_EQ(count(packages::MarkingKind::EdgeLine), static_cast<long>(roads.size() * 2));
+    EXPECT_EQ(count(packages::MarkingKind::LaneDivider), avenues * 2);
+    EXPECT_EQ(count(packages::MarkingKind::StopLine), static_cast<long>(city().net.stopLines.size()));
+    // Paint lies on the carriageway, never on the pavement (a stop line reaches the kerb at its end).
+    for (const auto& m : marks) {
+        std::vector<glm::vec3> points = m.points;
+        if (m.kind == packages::MarkingKind::StopLine) points = {(m.points.front() + m.points.back()) * 0.5f};
+        for (const glm::vec3& p : points)
+            ASSERT_EQ(city().layout.surfaceAt(p.x, p.z), content::Surface::Road) << p.x << "," << p.z;
     }
 }
 

@@ -1,5 +1,6 @@
 // The street network's own rules on small hand-laid networks: lane queries and routes, light
 // timing, the planner's phases, random pavement points, and the lights running in game time.
+#include "packages/streets/LaneMarkings.h"
 #include "packages/streets/SignalPlanner.h"
 #include "packages/streets/StreetNetwork.h"
 #include "packages/streets/TrafficLights.h"
@@ -303,6 +304,44 @@ TEST(TrafficLights, RunInGameTimeStopWhenFrozenAndAnswerTheConsole) {
     EXPECT_EQ(runner.runScript(in), 0) << err.str();
     EXPECT_EQ(out.str(), "TrafficLights.JunctionPhase = 1\n");
     engine::Debug::setEcho(true);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LaneMarkings, CentreDividerAndEdgeLinesRunAlongTheLanesAndStopLinesCrossThem) {
+    packages::StreetNetwork net;
+    // Road 0 runs north, two lanes each way, 3 m wide; lane index 0 lies next to the centre line.
+    for (int side : {1, -1})
+        for (int index = 0; index < 2; ++index) {
+            const float x =
+                side > 0 ? 1.5f + 3.0f * static_cast<float>(index) : -1.5f - 3.0f * static_cast<float>(index);
+            Lane l = side > 0 ? straight({x, 0, 0}, {x, 0, 50}, 10) : straight({x, 0, 50}, {x, 0, 0}, 10);
+            l.road = 0;
+            l.side = side;
+            l.index = index;
+            net.lanes.add(l);
+        }
+    net.stopLines.push_back({0, 0, {0, 0, 50}, {3, 0, 50}});
+    const auto marks = packages::laneMarkings(net);
+    const auto xsOf = [&](packages::MarkingKind kind) {
+        std::vector<float> xs;
+        for (const auto& m : marks)
+            if (m.kind == kind) {
+                for (const vec3& p : m.points)
+                    EXPECT_FLOAT_EQ(p.x, m.points.front().x) << "straight along the road";
+                xs.push_back(m.points.front().x);
+            }
+        std::sort(xs.begin(), xs.end());
+        return xs;
+    };
+    EXPECT_EQ(xsOf(packages::MarkingKind::CentreLine), std::vector<float>{0.0f});
+    EXPECT_EQ(xsOf(packages::MarkingKind::LaneDivider), (std::vector<float>{-3.0f, 3.0f}));
+    EXPECT_EQ(xsOf(packages::MarkingKind::EdgeLine), (std::vector<float>{-5.75f, 5.75f})); // in from the kerb
+    ASSERT_EQ(std::count_if(marks.begin(), marks.end(),
+                            [](const auto& m) { return m.kind == packages::MarkingKind::StopLine; }),
+              1);
 }
 
 } // namespace
