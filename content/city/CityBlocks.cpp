@@ -325,8 +325,8 @@ bool groundIsFree(const CityLayout& city, const CityRect& r, float gap) {
         if (rectsOverlap(park.area, r, gap)) return false;
     for (const CityLot& lot : city.lots)
         if (rectsOverlap(lot.area, r, gap)) return false;
-    for (const glm::vec3& k : p.keepClear)
-        if (segmentRectDistance({k.x, k.z}, {k.x, k.z}, r) < p.keepClearRadius) return false;
+    for (const CityAccess& a : city.access)
+        if (segmentRectDistance(a.from, a.to, r) < p.keepClearRadius) return false;
     return true;
 }
 

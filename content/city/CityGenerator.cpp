@@ -26,6 +26,30 @@ CityRect squareBetweenStreets(const CityLayout& city) {
     return CityRect::aligned({x0, z0}, {x1, z1});
 }
 
+// From each kept-clear place straight to the nearest point of a road's centre line.
+std::vector<CityAccess> accessToStreets(const CityLayout& city) {
+    std::vector<CityAccess> out;
+    for (const glm::vec3& k : city.params.keepClear) {
+        const glm::vec2 p(k.x, k.z);
+        CityAccess best{p, p};
+        float nearest = 1e9f;
+        for (std::size_t i = 0; i < city.roads.size(); ++i) {
+            const glm::vec2 a = city.nodeXZ(city.roads[i].a), b = city.nodeXZ(city.roads[i].b);
+            const glm::vec2 e = b - a;
+            const float t =
+                std::clamp(((p.x - a.x) * e.x + (p.y - a.y) * e.y) / (e.x * e.x + e.y * e.y), 0.0f, 1.0f);
+            const glm::vec2 q = a + e * t;
+            const float d = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
+            if (d < nearest) {
+                nearest = d;
+                best.to = q;
+            }
+        }
+        out.push_back(best);
+    }
+    return out;
+}
+
 } // namespace
 
 CityLayout generateCity(const CityParams& params) {
@@ -38,6 +62,7 @@ CityLayout generateCity(const CityParams& params) {
     CityRandom furniture = rng.fork(103);
     planStreets(city, streets);
     city.indexRoads();
+    city.access = accessToStreets(city);
     city.square = squareBetweenStreets(city);
     city.water = CityRect::aligned({params.extentMin.x - 60.0f, params.extentMin.y - 60.0f},
                                    {params.quayX, params.extentMax.y + 60.0f});

@@ -295,6 +295,10 @@ std::uint64_t CityLayout::hash() const {
         h.number(w.bottom);
         h.number(w.top);
     }
+    for (const CityAccess& a : access) {
+        h.v2(a.from);
+        h.v2(a.to);
+    }
     for (const CityRamp& r : terrain.ramps) {
         h.v2(r.low);
         h.v2(r.high);

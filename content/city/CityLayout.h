@@ -94,6 +94,11 @@ struct CityWall {
     float bottom = 0.0f, top = 0.0f; // heights at the middle of the wall
 };
 
+// A way kept free of buildings from a place the game puts the player to the nearest street.
+struct CityAccess {
+    glm::vec2 from{0.0f}, to{0.0f};
+};
+
 enum class Surface : std::uint8_t { Road, Pavement, Plaza, Park, Path, Lot, Yard, Building, Water, Hill };
 const char* surfaceName(Surface s);
 
@@ -110,6 +115,7 @@ public:
     std::vector<CityPark> parks;
     std::vector<CityProp> props;
     std::vector<CityWall> walls;
+    std::vector<CityAccess> access;  // one per kept-clear place
     std::vector<float> gridX, gridZ; // the street lines the grid was laid out on
     CityRect square;                 // the open square the avenue crosses, pavement to pavement
     CityRect water;

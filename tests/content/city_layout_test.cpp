@@ -7,6 +7,7 @@
 #include "engine/core/Debug.h"
 #include "engine/nav/NavMeshInput.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +49,17 @@ TEST(CityLayout, EveryFixedPlayerPlaceIsOnTheGroundAndClearOfBuildingsAndProps) 
         EXPECT_LT(city().propAt({p.at.x, p.at.z}, kBody), 0) << p.what;
         EXPECT_TRUE(s != Surface::Water && s != Surface::Hill && s != Surface::Building)
             << p.what << " is on " << content::surfaceName(s);
+        // And a way out: no building stands between the place and the nearest street.
+        const auto way =
+            std::find_if(city().access.begin(), city().access.end(), [&](const content::CityAccess& a) {
+                return glm::distance(a.from, vec2(p.at.x, p.at.z)) < 1e-3f;
+            });
+        ASSERT_NE(way, city().access.end()) << p.what;
+        EXPECT_EQ(city().surfaceAt(way->to.x, way->to.y), Surface::Road) << p.what;
+        for (float f = 0.0f; f <= 1.0f; f += 0.02f) {
+            const vec2 q = way->from + (way->to - way->from) * f;
+            ASSERT_LT(city().buildingAt(q, kBody), 0) << p.what << " is shut in at " << q.x << "," << q.y;
+        }
     }
 }
 
@@ -193,7 +205,7 @@ TEST(CityLayout, OneSeedMakesOneCity) {
     EXPECT_EQ(once, city().hash());
     // The city of the shipped city.json. When the layout is changed on purpose, put the new value here;
     // a machine that makes a different city from the same seed fails this.
-    EXPECT_EQ(once, 0x4e2038f39f38cd72ull) << std::hex << once;
+    EXPECT_EQ(once, 0x26fc0d5436308a56ull) << std::hex << once;
     content::CityParams other = params;
     other.seed += 1;
     EXPECT_NE(content::generateCity(other).hash(), once);
