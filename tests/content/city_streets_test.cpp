@@ -245,6 +245,28 @@ TEST(CityStreets, EveryRoadIsPaintedWithItsCentreEdgeAndLaneLines) {
     }
 }
 
+TEST(CityStreets, RampLanesClimbEvenlyFromTheStreetsToTheRaisedQuarter) {
+    const content::CityLayout& layout = city().layout;
+    int ramps = 0;
+    for (const Lane& l : city().net.lanes.lanes()) {
+        if (l.kind != LaneKind::Road ||
+            layout.roads[static_cast<std::size_t>(l.road)].kind != content::CityRoadKind::Ramp)
+            continue;
+        ++ramps;
+        const float rise = l.points.back().y - l.points.front().y;
+        EXPECT_NEAR(std::abs(rise), layout.params.quarterHeight - layout.params.baseHeight, 0.05f);
+        for (std::size_t i = 1; i < l.points.size(); ++i) {
+            const float step = l.points[i].y - l.points[i - 1].y;
+            const float run =
+                std::sqrt((l.points[i].x - l.points[i - 1].x) * (l.points[i].x - l.points[i - 1].x) +
+                          (l.points[i].z - l.points[i - 1].z) * (l.points[i].z - l.points[i - 1].z));
+            ASSERT_GE(step * rise, 0.0f) << "a ramp only climbs, or only falls";
+            ASSERT_LE(std::abs(step), run * 0.14f) << "no steeper than 14 %";
+        }
+    }
+    EXPECT_GE(ramps, 4); // two ramps at least, a lane each way
+}
+
 TEST(CityStreets, ParkingSpotsSitInTheCarParksNextToALane) {
     const StreetNetwork& net = city().net;
     ASSERT_GE(net.parking.size(), 40u);
