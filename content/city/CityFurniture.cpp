@@ -178,6 +178,12 @@ void placeWalls(CityLayout& city) {
         b = t.levelHeight(m.x, m.y);
         top = b + CityTerrain::kHillWall;
     };
+    // The far bank of the river rises behind a wall of its own.
+    runOfWall(city, WallKind::Hill, {t.farBankX(), p.extentMin.y - 60.0f},
+              {t.farBankX(), p.extentMax.y + 60.0f}, 40.0f, [&](const glm::vec2& m, float& b, float& top) {
+                  b = t.height(m.x + 1.0f, m.y);
+                  top = t.levelHeight(m.x, m.y) + CityTerrain::kHillWall;
+              });
     runOfWall(city, WallKind::Hill, {p.quayX, hi.y}, {hi.x, hi.y}, 40.0f, hill);
     runOfWall(city, WallKind::Hill, {hi.x, lo.y}, {hi.x, hi.y}, 40.0f, hill);
     runOfWall(city, WallKind::Hill, {p.quayX, lo.y}, {hi.x, lo.y}, 40.0f, hill);

@@ -64,7 +64,7 @@ CityLayout generateCity(const CityParams& params) {
     city.indexRoads();
     city.access = accessToStreets(city);
     city.square = squareBetweenStreets(city);
-    city.water = CityRect::aligned({params.extentMin.x - 60.0f, params.extentMin.y - 60.0f},
+    city.water = CityRect::aligned({city.terrain.farBankX(), params.extentMin.y - 60.0f},
                                    {params.quayX, params.extentMax.y + 60.0f});
     placeBlocks(city, blocks);
     placeWalls(city);

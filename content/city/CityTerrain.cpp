@@ -12,8 +12,9 @@ CityTerrain::CityTerrain(const CityParams& p)
     : base_(p.baseHeight), slopeStartZ_(p.slopeStartZ), slopeGrade_(p.slopeGrade), quarterMin_(p.quarterMin),
       quarterHeight_(p.quarterHeight), terraceMin_(p.terraceMin), terraceMax_(p.terraceMax),
       terraceHeight_(p.terraceHeight), stepsZ_(p.terraceStepsZ), quayX_(p.quayX),
-      riverBed_(p.waterLevel - 2.0f), innerMin_(p.extentMin + glm::vec2(kEdgeInset)),
-      innerMax_(p.extentMax - glm::vec2(kEdgeInset)), hillRise_(p.hillRise) {}
+      riverBed_(p.waterLevel - 2.0f), farBankX_(p.extentMin.x - 10.0f),
+      innerMin_(p.extentMin + glm::vec2(kEdgeInset)), innerMax_(p.extentMax - glm::vec2(kEdgeInset)),
+      hillRise_(p.hillRise) {}
 
 bool CityTerrain::inQuarter(float x, float z) const {
     return x >= quarterMin_.x && z >= quarterMin_.y;
@@ -24,7 +25,7 @@ bool CityTerrain::inTerrace(float x, float z) const {
 }
 
 bool CityTerrain::beyondEdge(float x, float z) const {
-    return x > innerMax_.x || z > innerMax_.y || z < innerMin_.y;
+    return x < farBankX_ || x > innerMax_.x || z > innerMax_.y || z < innerMin_.y;
 }
 
 float CityTerrain::levelHeight(float x, float z) const {
@@ -36,6 +37,7 @@ float CityTerrain::levelHeight(float x, float z) const {
 
 float CityTerrain::height(float x, float z) const {
     if (inWater(x, z)) return riverBed_;
+    if (x < farBankX_) return levelHeight(x, z) + kHillWall + std::min(hillRise_, (farBankX_ - x) * 0.7f);
     float h = levelHeight(x, z);
     for (const CityRamp& r : ramps) {
         const glm::vec2 axis = r.high - r.low;
@@ -59,6 +61,7 @@ float CityTerrain::height(float x, float z) const {
     beyond = std::max(beyond, x - innerMax_.x);
     beyond = std::max(beyond, z - innerMax_.y);
     beyond = std::max(beyond, innerMin_.y - z);
+    beyond = std::max(beyond, farBankX_ - x);
     if (beyond > 0.0f) h += kHillWall + std::min(hillRise_, beyond * 0.7f);
     return h;
 }

@@ -26,12 +26,14 @@ public:
     float height(float x, float z) const;
     bool inQuarter(float x, float z) const;
     bool inTerrace(float x, float z) const;
-    bool inWater(float x, float) const { return x < quayX_; }
-    // Beyond the last streets: the hills (and their foot walls) that close the district.
+    bool inWater(float x, float) const { return x < quayX_ && x >= farBankX_; }
+    // Beyond the last streets, and across the river: the hills (and their foot walls) that close the
+    // district.
     bool beyondEdge(float x, float z) const;
     // The heights before ramps, hills and the terrace: base level and slope, or the quarter.
     float levelHeight(float x, float z) const;
     float edgeMinX() const { return quayX_; }
+    float farBankX() const { return farBankX_; }
     glm::vec2 innerMin() const { return innerMin_; }
     glm::vec2 innerMax() const { return innerMax_; }
     static constexpr float kHillWall = 3.0f;
@@ -46,6 +48,7 @@ private:
     glm::vec2 stepsZ_{0.0f};
     float quayX_ = -272.0f;
     float riverBed_ = -104.0f;
+    float farBankX_ = -310.0f; // the river's other side
     glm::vec2 innerMin_{0.0f}, innerMax_{0.0f};
     float hillRise_ = 14.0f;
     float kerb_ = 0.15f;

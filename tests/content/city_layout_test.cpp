@@ -154,7 +154,7 @@ TEST(CityLayout, TheDistrictHasEveryKindOfPlaceItIsMadeOf) {
     EXPECT_GT(c.terrain.height(100.0f, -380.0f), -97.0f);
     // Water along the west, hills beyond the other edges: nothing drops away into nothing.
     EXPECT_EQ(c.surfaceAt(-290.0f, 0.0f), Surface::Water);
-    for (const vec2 p : {vec2(0.0f, 328.0f), vec2(398.0f, 0.0f), vec2(0.0f, -418.0f)}) {
+    for (const vec2 p : {vec2(0.0f, 328.0f), vec2(398.0f, 0.0f), vec2(0.0f, -418.0f), vec2(-315.0f, 0.0f)}) {
         EXPECT_EQ(c.surfaceAt(p.x, p.y), Surface::Hill);
         EXPECT_GT(c.terrain.height(p.x, p.y), c.terrain.levelHeight(p.x, p.y) + 2.9f);
     }
@@ -205,7 +205,7 @@ TEST(CityLayout, OneSeedMakesOneCity) {
     EXPECT_EQ(once, city().hash());
     // The city of the shipped city.json. When the layout is changed on purpose, put the new value here;
     // a machine that makes a different city from the same seed fails this.
-    EXPECT_EQ(once, 0x26fc0d5436308a56ull) << std::hex << once;
+    EXPECT_EQ(once, 0xef53ff1727e4f1d5ull) << std::hex << once;
     content::CityParams other = params;
     other.seed += 1;
     EXPECT_NE(content::generateCity(other).hash(), once);
