@@ -1,7 +1,7 @@
-// "Playarea" (also "PlayArea"): the play scene. Until the city exists the world is a placeholder:
-// a wide ground at the height the missions place the player on, blocks for buildings, the player as a
-// capsule walker with its loadout, the follow camera, props to shoot, the mission marker and the
-// mission controller with its interface.
+// "Playarea" (also "PlayArea"): the play scene. The generated city (with the open square the
+// missions start the player on), the player as a capsule walker with its loadout, the follow camera, props to
+// shoot, the mission marker and the mission controller with its interface.
+#include "content/city/CityScene.h"
 #include "content/playarea/FollowCamera.h"
 #include "content/playarea/MissionTexts.h"
 #include "content/playarea/PlayAreaHud.h"
@@ -44,63 +44,17 @@ using engine::GameObject;
 using glm::vec3;
 using glm::vec4;
 
-// A solid block standing on the ground: unit box mesh and collider, scaled to size.
-GameObject* block(const std::string& name, vec3 footprintCentre, vec3 size, vec4 colour,
-                  engine::Transform* parent = nullptr) {
-    GameObject* o = GameObject::create(name, parent);
-    o->transform().setPosition(footprintCentre + vec3(0.0f, size.y * 0.5f, 0.0f));
-    o->transform().setLocalScale(size);
-    show(*o, engine::Mesh::box(), colour);
-    o->addComponent<engine::BoxCollider>();
-    return o;
-}
-
 void lighting() {
     engine::SceneLighting& light =
         engine::Engine::current().ensureService<engine::RenderService>().lighting();
-    light.lightDirection = glm::normalize(vec3(-0.4f, -1.0f, 0.3f));
-    light.lightColour = {1.0f, 0.95f, 0.85f};
-    light.ambient = {0.38f, 0.40f, 0.46f};
+    // A late-morning sun from the south-east, a cool sky light in the shade, and haze far off.
+    light.lightDirection = glm::normalize(vec3(-0.5f, -1.0f, 0.35f));
+    light.lightColour = {1.0f, 0.94f, 0.84f};
+    light.ambient = {0.40f, 0.43f, 0.50f};
     light.fog = true;
-    light.fogColour = {0.66f, 0.72f, 0.80f};
-    light.fogStart = 150.0f;
-    light.fogEnd = 700.0f;
-}
-
-// Places the missions and the level-7 friend event move the player to, kept free of buildings.
-const std::vector<vec3> kFixedPlacements = {{360.64f, kGroundTop, 137.01f}, {-61.41f, kGroundTop, -388.54f},
-                                            {272.77f, kGroundTop, 115.27f}, {-75.82f, kGroundTop, -23.45f},
-                                            {9.1f, kGroundTop, -114.98f},   {-70.51f, kGroundTop, -13.19f}};
-
-void world(const PlayAreaLayout& layout) {
-    GameObject* ground = GameObject::create("Ground");
-    ground->transform().setPosition({80.0f, kGroundTop - 5.0f, -80.0f});
-    ground->transform().setLocalScale({1400.0f, 10.0f, 1400.0f});
-    show(*ground, engine::Mesh::box(), {0.42f, 0.45f, 0.40f, 1.0f});
-    ground->addComponent<engine::BoxCollider>();
-
-    std::vector<vec3> keepClear = kFixedPlacements;
-    keepClear.insert(keepClear.end(), layout.missionPosition.begin(), layout.missionPosition.end());
-    for (const SpawnPose& p : layout.randomPlayerPositions)
-        keepClear.push_back(p.position);
-
-    GameObject* city = GameObject::create("Buildings");
-    int n = 0;
-    for (int i = 0; i <= 11; ++i)
-        for (int j = 0; j <= 11; ++j) {
-            const vec3 at{-250.0f + 60.0f * static_cast<float>(i), kGroundTop,
-                          -420.0f + 60.0f * static_cast<float>(j)};
-            bool clear = true;
-            for (const vec3& k : keepClear)
-                if (glm::length(glm::vec2(at.x - k.x, at.z - k.z)) < 28.0f) clear = false;
-            if (!clear) continue;
-            const int h = (i * 7 + j * 13) % 5;
-            const vec3 size{18.0f + static_cast<float>((i + j) % 3) * 4.0f,
-                            10.0f + 7.0f * static_cast<float>(h), 18.0f};
-            const float shade = 0.55f + 0.08f * static_cast<float>(h);
-            block("Building " + std::to_string(n++), at, size, {shade, shade * 0.95f, shade * 0.9f, 1.0f},
-                  &city->transform());
-        }
+    light.fogColour = {0.70f, 0.77f, 0.86f};
+    light.fogStart = 160.0f;
+    light.fogEnd = 650.0f;
 }
 
 GameObject* player() {
@@ -154,12 +108,14 @@ void buildPlayArea() {
         engine::Debug::logError(e.what());
     }
 
-    world(layout);
+    buildCity();
     GameObject* p = player();
 
     GameObject* cam = GameObject::create("Main Camera");
     cam->setTag("MainCamera");
-    cam->addComponent<engine::Camera>();
+    auto* camera = cam->addComponent<engine::Camera>();
+    camera->clearColour = {0.62f, 0.74f, 0.88f, 1.0f};
+    camera->farClipPlane = 900.0f;
     auto* follow = cam->addComponent<FollowCamera>();
     follow->target = &p->transform();
     // With a gun in hand, over the right shoulder: the guns aim through the screen centre, which then
@@ -196,9 +152,11 @@ void buildPlayArea() {
     PlayerLoadout::build(*p, *hud);
     packages::MiniMap::Layout map;
     map.rotates = platform::Platform::settings().miniMapRotates;
-    packages::MiniMap::create(hud->transform(), p->transform(), map);
+    packages::MiniMap* miniMap = packages::MiniMap::create(hud->transform(), p->transform(), map);
     // The map's own flat street plan is for the map camera only.
     cam->getComponent<engine::Camera>()->cullingMask &= ~packages::MiniMap::kMapLayerMask;
+    // And the map camera sees only that plan: streets, blocks, water and park read at a glance.
+    miniMap->cullingMask = packages::MiniMap::kMapLayerMask;
     PlayAreaProps::build(layout);
 
     ui->cameraObject = cam;

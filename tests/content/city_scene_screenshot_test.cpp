@@ -1,0 +1,55 @@
+// The play scene in a real window under a virtual display: the city round the square shows in many
+// colours, not a blank or single-coloured screen.
+#include "engine/render/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PlayAreaWindow, CityPictureIsNeitherBlankNorUniform) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+        // CI installs Xvfb and sets this, so the check cannot be skipped there by accident.
+        if (std::getenv("DOWNTOWN_REQUIRE_DISPLAY_TESTS")) FAIL() << "xvfb-run is not installed";
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const fs::path dir = fs::temp_directory_path() / ("downtown-city-shot-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path shot = dir / "city.png";
+    const std::string cmd = std::string("xvfb-run -a -s '-screen 0 1280x720x24' '") + DOWNTOWN_BINARY +
+                            "' --scene Playarea --frames 30 --screenshot '" + shot.string() +
+                            "' --data-dir '" + (dir / "data").string() + "' >'" + (dir / "log").string() +
+                            "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log");
+
+    std::string error;
+    const auto picture = engine::Texture::load(shot, &error);
+    ASSERT_TRUE(picture) << "no picture at " << shot << ": " << error;
+    const int w = picture->width(), h = picture->height();
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+
+    // Sky, paving, asphalt, facades and the interface: many colours, none of them most of the picture.
+    std::map<int, long> colours;
+    const std::uint8_t* p = picture->pixels().data();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* px = p + (static_cast<long>(y) * w + x) * 4;
+            ++colours[((px[0] >> 3) << 10) | ((px[1] >> 3) << 5) | (px[2] >> 3)];
+        }
+    long most = 0;
+    for (const auto& [c, n] : colours)
+        most = std::max(most, n);
+    EXPECT_GT(colours.size(), 500u);
+    EXPECT_LT(most, static_cast<long>(w) * h / 5) << "one colour covers most of the picture";
+    fs::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The play scene stands in the generated city: the player is held up by the real physics wherever the
+// game puts them, the proving ground is open and flat, nobody walks out of the district, the
+// pavements form one walkable network on the real navigation mesh, the traffic lights show their
+// lanes' lights, and the mini-map draws its own plan.
+#include "PlayAreaFixture.h"
+
+#include "content/city/CityModel.h"
+#include "content/city/CitySignalLamps.h"
+#include "engine/core/GameObject.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
+#include "packages/minimap/MiniMap.h"
+#include "packages/streets/TrafficLights.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace {
+
+using content::CityModel;
+using content::Surface;
+using engine::GameObject;
+using engine::Physics;
+using glm::vec2;
+using glm::vec3;
+
+struct FixedPlace {
+    const char* what;
+    vec3 at;
+};
+// Where the missions put the player, and the friend's destination.
+const FixedPlace kFixedPlaces[] = {
+    {"level 2 start", {360.6444f, -91.16698f, 137.0129f}},
+    {"level 4 start", {-61.412f, -96.308f, -388.539f}},
+    {"level 6 start", {272.77f, -91.099f, 115.27f}},
+    {"level 9 start", {-75.82f, -99.993f, -23.45f}},
+    {"level 14 start", {9.1f, -98.465f, -114.98f}},
+    {"friend's destination", {-70.51f, -99.997f, -13.194f}},
+};
+
+bool underCity(engine::Transform* t) {
+    return t && t->root().gameObject().name() == "City";
+}
+
+class CitySceneTest : public content_test::PlayAreaFixture {
+protected:
+    void SetUp() override {
+        PlayAreaFixture::SetUp();
+        engine_->loadSceneNow("Playarea");
+        frames(1);
+    }
+    const CityModel& model() const { return CityModel::shared(); }
+    // Straight down from well above, through every collider.
+    std::optional<engine::RaycastHit> down(vec2 p, float from = -60.0f) const {
+        return Physics::raycast({p.x, from, p.y}, {0, -1, 0}, 200.0f);
+    }
+    void waitForNavigation() {
+        for (int i = 0; i < 20000 && !engine::NavMesh::current().isBuilt(); ++i)
+            frames(1);
+        ASSERT_TRUE(engine::NavMesh::current().isBuilt());
+    }
+};
+
+TEST_F(CitySceneTest, ThePlayerStandsOnTheGroundAtEveryFixedPlace) {
+    for (const FixedPlace& p : kFixedPlaces) {
+        const auto hit = down({p.at.x, p.at.z}, p.at.y + 4.0f);
+        ASSERT_TRUE(hit) << p.what << ": nothing below";
+        EXPECT_NEAR(hit->point.y, p.at.y, 0.3f) << p.what;
+        EXPECT_TRUE(underCity(hit->transform))
+            << p.what << " stands on " << hit->transform->gameObject().name();
+        EXPECT_GT(hit->normal.y, 0.9f) << p.what << " is on a slope or a wall";
+        // And room to stand: nothing solid in the player's height above it.
+        EXPECT_FALSE(Physics::raycast(hit->point + vec3(0, 0.1f, 0), {0, 1, 0}, 2.0f)) << p.what;
+    }
+}
+
+TEST_F(CitySceneTest, TheProvingGroundIsOpenAndFlat) {
+    for (float x = -25.0f; x <= 45.0f; x += 2.5f)
+        for (float z = -65.0f; z <= 85.0f; z += 2.5f) {
+            // The city puts only its ground there, level at -100; the play scene's own props may stand
+            // on it.
+            for (const engine::RaycastHit& h : Physics::raycastAll({x, -60.0f, z}, {0, -1, 0}, 100.0f)) {
+                if (!underCity(h.transform)) continue;
+                if (h.point.y > -99.9f)
+                    FAIL() << "the city has " << h.transform->gameObject().name() << " at " << x << "," << z
+                           << " up to " << h.point.y;
+            }
+            const auto ground = down({x, z});
+            ASSERT_TRUE(ground) << x << "," << z;
+            if (underCity(ground->transform)) {
+                EXPECT_NEAR(ground->point.y, -100.0f, 1e-3f) << x << "," << z;
+            }
+        }
+}
+
+TEST_F(CitySceneTest, AWalkerCannotLeaveTheDistrict) {
+    const content::CityLayout& city = model().layout;
+    const vec2 lo = city.params.extentMin, hi = city.params.extentMax;
+    // From every junction near the edge, outwards at chest height: a wall, railing, building or hill
+    // stops the ray before the district ends.
+    struct Side {
+        vec2 out;
+        float reach; // of the edge, along `out`
+    };
+    const Side sides[] = {{{-1, 0}, -lo.x}, {{1, 0}, hi.x}, {{0, -1}, -lo.y}, {{0, 1}, hi.y}};
+    int casts = 0;
+    for (const content::CityNode& n : city.nodes) {
+        const vec2 p(n.position.x, n.position.z);
+        for (const Side& s : sides) {
+            const float along = glm::dot(p, s.out);
+            if (s.reach - along > 80.0f) continue;
+            const vec3 from(p.x, city.groundHeight(p.x, p.y) + 1.0f, p.y);
+            const float limit = s.reach - along + 20.0f;
+            const auto hit = Physics::raycast(from, vec3(s.out.x, 0, s.out.y), limit);
+            ++casts;
+            EXPECT_TRUE(hit) << "from " << p.x << "," << p.y << " towards " << s.out.x << "," << s.out.y;
+        }
+    }
+    EXPECT_GT(casts, 20);
+    // Along the quay, the railing stands above the water's edge.
+    for (float z = lo.y + 20.0f; z < hi.y - 20.0f; z += 37.0f) {
+        const float x = city.terrain.edgeMinX() + 6.0f;
+        const vec3 from(x, city.terrain.height(x, z) + 1.0f, z);
+        EXPECT_TRUE(Physics::raycast(from, {-1, 0, 0}, 12.0f)) << "the quay is open at z " << z;
+    }
+}
+
+TEST_F(CitySceneTest, EveryPavementReachesEveryOtherOnTheNavigationMesh) {
+    waitForNavigation();
+    const engine::NavMesh& nav = engine::NavMesh::current();
+    const content::CityLayout& city = model().layout;
+    const auto& walkNodes = model().network->walks.nodes();
+    ASSERT_GT(walkNodes.size(), 80u);
+    std::vector<vec3> points;
+    for (std::size_t i = 0; points.size() < 40 && i < walkNodes.size(); i += walkNodes.size() / 40) {
+        const auto hit = nav.samplePosition(walkNodes[i], 2.0f, 1 << engine::NavArea::Walkable);
+        ASSERT_TRUE(hit) << "no pavement near " << walkNodes[i].x << "," << walkNodes[i].z;
+        // On the pavement, to within the mesh's half-metre cells.
+        const Surface s = city.surfaceAt(hit->position.x, hit->position.z);
+        bool onFoot = city.walkable(s);
+        for (int k = 0; k < 8 && !onFoot; ++k) {
+            const float a = 0.785398f * static_cast<float>(k);
+            onFoot = city.walkable(
+                city.surfaceAt(hit->position.x + 0.5f * std::cos(a), hit->position.z + 0.5f * std::sin(a)));
+        }
+        EXPECT_TRUE(onFoot) << hit->position.x << "," << hit->position.z << " is " << content::surfaceName(s);
+        EXPECT_EQ(hit->area, engine::NavArea::Walkable);
+        points.push_back(hit->position);
+    }
+    ASSERT_EQ(points.size(), 40u);
+    // A search across the whole district can run out of room and stop partway; walking on from where
+    // it stopped is still a way over the mesh, and it must get there in a few legs.
+    const auto reaches = [&](vec3 from, const vec3& to) {
+        for (int leg = 0; leg < 8; ++leg) {
+            const engine::NavMeshPath path = nav.calculatePath(from, to);
+            if (path.status == engine::NavMeshPathStatus::Complete) return true;
+            if (path.status == engine::NavMeshPathStatus::Invalid || path.corners.empty()) return false;
+            if (glm::distance(path.corners.back(), from) < 1.0f) return false;
+            from = path.corners.back();
+        }
+        return false;
+    };
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        EXPECT_TRUE(reaches(points[0], points[i])) << "to " << points[i].x << "," << points[i].z;
+        EXPECT_TRUE(reaches(points[i], points[i - 1]))
+            << points[i].x << "," << points[i].z << " to " << points[i - 1].x << "," << points[i - 1].z;
+    }
+}
+
+TEST_F(CitySceneTest, EachTrafficLightShowsTheLightOfItsLane) {
+    GameObject* signals = GameObject::find("TrafficLights");
+    ASSERT_TRUE(signals);
+    auto* lights = signals->getComponent<packages::TrafficLights>();
+    auto* lamps = signals->getComponent<content::CitySignalLamps>();
+    ASSERT_TRUE(lights && lamps);
+    ASSERT_GT(lamps->poles.size(), 20u);
+    std::set<std::string> seen;
+    for (int step = 0; step < 5; ++step) {
+        frames(120);
+        for (std::size_t i = 0; i < lamps->poles.size(); ++i) {
+            ASSERT_GE(lamps->lanes[i], 0);
+            const std::string want = packages::lightStateName(lights->lightAt(lamps->lanes[i]));
+            std::string lit;
+            for (engine::Transform* part : lamps->poles[i]->transform().children())
+                if (auto* r = part->gameObject().getComponent<engine::MeshRenderer>();
+                    r && r->emissive != vec3(0.0f))
+                    lit += part->gameObject().name();
+            EXPECT_EQ(lit, want) << "pole " << i;
+            EXPECT_EQ(lit, std::string(lamps->shown(static_cast<int>(i))));
+            seen.insert(lit);
+        }
+    }
+    EXPECT_GE(seen.size(), 2u) << "the lights never changed";
+}
+
+TEST_F(CitySceneTest, TheMiniMapDrawsOnlyItsOwnPlan) {
+    ASSERT_TRUE(packages::MiniMap::instance);
+    EXPECT_EQ(packages::MiniMap::instance->cullingMask, packages::MiniMap::kMapLayerMask);
+    int plan = 0;
+    for (engine::MeshRenderer* r : GameObject::find("City")->getComponentsInChildren<engine::MeshRenderer>())
+        if (r->gameObject().layer() == packages::MiniMap::kMapLayer) ++plan;
+    EXPECT_EQ(plan, static_cast<int>(model().mapBatches.size()));
+    EXPECT_GT(plan, 0);
+}
+
+TEST_F(CitySceneTest, TheWholeCityDrawsInAFewHundredBatches) {
+    int still = 0, near = 0;
+    for (engine::MeshRenderer* r :
+         GameObject::find("City")->getComponentsInChildren<engine::MeshRenderer>()) {
+        if (r->gameObject().layer() == packages::MiniMap::kMapLayer) continue;
+        if (r->gameObject().transform().parent() != &GameObject::find("City")->transform()) continue;
+        ++still;
+        if (r->drawDistance > 0.0f) ++near;
+    }
+    EXPECT_EQ(still, static_cast<int>(model().batches.size() + model().smallBatches.size()));
+    EXPECT_LT(still, 400);
+    EXPECT_EQ(near, static_cast<int>(model().smallBatches.size()));
+    EXPECT_GT(near, 0);
+}
+
+} // namespace
