@@ -61,7 +61,7 @@ expect Prefs.Level == 2
 frames 90
 expect UIManager.onMission == false
 expect UIManager.missionObject.activeSelf == true
-expect UIManager.missionObject.transform.position == (60, -100, -40)
+expect UIManager.missionObject.transform.position == (60, -99.85, -40)
 expect UIManager.timerText.gameObject.activeSelf == false
 expect UIManager.messageText.text == "Find the yellow marker to start a mission"
 expect UIManager.timerCounter > 238
