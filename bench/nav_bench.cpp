@@ -1,4 +1,5 @@
 // Navigation mesh build times for a city-sized input, built from scratch and loaded from the cache.
+#include "bench/SyntheticCity.h"
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMesh.h"
 
@@ -60,5 +61,62 @@ void NavMeshLoadCityFromCache(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(NavMeshLoadCityFromCache)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+namespace {
+
+// Settings for street people: shoulders of 0.4 m, kerbs of 0.15 m stepped onto.
+engine::NavMeshBuildSettings peopleSettings() {
+    engine::NavMeshBuildSettings s;
+    s.agentRadius = 0.4f;
+    s.agentHeight = 1.9f;
+    s.agentMaxClimb = 0.4f;
+    s.agentMaxSlope = 45.0f;
+    return s;
+}
+
+// The whole district: argument 0 builds with the engine's default settings, 1 with those for people.
+engine::NavMeshInput districtInput(int settings) {
+    engine::NavMeshInput in = bench::SyntheticCity().input();
+    if (settings == 1) in.settings = peopleSettings();
+    return in;
+}
+
+void NavMeshBuildDistrict(benchmark::State& state) {
+    engine::Engine e;
+    auto& nav = engine::NavMesh::current();
+    nav.setCacheFolder({});
+    const auto input = districtInput(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const auto& report = nav.build(input);
+        if (!report.built) state.SkipWithError("nothing was built");
+        benchmark::DoNotOptimize(report.tiles);
+        state.counters["tiles"] = report.tiles;
+    }
+    state.counters["triangles"] = static_cast<double>(input.triangleCount());
+}
+BENCHMARK(NavMeshBuildDistrict)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void NavMeshLoadDistrictFromCache(benchmark::State& state) {
+    engine::Engine e;
+    auto& nav = engine::NavMesh::current();
+    const fs::path dir =
+        fs::temp_directory_path() / ("downtown-nav-district-bench-" + std::to_string(::getpid()));
+    nav.setCacheFolder(dir);
+    const auto input = districtInput(static_cast<int>(state.range(0)));
+    nav.build(input); // fills the cache
+    for (auto _ : state) {
+        const auto& report = nav.build(input);
+        if (!report.cacheHit) state.SkipWithError("the cache was not used");
+        benchmark::DoNotOptimize(report.tiles);
+    }
+    std::uintmax_t bytes = 0;
+    for (const auto& f : fs::directory_iterator(dir))
+        bytes += f.file_size();
+    state.counters["cacheMiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    fs::remove_all(dir);
+}
+BENCHMARK(NavMeshLoadDistrictFromCache)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
