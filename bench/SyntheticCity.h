@@ -38,6 +38,17 @@ public:
         build();
     }
 
+    // Navigation settings for people in these streets: 0.4 m shoulders and a 1.8 m head, kerbs of 0.15 m
+    // stepped onto.
+    static engine::NavMeshBuildSettings streetPeople() {
+        engine::NavMeshBuildSettings s;
+        s.agentRadius = 0.4f;
+        s.agentHeight = 1.8f;
+        s.agentMaxClimb = 0.4f;
+        s.agentMaxSlope = 45.0f;
+        return s;
+    }
+
     const engine::NavMeshInput& input() const { return input_; }
     const std::vector<Span>& spansX() const { return xs_; }
     const std::vector<Span>& spansZ() const { return zs_; }
@@ -213,7 +224,10 @@ private:
     }
 
     // Buildings on lots of 13 to 22 m, set back from the pavement and apart from each other by yards.
+    // The ground is laid round them, not under them: ground inside a building would be walkable floor
+    // shut in by its walls.
     void addBuildings(int i, int j) {
+        const std::size_t first = solids_.size();
         const Span &a = sx(i), &b = sz(j);
         const int nx = std::max(1, static_cast<int>(std::round((a.hi - a.lo) / uniform(13.0f, 22.0f))));
         const int nz = std::max(1, static_cast<int>(std::round((b.hi - b.lo) / uniform(13.0f, 22.0f))));
@@ -230,6 +244,47 @@ private:
                 addSolid(x0, z0, x1, z1, heightOf(i, j, cx, cz) - 1.0f, uniform(6.0f, 45.0f));
                 ++buildings_;
             }
+        const std::vector<Solid> footprints(solids_.begin() + static_cast<std::ptrdiff_t>(first),
+                                            solids_.end());
+        addGroundAround(i, j, footprints);
+    }
+
+    // The block's ground cut along every footprint edge; the pieces outside the footprints are laid, each
+    // row's neighbouring pieces as one.
+    void addGroundAround(int i, int j, const std::vector<Solid>& footprints) {
+        const Span &a = sx(i), &b = sz(j);
+        std::vector<float> cutX = {a.lo, a.hi}, cutZ = {b.lo, b.hi};
+        for (const auto& f : footprints) {
+            cutX.insert(cutX.end(), {f.x0, f.x1});
+            cutZ.insert(cutZ.end(), {f.z0, f.z1});
+        }
+        std::sort(cutX.begin(), cutX.end());
+        std::sort(cutZ.begin(), cutZ.end());
+        auto covered = [&](float x, float z) {
+            for (const auto& f : footprints)
+                if (x > f.x0 && x < f.x1 && z > f.z0 && z < f.z1) return true;
+            return false;
+        };
+        const int area = areaOf(i, j, a.lo, b.lo);
+        for (std::size_t v = 0; v + 1 < cutZ.size(); ++v) {
+            const float z0 = cutZ[v], z1 = cutZ[v + 1];
+            if (z1 - z0 < 1e-3f) continue;
+            std::size_t u = 0;
+            while (u + 1 < cutX.size()) {
+                const auto free = [&](std::size_t k) {
+                    return !covered(0.5f * (cutX[k] + cutX[k + 1]), 0.5f * (z0 + z1));
+                };
+                if (!free(u)) {
+                    ++u;
+                    continue;
+                }
+                std::size_t end = u + 1;
+                while (end + 1 < cutX.size() && free(end))
+                    ++end;
+                if (cutX[end] - cutX[u] > 1e-3f) addGround(i, j, cutX[u], z0, cutX[end], z1, area);
+                u = end;
+            }
+        }
     }
 
     void addPark(int i, int j) {
@@ -260,11 +315,11 @@ private:
                     const float mid = 0.5f * (a.lo + a.hi);
                     addGround(i, j, a.lo, b.lo, mid - 0.01f, b.hi, areaOf(i, j, a.lo, b.lo));
                     addGround(i, j, mid, b.lo, a.hi, b.hi, areaOf(i, j, a.lo, b.lo));
+                } else if (a.band == Band::Block && b.band == Band::Block) {
+                    addBuildings(i, j);
                 } else {
                     addGround(i, j, a.lo, b.lo, a.hi, b.hi, areaOf(i, j, a.lo, b.lo));
                 }
-                if (a.band == Band::Block && b.band == Band::Block && !isPark(i, j) && i != rampX_)
-                    addBuildings(i, j);
                 if (!raised(i, j)) continue;
                 if (i > 0 && !raised(i - 1, j)) addKerb(i, j, {a.lo, b.lo}, {a.lo, b.hi});
                 if (i + 1 < nx && !raised(i + 1, j)) addKerb(i, j, {a.hi, b.lo}, {a.hi, b.hi});

@@ -66,20 +66,10 @@ BENCHMARK(NavMeshLoadCityFromCache)->Unit(benchmark::kMillisecond)->Iterations(5
 
 namespace {
 
-// Settings for street people: shoulders of 0.4 m, kerbs of 0.15 m stepped onto.
-engine::NavMeshBuildSettings peopleSettings() {
-    engine::NavMeshBuildSettings s;
-    s.agentRadius = 0.4f;
-    s.agentHeight = 1.9f;
-    s.agentMaxClimb = 0.4f;
-    s.agentMaxSlope = 45.0f;
-    return s;
-}
-
 // The whole district: argument 0 builds with the engine's default settings, 1 with those for people.
 engine::NavMeshInput districtInput(int settings) {
     engine::NavMeshInput in = bench::SyntheticCity().input();
-    if (settings == 1) in.settings = peopleSettings();
+    if (settings == 1) in.settings = bench::SyntheticCity::streetPeople();
     return in;
 }
 

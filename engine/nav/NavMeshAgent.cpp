@@ -61,6 +61,18 @@ void NavMesh::Impl::refreshCrowdFilters() {
         *crowd->getEditableFilter(i) = filterFor(filterMasks[static_cast<std::size_t>(i)]);
 }
 
+bool NavMesh::Impl::costsAlike(int areaMask) const {
+    const auto mask = static_cast<std::uint32_t>(areaMask);
+    float first = -1.0f;
+    for (int area = 0; area <= NavArea::MaxArea; ++area) {
+        if (!(mask & (1u << area))) continue;
+        const float cost = areaCosts[static_cast<std::size_t>(area)];
+        if (first < 0.0f) first = cost;
+        if (cost != first) return false;
+    }
+    return true;
+}
+
 int NavMesh::Impl::crowdFilterFor(int areaMask) {
     for (int i = 0; i < filtersUsed; ++i)
         if (filterMasks[static_cast<std::size_t>(i)] == areaMask) return i;
@@ -126,7 +138,12 @@ dtCrowdAgentParams NavMesh::Impl::paramsOf(NavMeshAgent& a) {
     p.collisionQueryRange = a.radius_ * 12.0f;
     p.pathOptimizationRange = a.radius_ * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS;
+    // Both of the crowd's path shortcuts know nothing of costs: the visibility one follows a straight ray,
+    // the topology one takes the path to the furthest polygon of the corridor its short search touched,
+    // however dear. With them an agent that sees the far pavement walks straight over an expensive road.
+    // Only where every area it may walk costs the same are they the cheapest way.
+    if (costsAlike(a.areaMask_)) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     // Detour weighs every neighbour alike; priorities are kept per agent instead: an agent steers round
     // others only while one of them matters as much as it does.
     bool yields = true;
@@ -173,7 +190,7 @@ bool NavMesh::Impl::join(NavMeshAgent& a, const glm::vec3& at) {
         glm::vec3 tp;
         if (nearest(a.destination_, placementExtents(a.radius_, a.height_), filterFor(a.areaMask_), target,
                     tp))
-            crowd->requestMoveTarget(idx, target, &tp.x);
+            requestTarget(a, target, tp);
         else
             a.hasDestination_ = false;
     }
@@ -238,6 +255,20 @@ float NavMesh::Impl::remainingDistance(const NavMeshAgent& a) const {
     return d;
 }
 
+bool NavMesh::Impl::requestTarget(NavMeshAgent& a, dtPolyRef ref, const glm::vec3& p) {
+    if (!crowd->requestMoveTarget(a.crowdIndex_, ref, &p.x)) return false;
+    // The crowd starts a new target with a search of a few steps and commits the agent to its best
+    // guess, the polygon nearest the target; that guess knows nothing of costs, so across an expensive
+    // road it is the road itself. Where costs differ the agent waits for the whole path instead, which
+    // the crowd's path queue finds with the agent's filter over the next frames.
+    if (costsAlike(a.areaMask_)) return true;
+    dtCrowdAgent* ag = editableAgent(a);
+    if (!ag) return true;
+    ag->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+    ag->targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
+    return true;
+}
+
 bool NavMesh::Impl::setDestination(NavMeshAgent& a, const glm::vec3& target) {
     if (a.crowdIndex_ < 0 && a.wantsCrowd_) join(a, a.transform().position());
     if (a.crowdIndex_ < 0 || !crowd) {
@@ -249,7 +280,7 @@ bool NavMesh::Impl::setDestination(NavMeshAgent& a, const glm::vec3& target) {
     glm::vec3 p;
     const glm::vec3 he = placementExtents(a.radius_, a.height_) * 2.0f;
     if (!nearest(target, he, filterFor(a.areaMask_), ref, p)) return false;
-    if (!crowd->requestMoveTarget(a.crowdIndex_, ref, &p.x)) return false;
+    if (!requestTarget(a, ref, p)) return false;
     a.hasDestination_ = true;
     a.destination_ = p;
     updateParams(a);

@@ -59,6 +59,8 @@ struct NavMesh::Impl {
 
     dtQueryFilter filterFor(int areaMask) const;
     int crowdFilterFor(int areaMask);
+    // True when every area in the mask costs the same to walk.
+    bool costsAlike(int areaMask) const;
     void refreshCrowdFilters();
     void ensureCrowd(int agentsWanted, float radius);
     dtCrowdAgentParams paramsOf(NavMeshAgent& a);
@@ -76,6 +78,7 @@ struct NavMesh::Impl {
     void updateCrowd(float dt);
 
     bool setDestination(NavMeshAgent& a, const glm::vec3& target);
+    bool requestTarget(NavMeshAgent& a, dtPolyRef ref, const glm::vec3& p);
     bool warp(NavMeshAgent& a, const glm::vec3& position);
     float remainingDistance(const NavMeshAgent& a) const;
 };
