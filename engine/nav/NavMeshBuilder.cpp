@@ -33,9 +33,6 @@ struct PolyMeshFree {
 struct DetailFree {
     void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
-struct DetourFree {
-    void operator()(unsigned char* p) const { dtFree(p); }
-};
 
 // Recast area ids keep 0 for "nothing"; the game's area a is stored as a + 1 while voxelising.
 constexpr unsigned char toRecastArea(int area) {
@@ -44,6 +41,7 @@ constexpr unsigned char toRecastArea(int area) {
 
 // The triangles of the input, flattened and with their 2D bounds, binned per tile.
 struct PreparedInput {
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
     std::vector<float> triangleVerts; // 9 floats per triangle
     std::vector<unsigned char> recastAreas;
     std::vector<std::vector<std::uint32_t>> trianglesPerTile;
@@ -53,6 +51,8 @@ class TileBuilder {
 public:
     TileBuilder(const NavMeshInput& input, const NavMeshData& layout, const PreparedInput& prepared)
         : input_(input), layout_(layout), prepared_(prepared) {
+        minY_ = prepared.boundsMin.y - 1.0f;
+        maxY_ = prepared.boundsMax.y + input.settings.agentHeight + 1.0f;
         const auto& s = input.settings;
         cfg_ = {};
         cfg_.cs = s.cellSize;
@@ -74,18 +74,17 @@ public:
         cfg_.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
     }
 
-    // Empty bytes when the tile has nothing walkable.
-    std::vector<unsigned char> build(int tx, int tz) {
+    // No bytes when the tile has nothing walkable.
+    NavTileData build(int tx, int tz) {
         const auto& tris = prepared_.trianglesPerTile[static_cast<std::size_t>(tz * layout_.tilesX + tx)];
         if (tris.empty()) return {};
         rcConfig cfg = cfg_;
-        const glm::vec3 bmin = input_.boundsMin(), bmax = input_.boundsMax();
         cfg.bmin[0] = layout_.origin.x + static_cast<float>(tx) * layout_.tileWidth - cfg.borderSize * cfg.cs;
-        cfg.bmin[1] = bmin.y - 1.0f;
+        cfg.bmin[1] = minY_;
         cfg.bmin[2] = layout_.origin.z + static_cast<float>(tz) * layout_.tileWidth - cfg.borderSize * cfg.cs;
         cfg.bmax[0] =
             layout_.origin.x + static_cast<float>(tx + 1) * layout_.tileWidth + cfg.borderSize * cfg.cs;
-        cfg.bmax[1] = bmax.y + input_.settings.agentHeight + 1.0f;
+        cfg.bmax[1] = maxY_;
         cfg.bmax[2] =
             layout_.origin.z + static_cast<float>(tz + 1) * layout_.tileWidth + cfg.borderSize * cfg.cs;
 
@@ -165,8 +164,13 @@ public:
         int size = 0;
         // A pure function of its arguments: safe on a worker; only the mesh itself is main-thread only.
         if (!dtCreateNavMeshData(&params, &raw, &size)) return {};
-        std::unique_ptr<unsigned char, DetourFree> data(raw);
-        return std::vector<unsigned char>(raw, raw + size);
+        NavTileData tile;
+        tile.x = tx;
+        tile.z = tz;
+        tile.owned.reset(raw);
+        tile.bytes = raw;
+        tile.size = static_cast<std::size_t>(size);
+        return tile;
     }
 
 private:
@@ -174,13 +178,16 @@ private:
     const NavMeshData& layout_;
     const PreparedInput& prepared_;
     rcConfig cfg_;
+    float minY_ = 0.0f, maxY_ = 0.0f;
     rcContext ctx_{false};
     std::vector<float> verts_;
     std::vector<unsigned char> areas_;
 };
 
-PreparedInput prepare(const NavMeshInput& input, const NavMeshData& layout) {
+PreparedInput prepare(const NavMeshInput& input, const NavMeshData& layout, glm::vec3 bmin, glm::vec3 bmax) {
     PreparedInput p;
+    p.boundsMin = bmin;
+    p.boundsMax = bmax;
     const auto& s = input.settings;
     const std::size_t n = input.triangleCount();
     p.triangleVerts.resize(n * 9);
@@ -231,10 +238,11 @@ NavMeshData NavMeshBuilder::build(const NavMeshInput& input, const std::atomic<b
     out.tileWidth = static_cast<float>(s.tileSize) * s.cellSize;
     out.tilesX = std::max(1, static_cast<int>(std::ceil((bmax.x - bmin.x) / out.tileWidth)));
     out.tilesZ = std::max(1, static_cast<int>(std::ceil((bmax.z - bmin.z) / out.tileWidth)));
-    const PreparedInput prepared = prepare(input, out);
+    const PreparedInput prepared = prepare(input, out, bmin, bmax);
 
     const int tileCount = out.tilesX * out.tilesZ;
-    std::vector<std::vector<unsigned char>> results(static_cast<std::size_t>(tileCount));
+    // Each worker writes only the slots of the tiles it took: nothing to lock.
+    std::vector<NavTileData> results(static_cast<std::size_t>(tileCount));
     std::atomic<int> next{0};
     auto work = [&] {
         TileBuilder builder(input, out, prepared);
@@ -252,12 +260,11 @@ NavMeshData NavMeshBuilder::build(const NavMeshInput& input, const std::atomic<b
     }
 
     int maxPolys = 1;
-    for (int i = 0; i < tileCount; ++i) {
-        auto& bytes = results[static_cast<std::size_t>(i)];
-        if (bytes.empty()) continue;
-        const auto* header = reinterpret_cast<const dtMeshHeader*>(bytes.data());
+    for (auto& tile : results) {
+        if (!tile.bytes) continue;
+        const auto* header = reinterpret_cast<const dtMeshHeader*>(tile.bytes);
         maxPolys = std::max(maxPolys, header->polyCount);
-        out.tiles.push_back({i % out.tilesX, i / out.tilesX, std::move(bytes)});
+        out.tiles.push_back(std::move(tile));
     }
     out.maxPolysPerTile = maxPolys;
     return out;

@@ -38,6 +38,8 @@ struct NavBuildJob {
 
 struct NavMesh::Impl {
     std::filesystem::path cacheFolder;
+    // The bytes of tiles the mesh uses in place (those read from the cache); they outlive the mesh.
+    std::shared_ptr<void> meshStorage;
     std::unique_ptr<dtNavMesh, DtNavMeshFree> mesh;
     std::unique_ptr<dtNavMeshQuery, DtQueryFree> query;
     std::unique_ptr<dtCrowd, DtCrowdFree> crowd;
