@@ -39,13 +39,18 @@ public:
     }
 
     // Navigation settings for people in these streets: 0.4 m shoulders and a 1.8 m head, kerbs of 0.15 m
-    // stepped onto.
+    // stepped onto. Cells as wide as the shoulders erode walls by exactly one cell (a 0.3 m cell would
+    // take two, 0.6 m, off every pavement edge) at a little over half the voxels of 0.3 m; tiles of 96
+    // cells (38.4 m) give a district a few hundred tiles, enough to keep every core busy to the end.
     static engine::NavMeshBuildSettings streetPeople() {
         engine::NavMeshBuildSettings s;
         s.agentRadius = 0.4f;
         s.agentHeight = 1.8f;
         s.agentMaxClimb = 0.4f;
         s.agentMaxSlope = 45.0f;
+        s.cellSize = 0.4f;
+        s.cellHeight = 0.2f;
+        s.tileSize = 96;
         return s;
     }
 

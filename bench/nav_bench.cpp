@@ -88,6 +88,30 @@ void NavMeshBuildDistrict(benchmark::State& state) {
 }
 BENCHMARK(NavMeshBuildDistrict)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The people settings with other cell sizes (in centimetres) and tile edges (in cells), for choosing them.
+void NavMeshBuildDistrictCells(benchmark::State& state) {
+    engine::Engine e;
+    auto& nav = engine::NavMesh::current();
+    nav.setCacheFolder({});
+    auto input = districtInput(1);
+    input.settings.cellSize = static_cast<float>(state.range(0)) / 100.0f;
+    input.settings.tileSize = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        const auto& report = nav.build(input);
+        if (!report.built) state.SkipWithError("nothing was built");
+        state.counters["tiles"] = report.tiles;
+    }
+    state.counters["triangles"] = static_cast<double>(nav.triangulation().areas.size());
+}
+BENCHMARK(NavMeshBuildDistrictCells)
+    ->Args({30, 64})
+    ->Args({30, 128})
+    ->Args({40, 64})
+    ->Args({40, 96})
+    ->Args({40, 128})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 void NavMeshLoadDistrictFromCache(benchmark::State& state) {
     engine::Engine e;
     auto& nav = engine::NavMesh::current();

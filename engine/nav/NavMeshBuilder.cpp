@@ -11,7 +11,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 #include <memory>
-#include <mutex>
+#include <sched.h>
 #include <thread>
 
 namespace engine {
@@ -184,6 +184,15 @@ private:
     std::vector<unsigned char> areas_;
 };
 
+// The cores this process may run on: a container or `taskset` may allow fewer than the machine has, and
+// more workers than cores only take turns.
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 PreparedInput prepare(const NavMeshInput& input, const NavMeshData& layout, glm::vec3 bmin, glm::vec3 bmax) {
     PreparedInput p;
     p.boundsMin = bmin;
@@ -249,8 +258,7 @@ NavMeshData NavMeshBuilder::build(const NavMeshInput& input, const std::atomic<b
         for (int i = next++; i < tileCount && !cancel; i = next++)
             results[static_cast<std::size_t>(i)] = builder.build(i % out.tilesX, i / out.tilesX);
     };
-    int threads =
-        s.workerThreads > 0 ? s.workerThreads : static_cast<int>(std::thread::hardware_concurrency());
+    int threads = s.workerThreads > 0 ? s.workerThreads : usableCores();
     threads = std::clamp(threads, 1, std::max(1, tileCount));
     {
         std::vector<std::jthread> pool;
