@@ -29,9 +29,11 @@ public:
         Band band = Band::Block;
     };
 
-    // `width` along x and `depth` along z, centred on the origin.
-    explicit SyntheticCity(float width = 700.0f, float depth = 750.0f, std::uint32_t seed = 1)
-        : width_(width), depth_(depth), rng_(seed) {
+    // `width` along x and `depth` along z, centred on the origin; the ground is laid in triangles of at
+    // most `groundTriangleSide` a side (art meshes bring far more triangles than a plan needs).
+    explicit SyntheticCity(float width = 700.0f, float depth = 750.0f, std::uint32_t seed = 1,
+                           float groundTriangleSide = 4.0f)
+        : width_(width), depth_(depth), tess_(groundTriangleSide), rng_(seed) {
         xs_ = layOut(-width * 0.5f, width * 0.5f);
         zs_ = layOut(-depth * 0.5f, depth * 0.5f);
         pickRampAndPark();
@@ -82,7 +84,6 @@ private:
     static constexpr float kBase = -100.0f;
     static constexpr float kKerb = 0.15f;
     static constexpr float kPlateau = 9.0f;
-    static constexpr float kTess = 4.0f; // ground triangles are at most this long a side
 
     struct Solid {
         float x0, z0, x1, z1;
@@ -183,8 +184,8 @@ private:
 
     // A ground rectangle inside cell (i, j), split into small triangles that follow the ground.
     void addGround(int i, int j, float x0, float z0, float x1, float z1, int area) {
-        const int nx = std::max(1, static_cast<int>(std::ceil((x1 - x0) / kTess)));
-        const int nz = std::max(1, static_cast<int>(std::ceil((z1 - z0) / kTess)));
+        const int nx = std::max(1, static_cast<int>(std::ceil((x1 - x0) / tess_)));
+        const int nz = std::max(1, static_cast<int>(std::ceil((z1 - z0) / tess_)));
         std::vector<glm::vec3> v;
         v.reserve(static_cast<std::size_t>((nx + 1) * (nz + 1)));
         for (int b = 0; b <= nz; ++b)
@@ -206,7 +207,7 @@ private:
 
     // The kerb face along one edge of a raised cell, from the road up to the pavement.
     void addKerb(int i, int j, glm::vec2 from, glm::vec2 to) {
-        const int n = std::max(1, static_cast<int>(std::ceil(glm::length(to - from) / kTess)));
+        const int n = std::max(1, static_cast<int>(std::ceil(glm::length(to - from) / tess_)));
         std::vector<glm::vec3> v;
         std::vector<std::uint32_t> t;
         for (int k = 0; k <= n; ++k) {
@@ -333,7 +334,7 @@ private:
             }
     }
 
-    float width_, depth_;
+    float width_, depth_, tess_;
     std::mt19937 rng_;
     std::vector<Span> xs_, zs_;
     int rampX_ = -1, parkX_ = -1, parkZ_ = -1;

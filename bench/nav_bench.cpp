@@ -66,10 +66,11 @@ BENCHMARK(NavMeshLoadCityFromCache)->Unit(benchmark::kMillisecond)->Iterations(5
 
 namespace {
 
-// The whole district: argument 0 builds with the engine's default settings, 1 with those for people.
+// The whole district: argument 0 builds with the engine's default settings, 1 with those for people,
+// 2 with those for people on ground of nine times the triangles (1 m instead of 4 m).
 engine::NavMeshInput districtInput(int settings) {
-    engine::NavMeshInput in = bench::SyntheticCity().input();
-    if (settings == 1) in.settings = bench::SyntheticCity::streetPeople();
+    engine::NavMeshInput in = bench::SyntheticCity(700.0f, 750.0f, 1, settings == 2 ? 1.0f : 4.0f).input();
+    if (settings >= 1) in.settings = bench::SyntheticCity::streetPeople();
     return in;
 }
 
@@ -86,7 +87,7 @@ void NavMeshBuildDistrict(benchmark::State& state) {
     }
     state.counters["triangles"] = static_cast<double>(input.triangleCount());
 }
-BENCHMARK(NavMeshBuildDistrict)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(NavMeshBuildDistrict)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The people settings with other cell sizes (in centimetres) and tile edges (in cells), for choosing them.
 void NavMeshBuildDistrictCells(benchmark::State& state) {
@@ -131,6 +132,11 @@ void NavMeshLoadDistrictFromCache(benchmark::State& state) {
     state.counters["cacheMiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     fs::remove_all(dir);
 }
-BENCHMARK(NavMeshLoadDistrictFromCache)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(NavMeshLoadDistrictFromCache)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace

@@ -42,9 +42,10 @@ constexpr unsigned char toRecastArea(int area) {
 // The triangles of the input, flattened and with their 2D bounds, binned per tile.
 struct PreparedInput {
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
-    std::vector<float> triangleVerts; // 9 floats per triangle
     std::vector<unsigned char> recastAreas;
-    std::vector<std::vector<std::uint32_t>> trianglesPerTile;
+    // The triangles of tile i are tileTriangles[tileStart[i]] up to tileTriangles[tileStart[i + 1]].
+    std::vector<std::size_t> tileStart;
+    std::vector<std::uint32_t> tileTriangles;
 };
 
 class TileBuilder {
@@ -76,8 +77,10 @@ public:
 
     // No bytes when the tile has nothing walkable.
     NavTileData build(int tx, int tz) {
-        const auto& tris = prepared_.trianglesPerTile[static_cast<std::size_t>(tz * layout_.tilesX + tx)];
-        if (tris.empty()) return {};
+        const auto slot = static_cast<std::size_t>(tz * layout_.tilesX + tx);
+        const std::uint32_t* first = prepared_.tileTriangles.data() + prepared_.tileStart[slot];
+        const std::uint32_t* last = prepared_.tileTriangles.data() + prepared_.tileStart[slot + 1];
+        if (first == last) return {};
         rcConfig cfg = cfg_;
         cfg.bmin[0] = layout_.origin.x + static_cast<float>(tx) * layout_.tileWidth - cfg.borderSize * cfg.cs;
         cfg.bmin[1] = minY_;
@@ -90,9 +93,12 @@ public:
 
         verts_.clear();
         areas_.clear();
-        for (std::uint32_t t : tris) {
-            verts_.insert(verts_.end(), prepared_.triangleVerts.begin() + t * 9,
-                          prepared_.triangleVerts.begin() + t * 9 + 9);
+        for (const std::uint32_t* it = first; it != last; ++it) {
+            const std::size_t t = *it;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const glm::vec3& v = input_.vertices[input_.indices[t * 3 + k]];
+                verts_.insert(verts_.end(), {v.x, v.y, v.z});
+            }
             areas_.push_back(prepared_.recastAreas[t]);
         }
 
@@ -193,46 +199,103 @@ int usableCores() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-PreparedInput prepare(const NavMeshInput& input, const NavMeshData& layout, glm::vec3 bmin, glm::vec3 bmax) {
+// Runs fn(0) .. fn(count - 1) on `count` threads, the calling one among them.
+template <class Fn> void onThreads(int count, const Fn& fn) {
+    std::vector<std::jthread> pool;
+    for (int i = 1; i < count; ++i)
+        pool.emplace_back([&fn, i] { fn(i); });
+    fn(0);
+}
+
+// Marks the triangles too steep to walk (once, for every tile that sees them) and
+// bins them per tile, on `threads` threads: each takes a run of triangles, counts what each tile gets
+// from it, then writes its share into the places the counts give. Every tile lists its triangles in
+// input order, however many threads did the work.
+PreparedInput prepare(const NavMeshInput& input, const NavMeshData& layout, glm::vec3 bmin, glm::vec3 bmax,
+                      int threads) {
     PreparedInput p;
     p.boundsMin = bmin;
     p.boundsMax = bmax;
     const auto& s = input.settings;
     const std::size_t n = input.triangleCount();
-    p.triangleVerts.resize(n * 9);
+    const auto tiles = static_cast<std::size_t>(layout.tilesX) * static_cast<std::size_t>(layout.tilesZ);
     p.recastAreas.resize(n);
-    p.trianglesPerTile.resize(static_cast<std::size_t>(layout.tilesX * layout.tilesZ));
     const float walkableCos = std::cos(glm::radians(s.agentMaxSlope));
     // A tile voxelises everything within its border, so a triangle goes to each tile it comes near.
     const float border = (std::ceil(s.agentRadius / s.cellSize) + 3.0f) * s.cellSize;
-    for (std::size_t t = 0; t < n; ++t) {
-        glm::vec3 v[3];
-        for (int k = 0; k < 3; ++k) {
-            v[k] = input.vertices[input.indices[t * 3 + static_cast<std::size_t>(k)]];
-            p.triangleVerts[t * 9 + static_cast<std::size_t>(k) * 3 + 0] = v[k].x;
-            p.triangleVerts[t * 9 + static_cast<std::size_t>(k) * 3 + 1] = v[k].y;
-            p.triangleVerts[t * 9 + static_cast<std::size_t>(k) * 3 + 2] = v[k].z;
-        }
-        const int area = input.triangleAreas[t];
-        const glm::vec3 normal = glm::cross(v[1] - v[0], v[2] - v[0]);
-        const float len = glm::length(normal);
-        // Either winding counts: what matters is how steep the surface is.
-        const bool flatEnough = len > 0.0f && std::abs(normal.y) / len >= walkableCos;
-        p.recastAreas[t] = (area == NavArea::NotWalkable || !flatEnough) ? RC_NULL_AREA : toRecastArea(area);
 
+    struct TileRect {
+        int x0, z0, x1, z1;
+    };
+    // The tiles a triangle comes near; worked out twice (to count, then to place) rather than kept.
+    auto rectOf = [&](const glm::vec3* v) {
         const glm::vec3 lo = glm::min(v[0], glm::min(v[1], v[2])) - glm::vec3(border);
         const glm::vec3 hi = glm::max(v[0], glm::max(v[1], v[2])) + glm::vec3(border);
-        const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - layout.origin.x) / layout.tileWidth)));
-        const int z0 = std::max(0, static_cast<int>(std::floor((lo.z - layout.origin.z) / layout.tileWidth)));
-        const int x1 = std::min(layout.tilesX - 1,
-                                static_cast<int>(std::floor((hi.x - layout.origin.x) / layout.tileWidth)));
-        const int z1 = std::min(layout.tilesZ - 1,
-                                static_cast<int>(std::floor((hi.z - layout.origin.z) / layout.tileWidth)));
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x)
-                p.trianglesPerTile[static_cast<std::size_t>(z * layout.tilesX + x)].push_back(
-                    static_cast<std::uint32_t>(t));
+        TileRect r;
+        r.x0 = std::max(0, static_cast<int>(std::floor((lo.x - layout.origin.x) / layout.tileWidth)));
+        r.z0 = std::max(0, static_cast<int>(std::floor((lo.z - layout.origin.z) / layout.tileWidth)));
+        r.x1 = std::min(layout.tilesX - 1,
+                        static_cast<int>(std::floor((hi.x - layout.origin.x) / layout.tileWidth)));
+        r.z1 = std::min(layout.tilesZ - 1,
+                        static_cast<int>(std::floor((hi.z - layout.origin.z) / layout.tileWidth)));
+        return r;
+    };
+    auto cornersOf = [&](std::size_t t, glm::vec3* v) {
+        for (std::size_t k = 0; k < 3; ++k)
+            v[k] = input.vertices[input.indices[t * 3 + k]];
+    };
+    const auto chunks = static_cast<std::size_t>(std::max(1, threads));
+    const std::size_t perChunk = (n + chunks - 1) / chunks;
+    // counts[c * tiles + tile]: first how many triangles chunk c gives the tile, then where they go.
+    std::vector<std::size_t> counts(chunks * tiles, 0);
+    onThreads(static_cast<int>(chunks), [&](int c) {
+        const std::size_t begin = std::min(n, static_cast<std::size_t>(c) * perChunk);
+        const std::size_t end = std::min(n, begin + perChunk);
+        std::size_t* count = counts.data() + static_cast<std::size_t>(c) * tiles;
+        for (std::size_t t = begin; t < end; ++t) {
+            glm::vec3 v[3];
+            cornersOf(t, v);
+            const int area = input.triangleAreas[t];
+            const glm::vec3 normal = glm::cross(v[1] - v[0], v[2] - v[0]);
+            const float len = glm::length(normal);
+            // Either winding counts: what matters is how steep the surface is.
+            const bool flatEnough = len > 0.0f && std::abs(normal.y) / len >= walkableCos;
+            p.recastAreas[t] =
+                (area == NavArea::NotWalkable || !flatEnough) ? RC_NULL_AREA : toRecastArea(area);
+            const TileRect r = rectOf(v);
+            for (int z = r.z0; z <= r.z1; ++z)
+                for (int x = r.x0; x <= r.x1; ++x)
+                    ++count[static_cast<std::size_t>(z * layout.tilesX + x)];
+        }
+    });
+
+    p.tileStart.resize(tiles + 1);
+    std::size_t at = 0;
+    for (std::size_t tile = 0; tile < tiles; ++tile) {
+        p.tileStart[tile] = at;
+        for (std::size_t c = 0; c < chunks; ++c) {
+            const std::size_t k = counts[c * tiles + tile];
+            counts[c * tiles + tile] = at;
+            at += k;
+        }
     }
+    p.tileStart[tiles] = at;
+    p.tileTriangles.resize(at);
+
+    onThreads(static_cast<int>(chunks), [&](int c) {
+        const std::size_t begin = std::min(n, static_cast<std::size_t>(c) * perChunk);
+        const std::size_t end = std::min(n, begin + perChunk);
+        std::size_t* next = counts.data() + static_cast<std::size_t>(c) * tiles;
+        for (std::size_t t = begin; t < end; ++t) {
+            glm::vec3 v[3];
+            cornersOf(t, v);
+            const TileRect r = rectOf(v);
+            for (int z = r.z0; z <= r.z1; ++z)
+                for (int x = r.x0; x <= r.x1; ++x)
+                    p.tileTriangles[next[static_cast<std::size_t>(z * layout.tilesX + x)]++] =
+                        static_cast<std::uint32_t>(t);
+        }
+    });
     return p;
 }
 
@@ -247,25 +310,19 @@ NavMeshData NavMeshBuilder::build(const NavMeshInput& input, const std::atomic<b
     out.tileWidth = static_cast<float>(s.tileSize) * s.cellSize;
     out.tilesX = std::max(1, static_cast<int>(std::ceil((bmax.x - bmin.x) / out.tileWidth)));
     out.tilesZ = std::max(1, static_cast<int>(std::ceil((bmax.z - bmin.z) / out.tileWidth)));
-    const PreparedInput prepared = prepare(input, out, bmin, bmax);
-
     const int tileCount = out.tilesX * out.tilesZ;
+    int threads = s.workerThreads > 0 ? s.workerThreads : usableCores();
+    threads = std::clamp(threads, 1, std::max(1, tileCount));
+    const PreparedInput prepared = prepare(input, out, bmin, bmax, threads);
+
     // Each worker writes only the slots of the tiles it took: nothing to lock.
     std::vector<NavTileData> results(static_cast<std::size_t>(tileCount));
     std::atomic<int> next{0};
-    auto work = [&] {
+    onThreads(threads, [&](int) {
         TileBuilder builder(input, out, prepared);
         for (int i = next++; i < tileCount && !cancel; i = next++)
             results[static_cast<std::size_t>(i)] = builder.build(i % out.tilesX, i / out.tilesX);
-    };
-    int threads = s.workerThreads > 0 ? s.workerThreads : usableCores();
-    threads = std::clamp(threads, 1, std::max(1, tileCount));
-    {
-        std::vector<std::jthread> pool;
-        for (int i = 1; i < threads; ++i)
-            pool.emplace_back(work);
-        work();
-    }
+    });
 
     int maxPolys = 1;
     for (auto& tile : results) {
