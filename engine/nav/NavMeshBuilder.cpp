@@ -207,10 +207,10 @@ template <class Fn> void onThreads(int count, const Fn& fn) {
     fn(0);
 }
 
-// Marks the triangles too steep to walk (once, for every tile that sees them) and
-// bins them per tile, on `threads` threads: each takes a run of triangles, counts what each tile gets
-// from it, then writes its share into the places the counts give. Every tile lists its triangles in
-// input order, however many threads did the work.
+// Marks the triangles too steep to walk (once, for every tile that sees them) and bins them per tile,
+// on `threads` threads: each takes a run of triangles, counts what each tile gets from it, then writes
+// its share into the places the counts give. Every tile lists its triangles in input order, however
+// many threads did the work.
 PreparedInput prepare(const NavMeshInput& input, const NavMeshData& layout, glm::vec3 bmin, glm::vec3 bmax,
                       int threads) {
     PreparedInput p;

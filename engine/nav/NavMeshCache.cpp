@@ -39,7 +39,7 @@ public:
 
 class Reader {
 public:
-    Reader(const unsigned char* p, std::size_t n) : p_(p), n_(n) {}
+    Reader(unsigned char* p, std::size_t n) : p_(p), n_(n) {}
     template <class T> bool value(T& v) { return bytes(&v, sizeof v); }
     bool bytes(void* dst, std::size_t n) {
         if (n > n_ - at_) return false;
@@ -52,14 +52,14 @@ public:
     // The next n bytes where they are, without a copy; null when fewer are left.
     unsigned char* take(std::size_t n) {
         if (n > n_ - at_) return nullptr;
-        unsigned char* p = const_cast<unsigned char*>(p_) + at_;
+        unsigned char* p = p_ + at_;
         at_ += n;
         return p;
     }
     bool atEnd() const { return at_ == n_; }
 
 private:
-    const unsigned char* p_;
+    unsigned char* p_;
     std::size_t n_;
     std::size_t at_ = 0;
 };
@@ -83,6 +83,10 @@ bool finite(const float* v, int n) {
         if (!std::isfinite(v[i])) return false;
     return true;
 }
+
+// Tiles are laid in the file at multiples of four bytes, which is all the alignment Detour's structs need.
+static_assert(alignof(dtMeshHeader) <= 4 && alignof(dtPoly) <= 4 && alignof(dtLink) <= 4 &&
+              alignof(dtPolyDetail) <= 4 && alignof(dtBVNode) <= 4 && alignof(dtOffMeshConnection) <= 4);
 
 // Empty when the tile is sound; otherwise what is wrong with it.
 std::string tileProblem(const NavTileData& t, int maxPolysPerTile) {

@@ -210,6 +210,7 @@ TEST_F(NavCityTest, PavementOnlySamplingLandsOnPavement) {
 TEST_F(NavCityTest, TheCachedMeshAnswersExactlyAsTheBuiltOne) {
     struct Answers {
         std::vector<std::vector<glm::vec3>> paths;
+        std::vector<engine::NavMeshPathStatus> statuses;
         std::vector<glm::vec3> samples;
         std::vector<float> rays;
         std::size_t triangles = 0;
@@ -224,6 +225,7 @@ TEST_F(NavCityTest, TheCachedMeshAnswersExactlyAsTheBuiltOne) {
                 to(x1, city_.surfaceHeight(x1, z1), z1);
             const auto path = nav().calculatePath(from, to);
             a.paths.push_back(path.corners);
+            a.statuses.push_back(path.status);
             const auto hit = nav().samplePosition(from, 6.0f, kPavementOnly);
             a.samples.push_back(hit ? hit->position : glm::vec3(1e9f));
             const auto ray = nav().raycast(from, to);
@@ -237,19 +239,39 @@ TEST_F(NavCityTest, TheCachedMeshAnswersExactlyAsTheBuiltOne) {
     ASSERT_TRUE(built.built);
     ASSERT_FALSE(built.cacheHit);
     const Answers first = ask();
+    // Whole paths across many tiles, so across many tile edges.
     int longPaths = 0;
-    for (const auto& p : first.paths)
-        longPaths += p.size() >= 2 && glm::distance(p.front(), p.back()) > 100.0f;
-    EXPECT_GT(longPaths, 5); // across many tiles
+    for (std::size_t k = 0; k < first.paths.size(); ++k) {
+        const auto& p = first.paths[k];
+        longPaths += first.statuses[k] == engine::NavMeshPathStatus::Complete && p.size() >= 2 &&
+                     glm::distance(p.front(), p.back()) > 100.0f;
+    }
+    EXPECT_GT(longPaths, 5);
 
     const auto loaded = nav().build(input_);
     ASSERT_TRUE(loaded.cacheHit);
     EXPECT_EQ(loaded.tiles, built.tiles);
     const Answers second = ask();
     EXPECT_EQ(second.paths, first.paths);
+    EXPECT_EQ(second.statuses, first.statuses);
     EXPECT_EQ(second.samples, first.samples);
     EXPECT_EQ(second.rays, first.rays);
     EXPECT_EQ(second.triangles, first.triangles);
+}
+
+TEST_F(NavCityTest, TheMeshIsTheSameHoweverManyWorkersBuildIt) {
+    auto triangles = [&](int workers) {
+        input_.settings.workerThreads = workers;
+        EXPECT_TRUE(nav().build(input_).built);
+        return nav().triangulation();
+    };
+    nav().setCacheFolder({});
+    const auto alone = triangles(1);
+    const auto together = triangles(3);
+    ASSERT_FALSE(alone.areas.empty());
+    EXPECT_EQ(together.vertices, alone.vertices);
+    EXPECT_EQ(together.indices, alone.indices);
+    EXPECT_EQ(together.areas, alone.areas);
 }
 
 } // namespace
