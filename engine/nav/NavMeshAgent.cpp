@@ -9,6 +9,7 @@
 #include "engine/nav/detail/NavMeshImpl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -19,6 +20,11 @@ namespace engine {
 namespace {
 
 constexpr int kInitialCrowd = 64;
+// Polygons of a path handed to an agent's corridor at once, well within the 256 the crowd's corridors
+// hold; a longer path comes from the crowd's own queue.
+constexpr int kDirectPathPolys = 128;
+// Search steps a new destination may take at once before it is left to the crowd's path queue.
+constexpr int kDirectSearchSteps = 2048;
 constexpr float kInitialMaxRadius = 2.0f;
 // How far the Transform may drift from where the crowd put it before the agent follows it.
 constexpr float kMovedEpsilon = 1e-3f;
@@ -259,12 +265,35 @@ bool NavMesh::Impl::requestTarget(NavMeshAgent& a, dtPolyRef ref, const glm::vec
     if (!crowd->requestMoveTarget(a.crowdIndex_, ref, &p.x)) return false;
     // The crowd starts a new target with a search of a few steps and commits the agent to its best
     // guess, the polygon nearest the target; that guess knows nothing of costs, so across an expensive
-    // road it is the road itself. Where costs differ the agent waits for the whole path instead, which
-    // the crowd's path queue finds with the agent's filter over the next frames.
+    // road it is the road itself. Where costs differ the agent gets its whole path instead: at once when
+    // a search of bounded effort finds it, otherwise from the crowd's path queue over the next frames
+    // (which searches with the agent's filter, but only a hundred steps a frame for the whole crowd).
     if (costsAlike(a.areaMask_)) return true;
     dtCrowdAgent* ag = editableAgent(a);
     if (!ag) return true;
-    ag->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+    const dtPolyRef start = ag->corridor.getFirstPoly();
+    const dtQueryFilter* filter = crowd->getFilter(ag->params.queryFilterType);
+    std::array<dtPolyRef, kDirectPathPolys> path{};
+    int count = 0;
+    // A search set going says it is in progress, not that it succeeded.
+    if (query && filter && !dtStatusFailed(query->initSlicedFindPath(start, ref, ag->npos, &p.x, filter))) {
+        const dtStatus searched = query->updateSlicedFindPath(kDirectSearchSteps, nullptr);
+        if (dtStatusSucceed(searched) && !dtStatusInProgress(searched)) {
+            const dtStatus found = query->finalizeSlicedFindPath(path.data(), &count, kDirectPathPolys);
+            if (dtStatusSucceed(found) && !dtStatusDetail(found, DT_PARTIAL_RESULT) &&
+                !dtStatusDetail(found, DT_BUFFER_TOO_SMALL) && count > 0 &&
+                path[static_cast<std::size_t>(count - 1)] == ref) {
+                ag->corridor.setCorridor(&p.x, path.data(), count);
+                ag->boundary.reset();
+                ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+                ag->targetReplanTime = 0;
+                return true;
+            }
+        } else {
+            query->finalizeSlicedFindPath(path.data(), &count, kDirectPathPolys); // ends the search
+        }
+    }
+    ag->corridor.reset(start, ag->npos);
     ag->targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
     return true;
 }

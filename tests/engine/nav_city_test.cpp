@@ -171,6 +171,11 @@ TEST_F(NavCityTest, AnExpensiveRoadIsCrossedAtTheCrossingByPathsAndAgents) {
     agent->setAcceleration(40.0f);
     agent->setStoppingDistance(0.3f);
     ASSERT_TRUE(agent->setDestination(trip.to));
+    // A path this short is found whole at once, not guessed at.
+    EXPECT_FALSE(agent->pathPending());
+    EXPECT_TRUE(agent->hasPath());
+    engine_.frame(1.0f / 60.0f);
+    EXPECT_GT(agent->remainingDistance(), glm::distance(trip.from, trip.to) + 10.0f); // round by the crossing
     std::vector<glm::vec3> walked;
     for (int frame = 0; frame < 60 * 40; ++frame) {
         engine_.frame(1.0f / 60.0f);
