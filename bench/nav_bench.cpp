@@ -1,7 +1,10 @@
 // Navigation mesh build times for a city-sized input, built from scratch and loaded from the cache.
 #include "bench/SyntheticCity.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -138,5 +141,50 @@ BENCHMARK(NavMeshLoadDistrictFromCache)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// 200 street people on the district, costs set as the game sets them, each given a pavement destination
+// somewhere else in the district in the same frame: the time of those setDestination calls, and the share
+// of them that got their whole path at once (the others wait for the crowd's queue).
+void NavMeshDistrictDestinationsWithCosts(benchmark::State& state) {
+    engine::Engine e;
+    auto& nav = engine::NavMesh::current();
+    nav.setCacheFolder({});
+    nav.build(districtInput(1));
+    nav.setAreaCost(bench::SyntheticCity::kRoad, 10.0f);
+    nav.setAreaCost(bench::SyntheticCity::kCrossing, 1.5f);
+    nav.setAreaCost(bench::SyntheticCity::kGrass, 2.0f);
+    nav.setAreaCost(bench::SyntheticCity::kPark, 1.2f);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> x(-340.0f, 340.0f), z(-365.0f, 365.0f);
+    auto pavementPoint = [&] {
+        for (;;)
+            if (auto hit = nav.samplePosition({x(rng), -95.0f, z(rng)}, 10.0f, 1)) return hit->position;
+    };
+    std::vector<engine::NavMeshAgent*> agents;
+    for (int i = 0; i < 200; ++i) {
+        auto* go = engine::GameObject::create("Walker " + std::to_string(i));
+        go->transform().setPosition(pavementPoint());
+        agents.push_back(go->addComponent<engine::NavMeshAgent>());
+    }
+    std::vector<glm::vec3> targets;
+    for (std::size_t i = 0; i < agents.size() * 8; ++i)
+        targets.push_back(pavementPoint());
+    std::size_t next = 0;
+    int whole = 0, asked = 0;
+    for (auto _ : state) {
+        // A frame between rounds, outside the timing: the crowd moves and each round is a new frame.
+        state.PauseTiming();
+        e.frame(1.0f / 60.0f);
+        state.ResumeTiming();
+        for (auto* a : agents) {
+            a->setDestination(targets[next++ % targets.size()]);
+            whole += !a->pathPending();
+            ++asked;
+        }
+    }
+    state.counters["wholeAtOnce"] = static_cast<double>(whole) / static_cast<double>(asked);
+    state.SetItemsProcessed(asked);
+}
+BENCHMARK(NavMeshDistrictDestinationsWithCosts)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace

@@ -266,8 +266,9 @@ bool NavMesh::Impl::requestTarget(NavMeshAgent& a, dtPolyRef ref, const glm::vec
     // The crowd starts a new target with a search of a few steps and commits the agent to its best
     // guess, the polygon nearest the target; that guess knows nothing of costs, so across an expensive
     // road it is the road itself. Where costs differ the agent gets its whole path instead: at once when
-    // a search of bounded effort finds it, otherwise from the crowd's path queue over the next frames
-    // (which searches with the agent's filter, but only a hundred steps a frame for the whole crowd).
+    // a search of bounded effort finds it (and the frame's share of such searches is not spent),
+    // otherwise from the crowd's path queue over the next frames (which searches with the agent's
+    // filter, but only a hundred steps a frame for the whole crowd).
     if (costsAlike(a.areaMask_)) return true;
     dtCrowdAgent* ag = editableAgent(a);
     if (!ag) return true;
@@ -276,8 +277,12 @@ bool NavMesh::Impl::requestTarget(NavMeshAgent& a, dtPolyRef ref, const glm::vec
     std::array<dtPolyRef, kDirectPathPolys> path{};
     int count = 0;
     // A search set going says it is in progress, not that it succeeded.
-    if (query && filter && !dtStatusFailed(query->initSlicedFindPath(start, ref, ag->npos, &p.x, filter))) {
-        const dtStatus searched = query->updateSlicedFindPath(kDirectSearchSteps, nullptr);
+    const int steps = std::min(kDirectSearchSteps, directSearchStepsLeft);
+    if (query && filter && steps > 0 &&
+        !dtStatusFailed(query->initSlicedFindPath(start, ref, ag->npos, &p.x, filter))) {
+        int taken = 0;
+        const dtStatus searched = query->updateSlicedFindPath(steps, &taken);
+        directSearchStepsLeft -= std::max(taken, 1);
         if (dtStatusSucceed(searched) && !dtStatusInProgress(searched)) {
             const dtStatus found = query->finalizeSlicedFindPath(path.data(), &count, kDirectPathPolys);
             if (dtStatusSucceed(found) && !dtStatusDetail(found, DT_PARTIAL_RESULT) &&
@@ -330,6 +335,7 @@ bool NavMesh::Impl::warp(NavMeshAgent& a, const glm::vec3& position) {
 }
 
 void NavMesh::Impl::updateCrowd(float dt) {
+    directSearchStepsLeft = kDirectSearchStepsPerFrame;
     if (!mesh) return;
     // Agents that could not be placed try again where their objects now stand.
     for (std::size_t i = 0; i < agents.size(); ++i) {

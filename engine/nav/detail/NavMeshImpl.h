@@ -50,6 +50,10 @@ struct NavMesh::Impl {
     std::array<int, DT_CROWD_MAX_QUERY_FILTER_TYPE> filterMasks{};
     int filtersUsed = 0;
     std::array<float, NavArea::MaxArea + 1> areaCosts{};
+    // Search steps new destinations may still take at once this frame (see requestTarget): a crowd told
+    // where to go all in one frame costs the frame a bounded time; the rest wait for the crowd's queue.
+    static constexpr int kDirectSearchStepsPerFrame = 8192;
+    int directSearchStepsLeft = kDirectSearchStepsPerFrame;
     NavMeshBuildReport report;
     std::unique_ptr<NavBuildJob> job;
 
