@@ -755,6 +755,8 @@ TEST(RenderWindow, DrawsTheSceneAndFeedsInput) {
 
     Camera* cam = makeCamera({0, 0, -5}, {0, 0, 0});
     cam->clearColour = {0, 0, 1, 1};
+    // The plain clear colour, not the sky, is what this checks behind the box.
+    service.lighting().sky = false;
     MeshRenderer* box = makeBox({0, 0, 0});
     box->transform().setLocalScale({2, 2, 2});
     box->colour = {1, 0, 0, 1};
