@@ -62,8 +62,9 @@ struct MeshUniforms {
     GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1, cameraPosition = -1,
           cameraForward = -1, fogColour = -1, fog = -1, texture = -1, emissiveTexture = -1, shadowMap = -1,
           shadowMatrix = -1, shadowSplits = -1, shadowTexel = -1, shadowCascades = -1, shadowStrength = -1,
-          skyZenith = -1, skyHorizon = -1, skyGround = -1;
+          skyZenith = -1, skyHorizon = -1, skyGround = -1, sunColour = -1;
     void load(const GlProgram& p) {
+        sunColour = p.at("uSunColour");
         viewProjection = p.at("uViewProjection");
         lightDirection = p.at("uLightDirection");
         lightColour = p.at("uLightColour");
@@ -344,6 +345,7 @@ struct GlBackend::Impl {
         glUniform3fv(meshAt.skyZenith, 1, glm::value_ptr(l.skyZenith));
         glUniform3fv(meshAt.skyHorizon, 1, glm::value_ptr(l.fogColour));
         glUniform3fv(meshAt.skyGround, 1, glm::value_ptr(l.skyGround));
+        glUniform3fv(meshAt.sunColour, 1, glm::value_ptr(l.sunColour));
         glUniform1i(meshAt.texture, kAlbedoUnit);
         glUniform1i(meshAt.emissiveTexture, kEmissiveUnit);
         glUniform1i(meshAt.shadowMap, kShadowUnit);

@@ -29,6 +29,12 @@ namespace {
     "    vec3 up = mix(uSkyHorizon, uSkyZenith, pow(smoothstep(0.0, 0.75, h), 0.7));\n"                      \
     "    vec3 down = mix(uSkyHorizon, uSkyGround, smoothstep(0.0, 0.35, -h));\n"                             \
     "    return h >= 0.0 ? up : down;\n"                                                                     \
+    "}\n"                                                                                                    \
+    "uniform vec3 uSunColour;\n"                                                                             \
+    "vec3 sunGlow(vec3 dir, vec3 toSun) {\n"                                                                 \
+    "    float c = max(dot(dir, toSun), 0.0);\n"                                                             \
+    "    float above = smoothstep(-0.08, 0.02, dir.y);\n"                                                    \
+    "    return uSunColour * (pow(c, 48.0) * 0.35 + pow(c, 8.0) * 0.05) * above;\n"                          \
     "}\n"
 
 constexpr const char* kMeshVertex = DT_INSTANCE_INPUTS R"(
@@ -131,7 +137,8 @@ void main() {
     vec3 toFragment = vWorld - uCameraPosition;
     float distance = length(toFragment);
     float fog = uFog.z * clamp((distance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    vec3 fogColour = uFog.w > 0.5 ? skyColour(toFragment / max(distance, 0.0001)) : uFogColour;
+    vec3 view = toFragment / max(distance, 0.0001);
+    vec3 fogColour = uFog.w > 0.5 ? skyColour(view) + sunGlow(view, toLight) : uFogColour;
     fragColour = vec4(mix(lit, fogColour, fog), albedo.a);
 }
 )";
@@ -151,18 +158,16 @@ in vec2 vNdc;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
-uniform vec3 uSunColour;
 uniform float uSunCos; // cosine of the sun's angular radius
 out vec4 fragColour;
 void main() {
     vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
-    vec3 colour = skyColour(dir);
-    float toSun = dot(dir, -normalize(uLightDirection));
+    vec3 sunDir = -normalize(uLightDirection);
+    vec3 colour = skyColour(dir) + sunGlow(dir, sunDir);
+    float toSun = dot(dir, sunDir);
     float rim = (1.0 - uSunCos) * 0.35;
     float disc = smoothstep(uSunCos - rim, uSunCos + rim, toSun);
-    float glow = pow(max(toSun, 0.0), 48.0) * 0.35 + pow(max(toSun, 0.0), 6.0) * 0.08;
-    colour += uSunColour * glow * (dir.y > -0.05 ? 1.0 : 0.0);
     colour = mix(colour, uSunColour, disc);
     // Half a step of noise per channel keeps the long gradient from banding on 8-bit screens.
     float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
