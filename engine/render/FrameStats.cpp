@@ -46,6 +46,12 @@ void FrameStats::resetCounts() {
     drawCalls = shadowDrawCalls = triangles = instances = batches = culled = cameras = 0;
 }
 
+void FrameStats::reset() {
+    resetCounts();
+    sampleCount = nextSample = 0;
+    frameMs = updateMs = physicsMs = navigationMs = renderMs = guiMs = 0;
+}
+
 void FrameStats::drawOverlay() {
     if (!overlay) return;
     char line[64];

@@ -26,6 +26,8 @@ public:
     static void addTimings(double update, double physics, double navigation, double render, double gui,
                            double total);
     static void resetCounts();
+    // Counts and averages back to none, for a new run.
+    static void reset();
     // Draws the overlay into the OnGUI pass when it is on.
     static void drawOverlay();
 };

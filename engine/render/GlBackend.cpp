@@ -470,8 +470,11 @@ void GlBackend::drawScene(const SceneView& view) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    if (view.passes.empty()) {
-        // Nothing looks at the scene: a plain frame, as the flat layer still draws over it.
+    const bool toScreen = std::any_of(view.passes.begin(), view.passes.end(),
+                                      [](const CameraPass& p) { return !p.camera->targetTexture; });
+    if (!toScreen) {
+        // Nothing looks at the screen: a plain frame, as the flat layer still draws over it.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }

@@ -24,6 +24,8 @@ RenderService::RenderService() : RenderService(std::make_unique<NullBackend>()) 
 RenderService::RenderService(std::unique_ptr<RenderBackend> backend, glm::ivec2 size)
     : backend_(std::move(backend)), viewport_(size) {
     if (auto s = backend_->surfaceSize()) viewport_ = *s;
+    // One engine's statistics are not averaged with those of one before it.
+    FrameStats::reset();
 }
 
 RenderService::~RenderService() = default;

@@ -37,6 +37,15 @@ namespace {
     "    return uSunColour * (pow(c, 48.0) * 0.35 + pow(c, 8.0) * 0.05) * above;\n"                          \
     "}\n"
 
+// A 4x4 ordered pattern: a fading renderer drops more of its pixels as it goes, with nothing to sort.
+#define DT_SCREEN_DOOR                                                                                       \
+    "float screenDoor(vec2 fragment) {\n"                                                                    \
+    "    ivec2 p = ivec2(fragment) & 3;\n"                                                                   \
+    "    const float pattern[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,\n"                   \
+    "                                        3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);\n"                  \
+    "    return (pattern[p.x + p.y * 4] + 0.5) / 16.0;\n"                                                    \
+    "}\n"
+
 constexpr const char* kMeshVertex = DT_INSTANCE_INPUTS R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -60,7 +69,7 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFragment = DT_SKY_FUNCTION R"(
+constexpr const char* kMeshFragment = DT_SKY_FUNCTION DT_SCREEN_DOOR R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColour;
@@ -83,15 +92,6 @@ uniform vec3 uShadowTexel;
 uniform int uShadowCascades; // 0: no shadows
 uniform float uShadowStrength;
 out vec4 fragColour;
-
-// A 4x4 ordered pattern: a fading renderer drops more of its pixels as it goes, with nothing to sort.
-float screenDoor(vec2 fragment) {
-    ivec2 p = ivec2(fragment) & 3;
-    int i = p.x + p.y * 4;
-    const float pattern[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
-                                        3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
-    return (pattern[i] + 0.5) / 16.0;
-}
 
 float sunlight(vec3 n, float facing, float viewDepth) {
     if (uShadowCascades == 0 || facing <= 0.0) return 1.0;
@@ -179,14 +179,20 @@ void main() {
 constexpr const char* kShadowVertex = DT_INSTANCE_INPUTS R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uLightViewProjection;
+out float vFade;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vFade = iEmissive.w;
     gl_Position = uLightViewProjection * (model * vec4(aPosition, 1.0));
 }
 )";
 
-constexpr const char* kShadowFragment = R"(
-void main() {}
+// A fading caster's shadow fades with it: the same pattern, softened by the filtered lookups.
+constexpr const char* kShadowFragment = DT_SCREEN_DOOR R"(
+in float vFade;
+void main() {
+    if (vFade < 1.0 && vFade <= screenDoor(gl_FragCoord.xy)) discard;
+}
 )";
 
 constexpr const char* kFlatVertex = R"(
@@ -213,6 +219,7 @@ void main() { fragColour = texture(uTexture, vUv) * vColour; }
 
 #undef DT_INSTANCE_INPUTS
 #undef DT_SKY_FUNCTION
+#undef DT_SCREEN_DOOR
 
 constexpr std::array kSources{
     ShaderSource{"mesh", ShaderStage::Vertex, kMeshVertex},

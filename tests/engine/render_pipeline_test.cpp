@@ -5,9 +5,11 @@
 #include "engine/console/CommandRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/FrameStats.h"
+#include "engine/render/GUI.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderService.h"
@@ -21,12 +23,14 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -537,4 +541,67 @@ TEST(RenderWindow, AFadingRendererDropsItsPixelsInAPatternAndIsGoneBeyondItsDraw
         EXPECT_GE(share, c.shareLo) << "wall at x " << c.x;
         EXPECT_LE(share, c.shareHi) << "wall at x " << c.x;
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The statistics overlay.
+
+TEST(RenderStats, F3TogglesTheOverlayOfTheFramesCostTopLeft) {
+    Engine engine;
+    plainLighting(RenderService::installHeadless(engine, 1280, 720));
+    makeCamera({0, 0, -10}, {0, 0, 0});
+    place(Mesh::box(), {0, 0, 0});
+    FrameStats::overlay = false;
+    auto overlayLines = [] {
+        std::vector<const Text2D*> lines;
+        for (const auto& cmd : GUI::lastFrame())
+            if (const auto* t = std::get_if<Text2D>(&cmd)) lines.push_back(t);
+        return lines;
+    };
+    auto press = [&] {
+        InputFeed::key(Key::F3, true);
+        engine.frame(kFrame);
+        InputFeed::key(Key::F3, false);
+        engine.frame(kFrame);
+    };
+    engine.frame(kFrame);
+    EXPECT_TRUE(overlayLines().empty());
+    press();
+    ASSERT_TRUE(FrameStats::overlay);
+    const auto lines = overlayLines();
+    ASSERT_FALSE(lines.empty());
+    bool draws = false;
+    for (const Text2D* t : lines) {
+        draws = draws || t->text.find("draws 1 ") != std::string::npos;
+        EXPECT_LT(t->min.x, 300.0f) << t->text;
+        EXPECT_GT(t->min.y, 720.0f - 200.0f) << "near the top: " << t->text;
+    }
+    EXPECT_TRUE(draws) << "the overlay shows the frame's draw calls";
+    press();
+    EXPECT_FALSE(FrameStats::overlay);
+    EXPECT_TRUE(overlayLines().empty());
+}
+
+namespace {
+// Takes its time in Update and in OnGUI, so the frame's split shows where.
+struct SlowParts : Behaviour {
+    void Update() override { std::this_thread::sleep_for(std::chrono::milliseconds(4)); }
+    void OnGUI() override { std::this_thread::sleep_for(std::chrono::milliseconds(3)); }
+};
+} // namespace
+
+TEST(RenderStats, TheFrameTimeIsSplitByWhereItWasSpent) {
+    Engine engine;
+    RenderService::installHeadless(engine, 640, 360);
+    GameObject::create("Slow")->addComponent<SlowParts>();
+    for (int i = 0; i < 6; ++i)
+        engine.frame(kFrame);
+    const Engine::FrameTimings& t = engine.lastFrameTimings();
+    EXPECT_GE(t.update, 0.004);
+    EXPECT_GE(t.gui, 0.003);
+    EXPECT_GE(t.total, t.update + t.gui + t.render);
+    // The averages of the frames before the last.
+    EXPECT_GE(FrameStats::updateMs, 4.0f);
+    EXPECT_GE(FrameStats::guiMs, 3.0f);
+    EXPECT_GE(FrameStats::frameMs, FrameStats::updateMs + FrameStats::guiMs);
 }
