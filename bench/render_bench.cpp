@@ -2,7 +2,7 @@
 // parts, a few hundred props and the buildings along it. Each benchmark reports the frame's draw calls
 // (all passes: sky, shadow cascades, the camera), batches, instances and triangles as counters. The
 // headless run builds the same draw lists as the window does; the window run needs a display
-// (xvfb-run) and skips without one. Arg 0 draws every renderer on its own, as before instancing.
+// (xvfb-run) and skips without one. Batching off draws every renderer on its own, as before instancing.
 #include "bench/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -207,6 +207,7 @@ void BM_StreetFrameWindow(benchmark::State& state) {
     }
     auto& render = *e.service<engine::RenderService>();
     render.setBatching(state.range(0) != 0);
+    render.lighting().shadows = state.range(1) != 0;
     const Kit kit;
     streetCamera();
     buildStreet(kit);
@@ -218,6 +219,8 @@ void BM_StreetFrameWindow(benchmark::State& state) {
         e.frame(kDt);
     report(state, before);
 }
-BENCHMARK(BM_StreetFrameWindow)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+// Args: batching, shadows. Under Xvfb the GL is Mesa's software rasteriser, so the shadow maps' fill
+// weighs far more than on a GPU.
+BENCHMARK(BM_StreetFrameWindow)->Args({1, 1})->Args({1, 0})->Args({0, 0})->Unit(benchmark::kMicrosecond);
 
 } // namespace

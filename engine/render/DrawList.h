@@ -17,8 +17,20 @@
 namespace engine {
 
 class Mesh;
+class MeshRenderer;
 class Renderer;
 class Texture;
+
+// A renderer as every list of the frame sees it, worked out once a frame: its world box and matrix are
+// the same for the camera and for each shadow cascade.
+struct DrawSource {
+    const Renderer* renderer = nullptr;
+    const MeshRenderer* material = nullptr; // nullptr: a renderer with a mesh but no material of its own
+    const Mesh* mesh = nullptr;
+    Bounds bounds;
+    glm::mat4 model{1.0f};
+    int layerBit = 0;
+};
 
 // One renderer's record in the instance buffer.
 struct InstanceData {
@@ -43,9 +55,11 @@ public:
         bool castersOnly = false; // the shadow pass: renderers that cast shadows, grouped by mesh alone
     };
 
-    // From the renderers that `planes` and `cullingMask` let through; `eye` measures draw distances.
+    // The sources of the frame's renderers.
+    static void collect(std::span<Renderer* const> renderers, std::vector<DrawSource>& out);
+    // From the sources that `planes` and `cullingMask` let through; `eye` measures draw distances.
     void build(const std::array<Plane, 6>& planes, int cullingMask, const glm::vec3& eye,
-               std::span<Renderer* const> renderers, Options options);
+               std::span<const DrawSource> sources, Options options);
     void clear();
 
     const std::vector<InstanceData>& instances() const { return instances_; }
@@ -56,16 +70,20 @@ public:
 
 private:
     struct Item {
-        const Renderer* renderer;
-        const Mesh* mesh;
+        const DrawSource* source;
         const Texture* texture;
         const Texture* emissiveTexture;
-        std::uint64_t meshId, textureId, emissiveId;
-        std::uint32_t order;
-        float distance, fade;
+        float fade;
         bool blended, shadows;
     };
+    // What the items are sorted by: one number each (see build), then the order they came in.
+    struct SortKey {
+        std::uint64_t key;
+        std::uint32_t item;
+        bool operator<(const SortKey& o) const { return key != o.key ? key < o.key : item < o.item; }
+    };
     std::vector<Item> items_;
+    std::vector<SortKey> order_;
     std::vector<InstanceData> instances_;
     std::vector<DrawBatch> batches_;
     int culled_ = 0, triangles_ = 0;

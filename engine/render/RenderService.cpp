@@ -187,6 +187,7 @@ void RenderService::onRender() {
     for (auto* r : renderers_)
         if (r && r->isAlive() && r->isActiveAndEnabled() && r->drawMesh()) drawn_.push_back(r);
 
+    DrawList::collect(drawn_, sources_);
     if (passes_.size() < frameCameras_.size()) passes_.resize(frameCameras_.size());
     passCount_ = frameCameras_.size();
     FrameStats::resetCounts();
@@ -197,7 +198,7 @@ void RenderService::onRender() {
         Camera& cam = *frameCameras_[i];
         pass.camera = &cam;
         const glm::vec3 eye = cam.transform().position();
-        pass.list.build(cam.calculateFrustumPlanes(), cam.cullingMask, eye, drawn_, options);
+        pass.list.build(cam.calculateFrustumPlanes(), cam.cullingMask, eye, sources_, options);
         pass.sky = lighting_.sky && cam.clear == CameraClear::Colour && !cam.orthographic;
         pass.cascades.clear();
         if (lighting_.shadows && !cam.orthographic && !cam.targetTexture && lighting_.shadowDistance > 0.0f)
@@ -207,7 +208,7 @@ void RenderService::onRender() {
         for (int c = 0; c < ShadowCascades::kMaxCascades; ++c) {
             DrawList& casters = pass.casters[static_cast<std::size_t>(c)];
             if (c < pass.cascades.count())
-                casters.build(pass.cascades[c].planes, cam.cullingMask, eye, drawn_, casterOptions);
+                casters.build(pass.cascades[c].planes, cam.cullingMask, eye, sources_, casterOptions);
             else
                 casters.clear();
             shadowDraws += static_cast<int>(casters.batches().size());

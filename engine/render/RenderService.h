@@ -98,6 +98,7 @@ private:
     std::vector<Camera*> frameCameras_;
     std::vector<CameraView> views_;
     std::vector<Renderer*> drawn_;
+    std::vector<DrawSource> sources_;
     std::vector<CameraPass> passes_; // only grows; the first passCount_ are this frame's
     std::size_t passCount_ = 0;
     bool batching_ = true;
