@@ -46,17 +46,22 @@ namespace {
     "    return (pattern[p.x + p.y * 4] + 0.5) / 16.0;\n"                                                    \
     "}\n"
 
-constexpr const char* kMeshVertex = DT_INSTANCE_INPUTS R"(
+constexpr const char* kMeshVertex = DT_INSTANCE_INPUTS DT_SKY_FUNCTION R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec2 aUv;
 uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;
+uniform vec3 uFogColour;
+uniform vec4 uFog; // start, end, on, fog towards the sky
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColour;
 out vec2 vUv;
 out vec4 vEmissive;
+out vec3 vFogColour;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -65,16 +70,21 @@ void main() {
     vUv = aUv;
     vEmissive = iEmissive;
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    // The sky behind a far surface changes slowly across it: worked out per vertex, it spares every
+    // pixel the sky's powers (which a phone's GPU feels).
+    vec3 view = normalize(world.xyz - uCameraPosition + vec3(0.0, 0.0, 1e-6));
+    vFogColour = uFog.w > 0.5 ? skyColour(view) + sunGlow(view, -normalize(uLightDirection)) : uFogColour;
     gl_Position = uViewProjection * world;
 }
 )";
 
-constexpr const char* kMeshFragment = DT_SKY_FUNCTION DT_SCREEN_DOOR R"(
+constexpr const char* kMeshFragment = DT_SCREEN_DOOR R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColour;
 in vec2 vUv;
 in vec4 vEmissive;
+in vec3 vFogColour;
 uniform sampler2D uTexture;
 uniform sampler2D uEmissiveTexture;
 uniform vec3 uLightDirection;
@@ -82,7 +92,6 @@ uniform vec3 uLightColour;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
-uniform vec3 uFogColour;
 uniform vec4 uFog; // start, end, on, fog towards the sky
 // Shadows: up to three cascades of the sun's depth, each with its far view depth and world texel size.
 uniform highp sampler2DArrayShadow uShadowMap;
@@ -112,11 +121,13 @@ float sunlight(vec3 n, float facing, float viewDepth) {
     if (uvz.z >= 1.0) return 1.0;
     vec2 size = vec2(textureSize(uShadowMap, 0).xy);
     vec2 texelStep = 1.0 / size;
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, vec4(uvz.xy + vec2(x, y) * texelStep, float(cascade), uvz.z));
-    lit /= 9.0;
+    // Four filtered lookups, each comparing and blending four texels: a soft edge from few taps.
+    float layer = float(cascade);
+    float lit = texture(uShadowMap, vec4(uvz.xy + vec2(-0.9, -0.9) * texelStep, layer, uvz.z));
+    lit += texture(uShadowMap, vec4(uvz.xy + vec2(0.9, -0.9) * texelStep, layer, uvz.z));
+    lit += texture(uShadowMap, vec4(uvz.xy + vec2(-0.9, 0.9) * texelStep, layer, uvz.z));
+    lit += texture(uShadowMap, vec4(uvz.xy + vec2(0.9, 0.9) * texelStep, layer, uvz.z));
+    lit *= 0.25;
     // The last cascade fades out towards the shadow distance instead of ending in a line.
     float last = uShadowSplits[uShadowCascades - 1];
     float edge = clamp((last - viewDepth) / (0.15 * last), 0.0, 1.0);
@@ -137,9 +148,7 @@ void main() {
     vec3 toFragment = vWorld - uCameraPosition;
     float distance = length(toFragment);
     float fog = uFog.z * clamp((distance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    vec3 view = toFragment / max(distance, 0.0001);
-    vec3 fogColour = uFog.w > 0.5 ? skyColour(view) + sunGlow(view, toLight) : uFogColour;
-    fragColour = vec4(mix(lit, fogColour, fog), albedo.a);
+    fragColour = vec4(mix(lit, vFogColour, fog), albedo.a);
 }
 )";
 

@@ -29,11 +29,11 @@ void ShadowCascades::fit(const Camera& camera, const glm::vec3& lightDirection, 
 
     float sliceNear = nearest;
     for (int i = 0; i < count_; ++i) {
-        // Halfway between even and logarithmic slices: the near one stays sharp, the far ones reach.
+        // Mostly logarithmic slices: the near one stays sharp, the far ones reach.
         const float t = static_cast<float>(i + 1) / static_cast<float>(count_);
         const float even = nearest + (farthest - nearest) * t;
         const float logarithmic = nearest * std::pow(farthest / nearest, t);
-        const float sliceFar = i + 1 == count_ ? farthest : even * 0.3f + logarithmic * 0.7f;
+        const float sliceFar = i + 1 == count_ ? farthest : even * 0.15f + logarithmic * 0.85f;
 
         // The smallest sphere around the slice's corners: its centre lies on the view axis, and it is
         // the same whatever way the camera faces.
