@@ -218,6 +218,7 @@ void BM_StreetFrameWindow(benchmark::State& state) {
     for (auto _ : state)
         e.frame(kDt);
     report(state, before);
+    state.counters["deviceDrawCalls"] = render.backend().sceneDrawCalls();
 }
 // Args: batching, shadows. Under Xvfb the GL is Mesa's software rasteriser, so the shadow maps' fill
 // weighs far more than on a GPU.

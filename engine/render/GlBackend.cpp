@@ -126,6 +126,7 @@ struct GlBackend::Impl {
     std::vector<FlatVertex> flatBatch;
     long frame = 0;
     bool framePending = false;
+    int sceneDraws = 0;
 
     ~Impl() {
         if (!window) return;
@@ -289,6 +290,7 @@ struct GlBackend::Impl {
         glBindVertexArray(skyVao);
         glDisable(GL_CULL_FACE);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++sceneDraws;
         glEnable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
     }
@@ -299,12 +301,12 @@ struct GlBackend::Impl {
         const SceneLighting& l = view.lighting;
         const auto& first = firsts[index];
         if (pass.cascades.count() > 0)
-            shadows.render(pass, l.shadowResolution, instances, {first[1], first[2], first[3]},
-                           [this](const Mesh& m) {
-                               const GpuMesh& g = upload(m);
-                               glBindVertexArray(g.vao);
-                               return g.count;
-                           });
+            sceneDraws += shadows.render(pass, l.shadowResolution, instances, {first[1], first[2], first[3]},
+                                         [this](const Mesh& m) {
+                                             const GpuMesh& g = upload(m);
+                                             glBindVertexArray(g.vao);
+                                             return g.count;
+                                         });
 
         // A camera drawing into a texture draws upside down, so that its picture's first row is its top
         // row, as in every other texture; turned over, its faces wind the other way round.
@@ -391,6 +393,7 @@ struct GlBackend::Impl {
             instances.bind(first[0] + b.first);
             glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.count));
+            ++sceneDraws;
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -478,12 +481,17 @@ void GlBackend::drawScene(const SceneView& view) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    impl_->sceneDraws = 0;
     impl_->uploadInstances(view);
     for (std::size_t i = 0; i < view.passes.size(); ++i)
         impl_->drawPass(i, view);
     glViewport(0, 0, view.viewport.x, view.viewport.y);
     glDisable(GL_CULL_FACE);
     impl_->evict();
+}
+
+int GlBackend::sceneDrawCalls() const {
+    return impl_->sceneDraws;
 }
 
 void GlBackend::drawFlat(const std::vector<Draw2D::Command>& commands, glm::ivec2 viewport) {

@@ -78,6 +78,8 @@ public:
     // The drawable size when the device decides it (a window); nullopt keeps the service's own size.
     virtual std::optional<glm::ivec2> surfaceSize() const { return std::nullopt; }
     virtual void drawScene(const SceneView&) {}
+    // The scene's draw calls the device itself issued in the last drawScene; -1 when it issues none.
+    virtual int sceneDrawCalls() const { return -1; }
     virtual void drawFlat(const std::vector<Draw2D::Command>&, glm::ivec2 /*viewport*/) {}
     // The immediate-mode overlay of the OnGUI pass, drawn like the flat layer but over it.
     virtual void drawOverlay(const std::vector<Draw2D::Command>& commands, glm::ivec2 viewport) {

@@ -351,11 +351,14 @@ TEST(RenderWindow, InstancedDrawingGivesThePictureOfOneDrawPerRenderer) {
     engine.frame(kFrame);
     const Shot batched = grab(service);
     const int batchedDraws = FrameStats::drawCalls;
+    EXPECT_EQ(service.backend().sceneDrawCalls(), batchedDraws) << "the device draws what was counted";
     service.setBatching(false);
     engine.frame(kFrame);
     const Shot single = grab(service);
     ASSERT_TRUE(batched.image && single.image);
     EXPECT_LT(batchedDraws, FrameStats::drawCalls);
+    EXPECT_EQ(service.backend().sceneDrawCalls(), FrameStats::drawCalls)
+        << "the device draws what was counted";
     int worst = 0;
     for (std::size_t i = 0; i < batched.image->pixels().size(); ++i)
         worst = std::max(worst, std::abs(batched.image->pixels()[i] - single.image->pixels()[i]));
@@ -378,6 +381,7 @@ TEST(RenderWindow, RenderersSharingAMeshCostOneDrawCallAndAllShow) {
     }
     engine.frame(kFrame);
     EXPECT_EQ(FrameStats::drawCalls, 1);
+    EXPECT_EQ(service.backend().sceneDrawCalls(), 1) << "the draws the GL device itself issued";
     EXPECT_EQ(FrameStats::instances, 25);
     const Shot shot = grab(service);
     ASSERT_TRUE(shot.image);

@@ -49,9 +49,9 @@ void GlShadowMap::allocate(int resolution) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlShadowMap::render(const CameraPass& pass, int resolution, const GlInstanceBuffer& instances,
-                         const std::array<std::uint32_t, ShadowCascades::kMaxCascades>& firsts,
-                         const std::function<GLsizei(const Mesh&)>& bindMesh) {
+int GlShadowMap::render(const CameraPass& pass, int resolution, const GlInstanceBuffer& instances,
+                        const std::array<std::uint32_t, ShadowCascades::kMaxCascades>& firsts,
+                        const std::function<GLsizei(const Mesh&)>& bindMesh) {
     allocate(std::clamp(resolution, 64, 4096));
     glUseProgram(program_.id());
     glViewport(0, 0, resolution_, resolution_);
@@ -63,6 +63,7 @@ void GlShadowMap::render(const CameraPass& pass, int resolution, const GlInstanc
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 2.0f);
+    int draws = 0;
     for (int c = 0; c < pass.cascades.count(); ++c) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[static_cast<std::size_t>(c)]);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -73,11 +74,13 @@ void GlShadowMap::render(const CameraPass& pass, int resolution, const GlInstanc
             instances.bind(firsts[static_cast<std::size_t>(c)] + b.first);
             glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.count));
+            ++draws;
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return draws;
 }
 
 } // namespace engine

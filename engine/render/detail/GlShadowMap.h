@@ -20,11 +20,11 @@ public:
     ~GlShadowMap();
 
     bool open(std::string* error);
-    // Draws every cascade of `pass`; `bindMesh` binds a mesh's vertex array and gives its index count;
-    // `firsts` are where each cascade's casters start in `instances`.
-    void render(const CameraPass& pass, int resolution, const GlInstanceBuffer& instances,
-                const std::array<std::uint32_t, ShadowCascades::kMaxCascades>& firsts,
-                const std::function<GLsizei(const Mesh&)>& bindMesh);
+    // Draws every cascade of `pass` and returns the draw calls it took; `bindMesh` binds a mesh's vertex
+    // array and gives its index count; `firsts` are where each cascade's casters start in `instances`.
+    int render(const CameraPass& pass, int resolution, const GlInstanceBuffer& instances,
+               const std::array<std::uint32_t, ShadowCascades::kMaxCascades>& firsts,
+               const std::function<GLsizei(const Mesh&)>& bindMesh);
     GLuint texture() const { return texture_; }
 
 private:
