@@ -5,6 +5,8 @@ TEST_PRESET ?= dev
 ARGS ?=
 # `make fuzz` runs every fuzz target this long (seconds), each on a copy of its seed corpus.
 FUZZ_SECONDS ?= 300
+# Extra libFuzzer flags; CI fixes the seed so that what it finds comes back on a rerun.
+FUZZ_FLAGS ?=
 FUZZ_TARGETS = $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
 .PHONY: play test deps build clean fuzz fuzz-ci fuzz-crashes
@@ -38,15 +40,15 @@ fuzz: deps
 	  dict=""; [ -f fuzz/$$t.dict ] && dict="-dict=fuzz/$$t.dict"; \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
 	  ./build/fuzz/fuzz/fuzz_$$t $$dict -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	    -print_final_stats=1 -artifact_prefix=build/fuzz/findings/$$t/ build/fuzz/work/$$t \
-	    > build/fuzz/fuzz_$$t.log 2>&1 || failed="$$failed $$t"; \
+	    $(FUZZ_FLAGS) -print_final_stats=1 -artifact_prefix=build/fuzz/findings/$$t/ build/fuzz/work/$$t \
+	    > build/fuzz/fuzz_$$t.log 2>&1 || { failed="$$failed $$t"; grep -A30 -E '^==[0-9]+==ERROR|^SUMMARY' build/fuzz/fuzz_$$t.log | head -60; }; \
 	  grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added)' build/fuzz/fuzz_$$t.log || true; \
 	done; \
 	if [ -n "$$failed" ]; then echo "fuzz: crashes in:$$failed (logs: build/fuzz/fuzz_<target>.log)"; exit 1; fi
 
 # The short run for CI.
 fuzz-ci:
-	$(MAKE) fuzz FUZZ_SECONDS=30
+	$(MAKE) fuzz FUZZ_SECONDS=30 FUZZ_FLAGS=-seed=1
 
 # Replays the kept crash inputs (fuzz/crashes/<target>/): fails while any of them still crashes its target.
 fuzz-crashes: deps

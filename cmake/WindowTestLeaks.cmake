@@ -6,6 +6,12 @@ set(window_tests
     "RenderWindow.DrawsTheSceneAndFeedsInput" "RenderWindow.MaterialsMultiplyVertexColourAndTextureAndAddTheirOwnLight"
     "WindowScreenshot.SandboxPictureIsNotBlank" "CityKitWindow.GalleryPictureIsNeitherBlankNorUniform"
     "PlayAreaWindow.CityPictureIsNeitherBlankNorUniform"
+    "RenderWindow.InstancedDrawingGivesThePictureOfOneDrawPerRenderer"
+    "RenderWindow.RenderersSharingAMeshCostOneDrawCallAndAllShow"
+    "RenderWindow.ABoxShadowsTheGroundUnderTheSunAndLitGroundStaysEvenlyLit"
+    "RenderWindow.AMapCameraDrawsIntoATextureThatARawImageShowsTheRightWayUp"
+    "RenderWindow.TheSkyRunsFromZenithToHorizonWithTheSunAndFarThingsDissolveIntoIt"
+    "RenderWindow.AFadingRendererDropsItsPixelsInAPatternAndIsGoneBeyondItsDrawDistance"
     "App/QuitSignalCase.EndsALongScriptAtTheNextFrameKeepingWhatItWrote/SIGTERM in a window"
     "App/QuitSignalCase.EndsALongScriptAtTheNextFrameKeepingWhatItWrote/SIGINT in a window")
 set_tests_properties(${window_tests} PROPERTIES ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")

@@ -5,6 +5,7 @@
 // copy the cache file the engine writes into DIR (that is how the seed corpus is made).
 #include "FuzzFolder.h"
 #include "engine/core/Debug.h"
+#include "engine/nav/NavHash.h"
 #include "engine/nav/NavMesh.h"
 
 #include <cstddef>
@@ -25,18 +26,10 @@ engine::NavMeshInput input;
 fs::path cacheFile;
 std::uint64_t cacheKey = 0;
 
-// The file's layout: 8 bytes of magic, a 4-byte version, the 8-byte key, ... and an FNV-1a of all that.
+// The file's layout: 8 bytes of magic, a 4-byte version, the 8-byte key, ... and the cache's checksum of
+// all that.
 constexpr std::size_t kKeyAt = 12;
 constexpr std::size_t kSumSize = 8;
-
-std::uint64_t fnv(const std::uint8_t* p, std::size_t n) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 // A floor with a wall and a ramp: more than one tile, polygons of two areas, a path that bends.
 engine::NavMeshInput smallCourt() {
@@ -78,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> bytes(data, data + size);
     if (bytes.size() >= kKeyAt + sizeof cacheKey + kSumSize) {
         std::memcpy(bytes.data() + kKeyAt, &cacheKey, sizeof cacheKey);
-        const std::uint64_t sum = fnv(bytes.data(), bytes.size() - kSumSize);
+        const std::uint64_t sum = engine::NavHash::of(bytes.data(), bytes.size() - kSumSize);
         std::memcpy(bytes.data() + bytes.size() - kSumSize, &sum, sizeof sum);
     }
     {

@@ -8,7 +8,7 @@ packages=(
   libbullet-dev librecast-dev libimgui-dev libglm-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   libstb-dev fonts-dejavu-core libspdlog-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth glslang-tools
   clang-14 libclang-rt-14-dev
 )
 

@@ -27,7 +27,7 @@ bool cellOf(const CityLayout& city, const glm::vec2& p, glm::vec2& lo, glm::vec2
     return false;
 }
 
-void placePark(CityLayout& city, CityRandom& rng) {
+void placePark(CityLayout& city) {
     glm::vec2 lo, hi;
     if (!cellOf(city, city.params.parkCentre, lo, hi)) return;
     const float inset =
@@ -52,7 +52,6 @@ void placePark(CityLayout& city, CityRandom& rng) {
         park.pathPoints.push_back(loop[i]);
         park.pathPoints.push_back(loop[(i + 1) % 4]);
     }
-    (void)rng;
     city.parks.push_back(park);
 }
 
@@ -331,10 +330,9 @@ bool groundIsFree(const CityLayout& city, const CityRect& r, float gap) {
 }
 
 void placeBlocks(CityLayout& city, CityRandom& rng) {
-    CityRandom parkRng = rng.fork(1);
     CityRandom lotRng = rng.fork(2);
     CityRandom buildingRng = rng.fork(3);
-    placePark(city, parkRng);
+    placePark(city);
     placeLots(city, lotRng);
     placeBuildings(city, buildingRng);
 }

@@ -32,7 +32,6 @@ public:
     bool beyondEdge(float x, float z) const;
     // The heights before ramps, hills and the terrace: base level and slope, or the quarter.
     float levelHeight(float x, float z) const;
-    float edgeMinX() const { return quayX_; }
     float farBankX() const { return farBankX_; }
     glm::vec2 innerMin() const { return innerMin_; }
     glm::vec2 innerMax() const { return innerMax_; }

@@ -3,11 +3,13 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ServiceOrder.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -20,6 +22,11 @@ namespace {
 // Clocks advance by float frame times; comparing due times with a little slack keeps a wait of
 // exactly N frames from slipping one frame because of rounding.
 constexpr double kTimeSlack = 1e-5;
+
+using FrameClock = std::chrono::steady_clock;
+double secondsSince(FrameClock::time_point start) {
+    return std::chrono::duration<double>(FrameClock::now() - start).count();
+}
 } // namespace
 
 Engine::Engine() {
@@ -89,15 +96,21 @@ void Engine::frame(float unscaledSeconds) {
     clock_.deltaTime = std::isfinite(scaled) ? scaled : 0.0f;
     clock_.time += clock_.deltaTime;
 
-    // 1. Input.
+    const auto frameStart = FrameClock::now();
+    timing_ = {};
+
+    // 1. Input. The crowd moves here, on the navigation service's turn.
     step_ = Step::Input;
-    forEachService([&](EngineService& s) { s.onInput(); });
+    forEachServiceTimed(kServiceRank<NavMesh>, timing_.navigation, [&](EngineService& s) { s.onInput(); });
 
     // 2. Fixed steps: FixedUpdate, the physics step, then contact callbacks (the physics service's).
     step_ = Step::Fixed;
+    auto phase = FrameClock::now();
     fixedSteps();
+    timing_.update += secondsSince(phase);
 
     // 3. Start, then Update, in execution order.
+    phase = FrameClock::now();
     step_ = Step::Update;
     mergeNewComponents();
     runStarts();
@@ -112,16 +125,22 @@ void Engine::frame(float unscaledSeconds) {
     step_ = Step::Late;
     forEachStarted(Component::kLateUpdate, [](Component& c) { c.LateUpdate(); });
 
+    timing_.update += secondsSince(phase);
+
     // 6. Visibility.
+    phase = FrameClock::now();
     step_ = Step::Visibility;
     forEachService([&](EngineService& s) { s.onVisibility(); });
 
     // 7. Rendering, then the one overlay pass of the frame.
     step_ = Step::Render;
     forEachService([&](EngineService& s) { s.onRender(); });
+    timing_.render = secondsSince(phase);
+    phase = FrameClock::now();
     forEachService([&](EngineService& s) { s.onGUIBegin(); });
     forEachStarted(Component::kOnGUI, [](Component& c) { c.OnGUI(); });
     forEachService([&](EngineService& s) { s.onGUIEnd(); });
+    timing_.gui = secondsSince(phase);
 
     // 8. End of frame: routines waiting for it, destructions, a requested scene load.
     step_ = Step::EndOfFrame;
@@ -130,6 +149,10 @@ void Engine::frame(float unscaledSeconds) {
     applySceneLoad();
     sweep();
     step_ = Step::Idle;
+    // The physics step ran inside the fixed steps' time; update is what is left of it.
+    timing_.update = std::max(0.0, timing_.update - timing_.physics);
+    timing_.total = secondsSince(frameStart);
+    timings_ = timing_;
 }
 
 void Engine::fixedSteps() {
@@ -160,7 +183,8 @@ void Engine::fixedSteps() {
         mergeNewComponents();
         runStarts();
         forEachStarted(Component::kFixedUpdate, [](Component& c) { c.FixedUpdate(); });
-        forEachService([&](EngineService& s) { s.onFixedStep(Time::kFixedStep); });
+        forEachServiceTimed(kServiceRank<PhysicsWorld>, timing_.physics,
+                            [&](EngineService& s) { s.onFixedStep(Time::kFixedStep); });
         clock_.inFixedStep = false;
         clock_.deltaTime = savedDelta;
     }

@@ -8,6 +8,7 @@
 #include "engine/core/ServiceOrder.h"
 
 #include <array>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -63,6 +64,14 @@ public:
 
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+
+    // Where the last whole frame spent its time, in seconds: update is steps 2-5 without the physics
+    // step, physics the physics service's fixed steps, navigation the crowd's update, render steps 6-7
+    // before the overlay, gui the overlay pass.
+    struct FrameTimings {
+        double update = 0, physics = 0, navigation = 0, render = 0, gui = 0, total = 0;
+    };
+    const FrameTimings& lastFrameTimings() const { return timings_; }
 
     // Which step of the frame is running, for diagnostics and tests.
     enum class Step { Idle, Input, Fixed, Update, Scheduled, Late, Visibility, Render, EndOfFrame };
@@ -142,6 +151,20 @@ private:
         for (; i < services_.size(); ++i)
             fn(*services_[i].service);
     }
+    // The same, adding the time the service of rank `timedRank` takes to `seconds`.
+    template <class Fn> void forEachServiceTimed(int timedRank, double& seconds, Fn fn) {
+        std::size_t i = 0;
+        CursorScope scope(*this, i);
+        for (; i < services_.size(); ++i) {
+            if (services_[i].rank != timedRank) {
+                fn(*services_[i].service);
+                continue;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            fn(*services_[i].service);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
     struct CursorScope {
         CursorScope(Engine& e, std::size_t& cursor) : engine(e) { e.serviceCursors_.push_back(&cursor); }
         ~CursorScope() { engine.serviceCursors_.pop_back(); }
@@ -175,6 +198,7 @@ private:
 
     Clock clock_;
     Step step_ = Step::Idle;
+    FrameTimings timings_, timing_; // the last whole frame's, the running frame's
     std::uint64_t nextCreationIndex_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;
     // The update order is (execution order, creation). Components waiting for their Start, and per

@@ -64,9 +64,12 @@ struct State {
     std::map<std::string, float, std::less<>> published; // by on-screen controls, outside the queue
 };
 
+// Never destroyed: an engine that is itself torn down at exit (kept in a static by a tool or a test
+// driver) still lets its controls publish their last values on the way out, after statics made later
+// than the engine's holder are gone.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 void enqueue(Event e) {

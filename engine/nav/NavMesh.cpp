@@ -46,8 +46,9 @@ std::string formatMs(double ms) {
     return buf;
 }
 
-void runJob(NavBuildJob& job) {
-    job.report.key = NavMeshCache::key(job.input);
+// `input` is the job's own for a build in the background, the caller's for one that blocks.
+void runJob(const NavMeshInput& input, NavBuildJob& job) {
+    job.report.key = NavMeshCache::key(input);
     fs::path file;
     if (!job.cacheFolder.empty()) {
         file = NavMeshCache::fileFor(job.cacheFolder, job.report.key);
@@ -61,7 +62,7 @@ void runJob(NavBuildJob& job) {
         }
     }
     if (!job.report.cacheHit) {
-        job.data = NavMeshBuilder::build(job.input, job.cancel);
+        job.data = NavMeshBuilder::build(input, job.cancel);
         std::string problem;
         if (!job.cancel && !file.empty() && !job.data.tiles.empty() &&
             !NavMeshCache::save(file, job.report.key, job.data, problem))
@@ -110,10 +111,9 @@ const NavMeshBuildReport& NavMesh::build(const NavMeshInput& input) {
     if (impl_->job) impl_->job->cancel = true;
     impl_->job.reset();
     auto job = std::make_unique<NavBuildJob>();
-    job->input = input;
     job->cacheFolder = impl_->cacheFolder;
     const auto t0 = std::chrono::steady_clock::now();
-    runJob(*job);
+    runJob(input, *job);
     impl_->install(*job);
     impl_->report.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -139,7 +139,7 @@ void NavMesh::Impl::startJob(NavMeshInput input) {
     NavBuildJob* j = job.get();
     const auto t0 = std::chrono::steady_clock::now();
     j->thread = std::jthread([j, t0] {
-        runJob(*j);
+        runJob(j->input, *j);
         j->report.milliseconds =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     });
@@ -188,6 +188,7 @@ void NavMesh::Impl::clearMesh() {
     crowdSlots.clear();
     query.reset();
     mesh.reset();
+    meshStorage.reset();
 }
 
 void NavMesh::Impl::install(NavBuildJob& finished) {
@@ -203,7 +204,7 @@ void NavMesh::Impl::install(NavBuildJob& finished) {
     report.built = false;
     report.tiles = 0;
 
-    const NavMeshData& d = finished.data;
+    NavMeshData& d = finished.data;
     if (d.tiles.empty()) {
         Debug::logWarning("Navigation mesh: nothing walkable in the input");
         return;
@@ -228,15 +229,12 @@ void NavMesh::Impl::install(NavBuildJob& finished) {
         Debug::logError("Navigation mesh: could not be set up");
         return;
     }
+    // No tile is copied: a built tile's buffer goes over to Detour, a cached one is used where it lies.
     int added = 0;
-    for (const auto& t : d.tiles) {
-        auto* buf = static_cast<unsigned char*>(dtAlloc(static_cast<int>(t.bytes.size()), DT_ALLOC_PERM));
-        std::memcpy(buf, t.bytes.data(), t.bytes.size());
-        if (dtStatusFailed(
-                m->addTile(buf, static_cast<int>(t.bytes.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
-            dtFree(buf);
-            continue;
-        }
+    for (auto& t : d.tiles) {
+        const int flags = t.owned ? DT_TILE_FREE_DATA : 0;
+        if (dtStatusFailed(m->addTile(t.bytes, static_cast<int>(t.size), flags, 0, nullptr))) continue;
+        if (t.owned) (void)t.owned.release();
         ++added;
     }
     std::unique_ptr<dtNavMeshQuery, DtQueryFree> q(dtAllocNavMeshQuery());
@@ -244,6 +242,7 @@ void NavMesh::Impl::install(NavBuildJob& finished) {
         Debug::logError("Navigation mesh: no tile could be added");
         return;
     }
+    meshStorage = std::move(d.storage);
     mesh = std::move(m);
     query = std::move(q);
     report.built = true;

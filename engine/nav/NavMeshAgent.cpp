@@ -9,6 +9,7 @@
 #include "engine/nav/detail/NavMeshImpl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -19,6 +20,11 @@ namespace engine {
 namespace {
 
 constexpr int kInitialCrowd = 64;
+// Polygons of a path handed to an agent's corridor at once, well within the 256 the crowd's corridors
+// hold; a longer path comes from the crowd's own queue.
+constexpr int kDirectPathPolys = 128;
+// Search steps a new destination may take at once before it is left to the crowd's path queue.
+constexpr int kDirectSearchSteps = 2048;
 constexpr float kInitialMaxRadius = 2.0f;
 // How far the Transform may drift from where the crowd put it before the agent follows it.
 constexpr float kMovedEpsilon = 1e-3f;
@@ -59,6 +65,18 @@ void NavMesh::Impl::refreshCrowdFilters() {
     if (!crowd) return;
     for (int i = 0; i < filtersUsed; ++i)
         *crowd->getEditableFilter(i) = filterFor(filterMasks[static_cast<std::size_t>(i)]);
+}
+
+bool NavMesh::Impl::costsAlike(int areaMask) const {
+    const auto mask = static_cast<std::uint32_t>(areaMask);
+    float first = -1.0f;
+    for (int area = 0; area <= NavArea::MaxArea; ++area) {
+        if (!(mask & (1u << area))) continue;
+        const float cost = areaCosts[static_cast<std::size_t>(area)];
+        if (first < 0.0f) first = cost;
+        if (cost != first) return false;
+    }
+    return true;
 }
 
 int NavMesh::Impl::crowdFilterFor(int areaMask) {
@@ -126,7 +144,12 @@ dtCrowdAgentParams NavMesh::Impl::paramsOf(NavMeshAgent& a) {
     p.collisionQueryRange = a.radius_ * 12.0f;
     p.pathOptimizationRange = a.radius_ * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS;
+    // Both of the crowd's path shortcuts know nothing of costs: the visibility one follows a straight ray,
+    // the topology one takes the path to the furthest polygon of the corridor its short search touched,
+    // however dear. With them an agent that sees the far pavement walks straight over an expensive road.
+    // Only where every area it may walk costs the same are they the cheapest way.
+    if (costsAlike(a.areaMask_)) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     // Detour weighs every neighbour alike; priorities are kept per agent instead: an agent steers round
     // others only while one of them matters as much as it does.
     bool yields = true;
@@ -173,7 +196,7 @@ bool NavMesh::Impl::join(NavMeshAgent& a, const glm::vec3& at) {
         glm::vec3 tp;
         if (nearest(a.destination_, placementExtents(a.radius_, a.height_), filterFor(a.areaMask_), target,
                     tp))
-            crowd->requestMoveTarget(idx, target, &tp.x);
+            requestTarget(a, target, tp);
         else
             a.hasDestination_ = false;
     }
@@ -238,6 +261,48 @@ float NavMesh::Impl::remainingDistance(const NavMeshAgent& a) const {
     return d;
 }
 
+bool NavMesh::Impl::requestTarget(NavMeshAgent& a, dtPolyRef ref, const glm::vec3& p) {
+    if (!crowd->requestMoveTarget(a.crowdIndex_, ref, &p.x)) return false;
+    // The crowd starts a new target with a search of a few steps and commits the agent to its best
+    // guess, the polygon nearest the target; that guess knows nothing of costs, so across an expensive
+    // road it is the road itself. Where costs differ the agent gets its whole path instead: at once when
+    // a search of bounded effort finds it (and the frame's share of such searches is not spent),
+    // otherwise from the crowd's path queue over the next frames (which searches with the agent's
+    // filter, but only a hundred steps a frame for the whole crowd).
+    if (costsAlike(a.areaMask_)) return true;
+    dtCrowdAgent* ag = editableAgent(a);
+    if (!ag) return true;
+    const dtPolyRef start = ag->corridor.getFirstPoly();
+    const dtQueryFilter* filter = crowd->getFilter(ag->params.queryFilterType);
+    std::array<dtPolyRef, kDirectPathPolys> path{};
+    int count = 0;
+    // A search set going says it is in progress, not that it succeeded.
+    const int steps = std::min(kDirectSearchSteps, directSearchStepsLeft);
+    if (query && filter && steps > 0 &&
+        !dtStatusFailed(query->initSlicedFindPath(start, ref, ag->npos, &p.x, filter))) {
+        int taken = 0;
+        const dtStatus searched = query->updateSlicedFindPath(steps, &taken);
+        directSearchStepsLeft -= std::max(taken, 1);
+        if (dtStatusSucceed(searched) && !dtStatusInProgress(searched)) {
+            const dtStatus found = query->finalizeSlicedFindPath(path.data(), &count, kDirectPathPolys);
+            if (dtStatusSucceed(found) && !dtStatusDetail(found, DT_PARTIAL_RESULT) &&
+                !dtStatusDetail(found, DT_BUFFER_TOO_SMALL) && count > 0 &&
+                path[static_cast<std::size_t>(count - 1)] == ref) {
+                ag->corridor.setCorridor(&p.x, path.data(), count);
+                ag->boundary.reset();
+                ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+                ag->targetReplanTime = 0;
+                return true;
+            }
+        } else {
+            query->finalizeSlicedFindPath(path.data(), &count, kDirectPathPolys); // ends the search
+        }
+    }
+    ag->corridor.reset(start, ag->npos);
+    ag->targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
+    return true;
+}
+
 bool NavMesh::Impl::setDestination(NavMeshAgent& a, const glm::vec3& target) {
     if (a.crowdIndex_ < 0 && a.wantsCrowd_) join(a, a.transform().position());
     if (a.crowdIndex_ < 0 || !crowd) {
@@ -249,7 +314,7 @@ bool NavMesh::Impl::setDestination(NavMeshAgent& a, const glm::vec3& target) {
     glm::vec3 p;
     const glm::vec3 he = placementExtents(a.radius_, a.height_) * 2.0f;
     if (!nearest(target, he, filterFor(a.areaMask_), ref, p)) return false;
-    if (!crowd->requestMoveTarget(a.crowdIndex_, ref, &p.x)) return false;
+    if (!requestTarget(a, ref, p)) return false;
     a.hasDestination_ = true;
     a.destination_ = p;
     updateParams(a);
@@ -270,6 +335,7 @@ bool NavMesh::Impl::warp(NavMeshAgent& a, const glm::vec3& position) {
 }
 
 void NavMesh::Impl::updateCrowd(float dt) {
+    directSearchStepsLeft = kDirectSearchStepsPerFrame;
     if (!mesh) return;
     // Agents that could not be placed try again where their objects now stand.
     for (std::size_t i = 0; i < agents.size(); ++i) {

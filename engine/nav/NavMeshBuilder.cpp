@@ -11,7 +11,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 #include <memory>
-#include <mutex>
+#include <sched.h>
 #include <thread>
 
 namespace engine {
@@ -33,9 +33,6 @@ struct PolyMeshFree {
 struct DetailFree {
     void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
-struct DetourFree {
-    void operator()(unsigned char* p) const { dtFree(p); }
-};
 
 // Recast area ids keep 0 for "nothing"; the game's area a is stored as a + 1 while voxelising.
 constexpr unsigned char toRecastArea(int area) {
@@ -44,15 +41,19 @@ constexpr unsigned char toRecastArea(int area) {
 
 // The triangles of the input, flattened and with their 2D bounds, binned per tile.
 struct PreparedInput {
-    std::vector<float> triangleVerts; // 9 floats per triangle
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
     std::vector<unsigned char> recastAreas;
-    std::vector<std::vector<std::uint32_t>> trianglesPerTile;
+    // The triangles of tile i are tileTriangles[tileStart[i]] up to tileTriangles[tileStart[i + 1]].
+    std::vector<std::size_t> tileStart;
+    std::vector<std::uint32_t> tileTriangles;
 };
 
 class TileBuilder {
 public:
     TileBuilder(const NavMeshInput& input, const NavMeshData& layout, const PreparedInput& prepared)
         : input_(input), layout_(layout), prepared_(prepared) {
+        minY_ = prepared.boundsMin.y - 1.0f;
+        maxY_ = prepared.boundsMax.y + input.settings.agentHeight + 1.0f;
         const auto& s = input.settings;
         cfg_ = {};
         cfg_.cs = s.cellSize;
@@ -74,26 +75,30 @@ public:
         cfg_.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
     }
 
-    // Empty bytes when the tile has nothing walkable.
-    std::vector<unsigned char> build(int tx, int tz) {
-        const auto& tris = prepared_.trianglesPerTile[static_cast<std::size_t>(tz * layout_.tilesX + tx)];
-        if (tris.empty()) return {};
+    // No bytes when the tile has nothing walkable.
+    NavTileData build(int tx, int tz) {
+        const auto slot = static_cast<std::size_t>(tz * layout_.tilesX + tx);
+        const std::uint32_t* first = prepared_.tileTriangles.data() + prepared_.tileStart[slot];
+        const std::uint32_t* last = prepared_.tileTriangles.data() + prepared_.tileStart[slot + 1];
+        if (first == last) return {};
         rcConfig cfg = cfg_;
-        const glm::vec3 bmin = input_.boundsMin(), bmax = input_.boundsMax();
         cfg.bmin[0] = layout_.origin.x + static_cast<float>(tx) * layout_.tileWidth - cfg.borderSize * cfg.cs;
-        cfg.bmin[1] = bmin.y - 1.0f;
+        cfg.bmin[1] = minY_;
         cfg.bmin[2] = layout_.origin.z + static_cast<float>(tz) * layout_.tileWidth - cfg.borderSize * cfg.cs;
         cfg.bmax[0] =
             layout_.origin.x + static_cast<float>(tx + 1) * layout_.tileWidth + cfg.borderSize * cfg.cs;
-        cfg.bmax[1] = bmax.y + input_.settings.agentHeight + 1.0f;
+        cfg.bmax[1] = maxY_;
         cfg.bmax[2] =
             layout_.origin.z + static_cast<float>(tz + 1) * layout_.tileWidth + cfg.borderSize * cfg.cs;
 
         verts_.clear();
         areas_.clear();
-        for (std::uint32_t t : tris) {
-            verts_.insert(verts_.end(), prepared_.triangleVerts.begin() + t * 9,
-                          prepared_.triangleVerts.begin() + t * 9 + 9);
+        for (const std::uint32_t* it = first; it != last; ++it) {
+            const std::size_t t = *it;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const glm::vec3& v = input_.vertices[input_.indices[t * 3 + k]];
+                verts_.insert(verts_.end(), {v.x, v.y, v.z});
+            }
             areas_.push_back(prepared_.recastAreas[t]);
         }
 
@@ -165,8 +170,13 @@ public:
         int size = 0;
         // A pure function of its arguments: safe on a worker; only the mesh itself is main-thread only.
         if (!dtCreateNavMeshData(&params, &raw, &size)) return {};
-        std::unique_ptr<unsigned char, DetourFree> data(raw);
-        return std::vector<unsigned char>(raw, raw + size);
+        NavTileData tile;
+        tile.x = tx;
+        tile.z = tz;
+        tile.owned.reset(raw);
+        tile.bytes = raw;
+        tile.size = static_cast<std::size_t>(size);
+        return tile;
     }
 
 private:
@@ -174,49 +184,118 @@ private:
     const NavMeshData& layout_;
     const PreparedInput& prepared_;
     rcConfig cfg_;
+    float minY_ = 0.0f, maxY_ = 0.0f;
     rcContext ctx_{false};
     std::vector<float> verts_;
     std::vector<unsigned char> areas_;
 };
 
-PreparedInput prepare(const NavMeshInput& input, const NavMeshData& layout) {
+// The cores this process may run on: a container or `taskset` may allow fewer than the machine has, and
+// more workers than cores only take turns.
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// Runs fn(0) .. fn(count - 1) on `count` threads, the calling one among them.
+template <class Fn> void onThreads(int count, const Fn& fn) {
+    std::vector<std::jthread> pool;
+    for (int i = 1; i < count; ++i)
+        pool.emplace_back([&fn, i] { fn(i); });
+    fn(0);
+}
+
+// Marks the triangles too steep to walk (once, for every tile that sees them) and bins them per tile,
+// on `threads` threads: each takes a run of triangles, counts what each tile gets from it, then writes
+// its share into the places the counts give. Every tile lists its triangles in input order, however
+// many threads did the work.
+PreparedInput prepare(const NavMeshInput& input, const NavMeshData& layout, glm::vec3 bmin, glm::vec3 bmax,
+                      int threads) {
     PreparedInput p;
+    p.boundsMin = bmin;
+    p.boundsMax = bmax;
     const auto& s = input.settings;
     const std::size_t n = input.triangleCount();
-    p.triangleVerts.resize(n * 9);
+    const auto tiles = static_cast<std::size_t>(layout.tilesX) * static_cast<std::size_t>(layout.tilesZ);
     p.recastAreas.resize(n);
-    p.trianglesPerTile.resize(static_cast<std::size_t>(layout.tilesX * layout.tilesZ));
     const float walkableCos = std::cos(glm::radians(s.agentMaxSlope));
     // A tile voxelises everything within its border, so a triangle goes to each tile it comes near.
     const float border = (std::ceil(s.agentRadius / s.cellSize) + 3.0f) * s.cellSize;
-    for (std::size_t t = 0; t < n; ++t) {
-        glm::vec3 v[3];
-        for (int k = 0; k < 3; ++k) {
-            v[k] = input.vertices[input.indices[t * 3 + static_cast<std::size_t>(k)]];
-            p.triangleVerts[t * 9 + static_cast<std::size_t>(k) * 3 + 0] = v[k].x;
-            p.triangleVerts[t * 9 + static_cast<std::size_t>(k) * 3 + 1] = v[k].y;
-            p.triangleVerts[t * 9 + static_cast<std::size_t>(k) * 3 + 2] = v[k].z;
-        }
-        const int area = input.triangleAreas[t];
-        const glm::vec3 normal = glm::cross(v[1] - v[0], v[2] - v[0]);
-        const float len = glm::length(normal);
-        // Either winding counts: what matters is how steep the surface is.
-        const bool flatEnough = len > 0.0f && std::abs(normal.y) / len >= walkableCos;
-        p.recastAreas[t] = (area == NavArea::NotWalkable || !flatEnough) ? RC_NULL_AREA : toRecastArea(area);
 
+    struct TileRect {
+        int x0, z0, x1, z1;
+    };
+    // The tiles a triangle comes near; worked out twice (to count, then to place) rather than kept.
+    auto rectOf = [&](const glm::vec3* v) {
         const glm::vec3 lo = glm::min(v[0], glm::min(v[1], v[2])) - glm::vec3(border);
         const glm::vec3 hi = glm::max(v[0], glm::max(v[1], v[2])) + glm::vec3(border);
-        const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - layout.origin.x) / layout.tileWidth)));
-        const int z0 = std::max(0, static_cast<int>(std::floor((lo.z - layout.origin.z) / layout.tileWidth)));
-        const int x1 = std::min(layout.tilesX - 1,
-                                static_cast<int>(std::floor((hi.x - layout.origin.x) / layout.tileWidth)));
-        const int z1 = std::min(layout.tilesZ - 1,
-                                static_cast<int>(std::floor((hi.z - layout.origin.z) / layout.tileWidth)));
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x)
-                p.trianglesPerTile[static_cast<std::size_t>(z * layout.tilesX + x)].push_back(
-                    static_cast<std::uint32_t>(t));
+        TileRect r;
+        r.x0 = std::max(0, static_cast<int>(std::floor((lo.x - layout.origin.x) / layout.tileWidth)));
+        r.z0 = std::max(0, static_cast<int>(std::floor((lo.z - layout.origin.z) / layout.tileWidth)));
+        r.x1 = std::min(layout.tilesX - 1,
+                        static_cast<int>(std::floor((hi.x - layout.origin.x) / layout.tileWidth)));
+        r.z1 = std::min(layout.tilesZ - 1,
+                        static_cast<int>(std::floor((hi.z - layout.origin.z) / layout.tileWidth)));
+        return r;
+    };
+    auto cornersOf = [&](std::size_t t, glm::vec3* v) {
+        for (std::size_t k = 0; k < 3; ++k)
+            v[k] = input.vertices[input.indices[t * 3 + k]];
+    };
+    const auto chunks = static_cast<std::size_t>(std::max(1, threads));
+    const std::size_t perChunk = (n + chunks - 1) / chunks;
+    // counts[c * tiles + tile]: first how many triangles chunk c gives the tile, then where they go.
+    std::vector<std::size_t> counts(chunks * tiles, 0);
+    onThreads(static_cast<int>(chunks), [&](int c) {
+        const std::size_t begin = std::min(n, static_cast<std::size_t>(c) * perChunk);
+        const std::size_t end = std::min(n, begin + perChunk);
+        std::size_t* count = counts.data() + static_cast<std::size_t>(c) * tiles;
+        for (std::size_t t = begin; t < end; ++t) {
+            glm::vec3 v[3];
+            cornersOf(t, v);
+            const int area = input.triangleAreas[t];
+            const glm::vec3 normal = glm::cross(v[1] - v[0], v[2] - v[0]);
+            const float len = glm::length(normal);
+            // Either winding counts: what matters is how steep the surface is.
+            const bool flatEnough = len > 0.0f && std::abs(normal.y) / len >= walkableCos;
+            p.recastAreas[t] =
+                (area == NavArea::NotWalkable || !flatEnough) ? RC_NULL_AREA : toRecastArea(area);
+            const TileRect r = rectOf(v);
+            for (int z = r.z0; z <= r.z1; ++z)
+                for (int x = r.x0; x <= r.x1; ++x)
+                    ++count[static_cast<std::size_t>(z * layout.tilesX + x)];
+        }
+    });
+
+    p.tileStart.resize(tiles + 1);
+    std::size_t at = 0;
+    for (std::size_t tile = 0; tile < tiles; ++tile) {
+        p.tileStart[tile] = at;
+        for (std::size_t c = 0; c < chunks; ++c) {
+            const std::size_t k = counts[c * tiles + tile];
+            counts[c * tiles + tile] = at;
+            at += k;
+        }
     }
+    p.tileStart[tiles] = at;
+    p.tileTriangles.resize(at);
+
+    onThreads(static_cast<int>(chunks), [&](int c) {
+        const std::size_t begin = std::min(n, static_cast<std::size_t>(c) * perChunk);
+        const std::size_t end = std::min(n, begin + perChunk);
+        std::size_t* next = counts.data() + static_cast<std::size_t>(c) * tiles;
+        for (std::size_t t = begin; t < end; ++t) {
+            glm::vec3 v[3];
+            cornersOf(t, v);
+            const TileRect r = rectOf(v);
+            for (int z = r.z0; z <= r.z1; ++z)
+                for (int x = r.x0; x <= r.x1; ++x)
+                    p.tileTriangles[next[static_cast<std::size_t>(z * layout.tilesX + x)]++] =
+                        static_cast<std::uint32_t>(t);
+        }
+    });
     return p;
 }
 
@@ -231,33 +310,26 @@ NavMeshData NavMeshBuilder::build(const NavMeshInput& input, const std::atomic<b
     out.tileWidth = static_cast<float>(s.tileSize) * s.cellSize;
     out.tilesX = std::max(1, static_cast<int>(std::ceil((bmax.x - bmin.x) / out.tileWidth)));
     out.tilesZ = std::max(1, static_cast<int>(std::ceil((bmax.z - bmin.z) / out.tileWidth)));
-    const PreparedInput prepared = prepare(input, out);
-
     const int tileCount = out.tilesX * out.tilesZ;
-    std::vector<std::vector<unsigned char>> results(static_cast<std::size_t>(tileCount));
+    int threads = s.workerThreads > 0 ? s.workerThreads : usableCores();
+    threads = std::clamp(threads, 1, std::max(1, tileCount));
+    const PreparedInput prepared = prepare(input, out, bmin, bmax, threads);
+
+    // Each worker writes only the slots of the tiles it took: nothing to lock.
+    std::vector<NavTileData> results(static_cast<std::size_t>(tileCount));
     std::atomic<int> next{0};
-    auto work = [&] {
+    onThreads(threads, [&](int) {
         TileBuilder builder(input, out, prepared);
         for (int i = next++; i < tileCount && !cancel; i = next++)
             results[static_cast<std::size_t>(i)] = builder.build(i % out.tilesX, i / out.tilesX);
-    };
-    int threads =
-        s.workerThreads > 0 ? s.workerThreads : static_cast<int>(std::thread::hardware_concurrency());
-    threads = std::clamp(threads, 1, std::max(1, tileCount));
-    {
-        std::vector<std::jthread> pool;
-        for (int i = 1; i < threads; ++i)
-            pool.emplace_back(work);
-        work();
-    }
+    });
 
     int maxPolys = 1;
-    for (int i = 0; i < tileCount; ++i) {
-        auto& bytes = results[static_cast<std::size_t>(i)];
-        if (bytes.empty()) continue;
-        const auto* header = reinterpret_cast<const dtMeshHeader*>(bytes.data());
+    for (auto& tile : results) {
+        if (!tile.bytes) continue;
+        const auto* header = reinterpret_cast<const dtMeshHeader*>(tile.bytes);
         maxPolys = std::max(maxPolys, header->polyCount);
-        out.tiles.push_back({i % out.tilesX, i / out.tilesX, std::move(bytes)});
+        out.tiles.push_back(std::move(tile));
     }
     out.maxPolysPerTile = maxPolys;
     return out;

@@ -1,6 +1,7 @@
 #include "engine/nav/detail/NavMeshCache.h"
 
 #include "engine/core/FileRead.h"
+#include "engine/nav/NavHash.h"
 
 #include <recastnavigation/DetourNavMesh.h>
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 
@@ -22,23 +25,11 @@ namespace {
 
 constexpr char kMagic[8] = {'D', 'T', 'N', 'A', 'V', 'M', 'S', 'H'};
 // Bump when the file layout or the way tiles are built changes: old files then miss the cache.
-constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFormatVersion = 2;
 // Metres from the origin; far beyond any map, far below where squared distances overflow a float.
 constexpr float kMaxCoordinate = 1.0e6f;
 // A tile's vertices lie in its box; its detail heights may stand a little above or below it.
 constexpr float kVertexSlack = 1.0f;
-
-struct Fnv {
-    std::uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-    template <class T> void value(const T& v) { bytes(&v, sizeof v); }
-};
 
 class Writer {
 public:
@@ -52,7 +43,7 @@ public:
 
 class Reader {
 public:
-    Reader(const unsigned char* p, std::size_t n) : p_(p), n_(n) {}
+    Reader(unsigned char* p, std::size_t n) : p_(p), n_(n) {}
     template <class T> bool value(T& v) { return bytes(&v, sizeof v); }
     bool bytes(void* dst, std::size_t n) {
         if (n > n_ - at_) return false;
@@ -62,10 +53,17 @@ public:
         at_ += n;
         return true;
     }
+    // The next n bytes where they are, without a copy; null when fewer are left.
+    unsigned char* take(std::size_t n) {
+        if (n > n_ - at_) return nullptr;
+        unsigned char* p = p_ + at_;
+        at_ += n;
+        return p;
+    }
     bool atEnd() const { return at_ == n_; }
 
 private:
-    const unsigned char* p_;
+    unsigned char* p_;
     std::size_t n_;
     std::size_t at_ = 0;
 };
@@ -90,12 +88,18 @@ bool finite(const float* v, int n) {
     return true;
 }
 
+// Tiles are laid in the file at multiples of four bytes, which is all the alignment Detour's structs need.
+static_assert(alignof(dtMeshHeader) <= 4 && alignof(dtPoly) <= 4 && alignof(dtLink) <= 4 &&
+              alignof(dtPolyDetail) <= 4 && alignof(dtBVNode) <= 4 && alignof(dtOffMeshConnection) <= 4);
+
 // Empty when the tile is sound; otherwise what is wrong with it.
 std::string tileProblem(const NavTileData& t, int maxPolysPerTile) {
-    const auto& b = t.bytes;
-    if (b.size() < sizeof(dtMeshHeader)) return "is shorter than its header";
+    if (t.size < sizeof(dtMeshHeader)) return "is shorter than its header";
+    // Detour reads the tile in place through its structs, four bytes wide at most.
+    if (t.size % 4 != 0 || reinterpret_cast<std::uintptr_t>(t.bytes) % 4 != 0)
+        return "is not aligned to four bytes";
     dtMeshHeader h;
-    std::memcpy(&h, b.data(), sizeof h);
+    std::memcpy(&h, t.bytes, sizeof h);
     if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "is not a Detour tile";
     if (h.x != t.x || h.y != t.z || h.layer != 0) return "sits elsewhere than its header says";
     for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
@@ -138,9 +142,9 @@ std::string tileProblem(const NavTileData& t, int maxPolysPerTile) {
     const std::uint64_t bvNodes = detailTris + align4(4 * n(h.detailTriCount));
     const std::uint64_t offMesh = bvNodes + align4(sizeof(dtBVNode) * n(h.bvNodeCount));
     const std::uint64_t end = offMesh + align4(sizeof(dtOffMeshConnection) * n(h.offMeshConCount));
-    if (end != b.size()) return "has counts that do not add up to its size";
+    if (end != t.size) return "has counts that do not add up to its size";
 
-    const unsigned char* p = b.data();
+    const unsigned char* p = t.bytes;
     for (std::uint64_t i = 0; i < n(h.vertCount); ++i) {
         const float v[3] = {at<float>(p, verts, 3 * i), at<float>(p, verts, 3 * i + 1),
                             at<float>(p, verts, 3 * i + 2)};
@@ -221,15 +225,13 @@ bool gridFits(const NavMeshData& d) {
 } // namespace
 
 std::uint64_t NavMeshCache::key(const NavMeshInput& input) {
-    Fnv f;
+    NavHash f;
     f.value(kFormatVersion);
     f.value(static_cast<std::uint32_t>(DT_NAVMESH_VERSION));
     f.value(static_cast<std::uint64_t>(input.vertices.size()));
-    for (const auto& v : input.vertices) {
-        f.value(v.x);
-        f.value(v.y);
-        f.value(v.z);
-    }
+    // Three packed floats each, so the array is hashed as it lies.
+    static_assert(sizeof(glm::vec3) == 3 * sizeof(float));
+    f.bytes(input.vertices.data(), input.vertices.size() * sizeof(glm::vec3));
     f.value(static_cast<std::uint64_t>(input.indices.size()));
     f.bytes(input.indices.data(), input.indices.size() * sizeof(std::uint32_t));
     f.bytes(input.triangleAreas.data(), input.triangleAreas.size());
@@ -241,7 +243,7 @@ std::uint64_t NavMeshCache::key(const NavMeshInput& input) {
                     s.detailSampleDistance, s.detailSampleMaxError})
         f.value(x);
     f.value(s.tileSize);
-    return f.h;
+    return f.finish();
 }
 
 fs::path NavMeshCache::fileFor(const fs::path& folder, std::uint64_t key) {
@@ -260,19 +262,19 @@ fs::path NavMeshCache::defaultFolder() {
 
 std::optional<NavMeshData> NavMeshCache::load(const fs::path& file, std::uint64_t key, std::string& problem) {
     problem.clear();
-    const auto text = readRegularFile(file, kMaxFileBytes, problem);
-    if (!text) return std::nullopt;
-    const auto* all = reinterpret_cast<const unsigned char*>(text->data());
+    auto read = readRegularFile(file, kMaxFileBytes, problem);
+    if (!read) return std::nullopt;
+    // The tiles stay in the bytes read: Detour is given them where they are.
+    auto text = std::make_shared<std::string>(std::move(*read));
+    auto* all = reinterpret_cast<unsigned char*>(text->data());
     if (text->size() < sizeof kMagic + sizeof(std::uint64_t)) {
         problem = "is too short";
         return std::nullopt;
     }
     const std::size_t bodySize = text->size() - sizeof(std::uint64_t);
-    Fnv sum;
-    sum.bytes(all, bodySize);
     std::uint64_t stored = 0;
     std::memcpy(&stored, all + bodySize, sizeof stored);
-    if (stored != sum.h) {
+    if (stored != NavHash::of(all, bodySize)) {
         problem = "fails its checksum";
         return std::nullopt;
     }
@@ -312,8 +314,9 @@ std::optional<NavMeshData> NavMeshCache::load(const fs::path& file, std::uint64_
             problem = "is malformed: cut short in tile " + std::to_string(i);
             return std::nullopt;
         }
-        t.bytes.resize(size);
-        if (!r.bytes(t.bytes.data(), size)) {
+        t.bytes = r.take(size);
+        t.size = size;
+        if (!t.bytes) {
             problem = "is malformed: cut short in tile " + std::to_string(i);
             return std::nullopt;
         }
@@ -331,11 +334,16 @@ std::optional<NavMeshData> NavMeshCache::load(const fs::path& file, std::uint64_
         problem = "is malformed: bytes left over after the last tile";
         return std::nullopt;
     }
+    d.storage = std::move(text);
     return d;
 }
 
 bool NavMeshCache::save(const fs::path& file, std::uint64_t key, const NavMeshData& d, std::string& problem) {
     Writer w;
+    std::size_t total = 64;
+    for (const auto& t : d.tiles)
+        total += 12 + t.size;
+    w.out.reserve(total);
     w.bytes(kMagic, sizeof kMagic);
     w.value(kFormatVersion);
     w.value(key);
@@ -350,12 +358,10 @@ bool NavMeshCache::save(const fs::path& file, std::uint64_t key, const NavMeshDa
     for (const auto& t : d.tiles) {
         w.value(t.x);
         w.value(t.z);
-        w.value(static_cast<std::uint32_t>(t.bytes.size()));
-        w.bytes(t.bytes.data(), t.bytes.size());
+        w.value(static_cast<std::uint32_t>(t.size));
+        w.bytes(t.bytes, t.size);
     }
-    Fnv sum;
-    sum.bytes(w.out.data(), w.out.size());
-    w.value(sum.h);
+    w.value(NavHash::of(w.out.data(), w.out.size()));
 
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);

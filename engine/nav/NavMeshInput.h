@@ -34,7 +34,7 @@ struct NavMeshBuildSettings {
     float maxSimplificationError = 1.3f;
     float detailSampleDistance = 6.0f;
     float detailSampleMaxError = 1.0f;
-    int workerThreads = 0; // 0: one per hardware thread
+    int workerThreads = 0; // 0: one per core the process may use
 };
 
 class NavMeshInput {

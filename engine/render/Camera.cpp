@@ -67,17 +67,7 @@ glm::mat4 Camera::projectionMatrix() const {
 }
 
 std::array<Plane, 6> Camera::calculateFrustumPlanes() const {
-    const glm::mat4 m = viewProjectionMatrix();
-    auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    const glm::vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    const glm::vec4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-    std::array<Plane, 6> planes;
-    for (int i = 0; i < 6; ++i) {
-        const glm::vec3 n(raw[i]);
-        const float len = glm::length(n);
-        planes[static_cast<std::size_t>(i)] = {n / len, raw[i].w / len};
-    }
-    return planes;
+    return planesFromMatrix(viewProjectionMatrix());
 }
 
 bool Camera::canSee(const Bounds& b) const {

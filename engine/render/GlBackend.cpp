@@ -8,12 +8,14 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderSources.h"
+#include "engine/render/Texture.h"
+#include "engine/render/detail/GlInstanceBuffer.h"
+#include "engine/render/detail/GlProgram.h"
+#include "engine/render/detail/GlShadowMap.h"
 #include "engine/render/detail/GuiContext.h"
 #include "engine/render/detail/Window.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
@@ -21,149 +23,17 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <unordered_map>
 
 namespace engine {
 namespace {
 
-// The shader bodies are shared by desktop GL 3.3 and GLES 3.0; only this header differs.
-#ifdef DOWNTOWN_GLES
-constexpr const char* kGlslHeader = "#version 300 es\nprecision highp float;\n";
-constexpr const char* kImGuiGlsl = "#version 300 es";
-#else
-constexpr const char* kGlslHeader = "#version 330 core\n";
-constexpr const char* kImGuiGlsl = "#version 330";
-#endif
-
-constexpr const char* kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColour;
-layout(location = 3) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColour;
-out vec2 vUv;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vColour = aColour;
-    vUv = aUv;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColour;
-in vec2 vUv;
-uniform vec4 uColour;
-uniform sampler2D uTexture;
-uniform sampler2D uEmissiveTexture;
-uniform vec3 uEmissive;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColour;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColour;
-uniform vec3 uFog; // start, end, on
-out vec4 fragColour;
-void main() {
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -normalize(uLightDirection)), 0.0);
-    vec4 albedo = uColour * vColour * texture(uTexture, vUv);
-    vec3 lit = albedo.rgb * (uAmbient + uLightColour * diffuse) + uEmissive * texture(uEmissiveTexture, vUv).rgb;
-    float distance = length(vWorld - uCameraPosition);
-    float fog = uFog.z * clamp((distance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColour = vec4(mix(lit, uFogColour, fog), albedo.a);
-}
-)";
-
-constexpr const char* kFlatVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColour;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColour;
-void main() {
-    vUv = aUv;
-    vColour = aColour;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kFlatFragment = R"(
-in vec2 vUv;
-in vec4 vColour;
-uniform sampler2D uTexture;
-out vec4 fragColour;
-void main() { fragColour = texture(uTexture, vUv) * vColour; }
-)";
+constexpr const char* kImGuiGlsl = kGlesBuild ? "#version 300 es" : "#version 330";
 
 // Uploads nobody drew for this many frames are dropped.
 constexpr long kEvictAfterFrames = 600;
-
-GLuint compile(GLenum type, const char* body, std::string* error) {
-    const GLuint s = glCreateShader(type);
-    const char* parts[2] = {kGlslHeader, body};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(const char* vs, const char* fs, std::string* error) {
-    const GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-    const GLuint f = v ? compile(GL_FRAGMENT_SHADER, fs, error) : 0;
-    if (!f) {
-        if (v) glDeleteShader(v);
-        return 0;
-    }
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string("program: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
-struct Program {
-    GLuint id = 0;
-    Program() = default;
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-    ~Program() { release(); }
-    void release() {
-        if (id) glDeleteProgram(id);
-        id = 0;
-    }
-    GLint at(const char* name) const { return glGetUniformLocation(id, name); }
-};
 
 struct GpuMesh {
     GLuint vao = 0, buffers[5] = {};
@@ -178,7 +48,62 @@ struct GpuMesh {
 struct GpuTexture {
     GLuint id = 0;
     long lastUsed = 0;
+    // A render target's framebuffer and depth, made the first time a camera draws into it.
+    GLuint framebuffer = 0, depth = 0;
+    void release() {
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        glDeleteTextures(1, &id);
+    }
 };
+
+// Uniform locations of the mesh and sky programs, looked up once.
+struct MeshUniforms {
+    GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1, cameraPosition = -1,
+          cameraForward = -1, fogColour = -1, fog = -1, texture = -1, emissiveTexture = -1, shadowMap = -1,
+          shadowMatrix = -1, shadowSplits = -1, shadowTexel = -1, shadowCascades = -1, shadowStrength = -1,
+          skyZenith = -1, skyHorizon = -1, skyGround = -1, sunColour = -1;
+    void load(const GlProgram& p) {
+        sunColour = p.at("uSunColour");
+        viewProjection = p.at("uViewProjection");
+        lightDirection = p.at("uLightDirection");
+        lightColour = p.at("uLightColour");
+        ambient = p.at("uAmbient");
+        cameraPosition = p.at("uCameraPosition");
+        cameraForward = p.at("uCameraForward");
+        fogColour = p.at("uFogColour");
+        fog = p.at("uFog");
+        texture = p.at("uTexture");
+        emissiveTexture = p.at("uEmissiveTexture");
+        shadowMap = p.at("uShadowMap");
+        shadowMatrix = p.at("uShadowMatrix");
+        shadowSplits = p.at("uShadowSplits");
+        shadowTexel = p.at("uShadowTexel");
+        shadowCascades = p.at("uShadowCascades");
+        shadowStrength = p.at("uShadowStrength");
+        skyZenith = p.at("uSkyZenith");
+        skyHorizon = p.at("uSkyHorizon");
+        skyGround = p.at("uSkyGround");
+    }
+};
+
+struct SkyUniforms {
+    GLint inverseViewProjection = -1, cameraPosition = -1, lightDirection = -1, sunColour = -1, sunCos = -1,
+          zenith = -1, horizon = -1, ground = -1;
+    void load(const GlProgram& p) {
+        inverseViewProjection = p.at("uInverseViewProjection");
+        cameraPosition = p.at("uCameraPosition");
+        lightDirection = p.at("uLightDirection");
+        sunColour = p.at("uSunColour");
+        sunCos = p.at("uSunCos");
+        zenith = p.at("uSkyZenith");
+        horizon = p.at("uSkyHorizon");
+        ground = p.at("uSkyGround");
+    }
+};
+
+// The texture units the mesh program reads.
+constexpr GLint kAlbedoUnit = 0, kEmissiveUnit = 1, kShadowUnit = 2;
 
 } // namespace
 
@@ -186,14 +111,22 @@ struct GlBackend::Impl {
     std::unique_ptr<Window> window;
     std::unique_ptr<GuiContext> gui;
     bool guiRenderer = false;
-    Program mesh, flat;
-    GLuint flatVao = 0, flatVbo = 0;
+    GlProgram mesh, flat, sky;
+    MeshUniforms meshAt;
+    SkyUniforms skyAt;
+    GLuint flatVao = 0, flatVbo = 0, skyVao = 0;
+    GlInstanceBuffer instances;
+    GlShadowMap shadows;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::shared_ptr<Texture> white = Texture::solid(0xFFFFFFFF, "white");
     std::shared_ptr<Font> font;
+    // Where each pass's lists start in the frame's instance buffer: its own, then its cascades'.
+    std::vector<std::array<std::uint32_t, 1 + ShadowCascades::kMaxCascades>> firsts;
+    std::vector<FlatVertex> flatBatch;
     long frame = 0;
     bool framePending = false;
+    int sceneDraws = 0;
 
     ~Impl() {
         if (!window) return;
@@ -204,11 +137,13 @@ struct GlBackend::Impl {
         for (auto& [id, m] : meshes)
             m.release();
         for (auto& [id, t] : textures)
-            glDeleteTextures(1, &t.id);
+            t.release();
         if (flatVbo) glDeleteBuffers(1, &flatVbo);
         if (flatVao) glDeleteVertexArrays(1, &flatVao);
+        if (skyVao) glDeleteVertexArrays(1, &skyVao);
         mesh.release();
         flat.release();
+        sky.release();
         gui.reset();
     }
 
@@ -232,8 +167,8 @@ struct GlBackend::Impl {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
         // A mesh without colours is white and one without texture coordinates samples one texel; both
         // are kept as arrays so every mesh binds the same way.
-        const std::vector<glm::vec4> white(m.colours().empty() ? m.vertices().size() : 0, glm::vec4(1.0f));
-        const std::vector<glm::vec4>& colours = m.colours().empty() ? white : m.colours();
+        const std::vector<glm::vec4> whites(m.colours().empty() ? m.vertices().size() : 0, glm::vec4(1.0f));
+        const std::vector<glm::vec4>& colours = m.colours().empty() ? whites : m.colours();
         glBindBuffer(GL_ARRAY_BUFFER, g.buffers[3]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colours.size() * sizeof(glm::vec4)),
                      colours.data(), GL_STATIC_DRAW);
@@ -246,6 +181,7 @@ struct GlBackend::Impl {
                      GL_STATIC_DRAW);
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+        GlInstanceBuffer::declare();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.buffers[2]);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(m.indices().size() * sizeof(std::uint32_t)), m.indices().data(),
@@ -255,10 +191,10 @@ struct GlBackend::Impl {
         return g;
     }
 
-    GLuint upload(const Texture& t) {
+    GpuTexture& uploadEntry(const Texture& t) {
         auto [it, fresh] = textures.try_emplace(t.id());
         it->second.lastUsed = frame;
-        if (!fresh) return it->second.id;
+        if (!fresh) return it->second;
         glGenTextures(1, &it->second.id);
         glBindTexture(GL_TEXTURE_2D, it->second.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -273,7 +209,30 @@ struct GlBackend::Impl {
         const GLint wrap = t.repeats() ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        return it->second.id;
+        return it->second;
+    }
+    GLuint upload(const Texture& t) { return uploadEntry(t).id; }
+
+    // The framebuffer a camera with this target draws into; 0 when the driver refuses it.
+    GLuint targetFramebuffer(const Texture& t) {
+        GpuTexture& g = uploadEntry(t);
+        if (g.framebuffer) return g.framebuffer;
+        glGenFramebuffers(1, &g.framebuffer);
+        glGenRenderbuffers(1, &g.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width(), t.height());
+        glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.id, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Debug::logWarning("The render target '" + t.name() +
+                              "' cannot be drawn into; its camera is skipped.");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &g.framebuffer);
+            g.framebuffer = 0;
+            return 0;
+        }
+        return g.framebuffer;
     }
 
     void evict() {
@@ -287,7 +246,7 @@ struct GlBackend::Impl {
         }
         for (auto it = textures.begin(); it != textures.end();) {
             if (frame - it->second.lastUsed > kEvictAfterFrames) {
-                glDeleteTextures(1, &it->second.id);
+                it->second.release();
                 it = textures.erase(it);
             } else {
                 ++it;
@@ -295,7 +254,76 @@ struct GlBackend::Impl {
         }
     }
 
-    void drawCamera(const Camera& cam, const SceneView& view) {
+    // Every pass's records into the instance buffer, noting where each list starts.
+    void uploadInstances(const SceneView& view) {
+        std::size_t total = 0;
+        for (const CameraPass& pass : view.passes) {
+            total += pass.list.instances().size();
+            for (const DrawList& c : pass.casters)
+                total += c.instances().size();
+        }
+        instances.begin(total);
+        firsts.resize(view.passes.size());
+        for (std::size_t i = 0; i < view.passes.size(); ++i) {
+            const CameraPass& pass = view.passes[i];
+            firsts[i][0] = instances.append(pass.list.instances());
+            for (std::size_t c = 0; c < pass.casters.size(); ++c)
+                firsts[i][c + 1] = instances.append(pass.casters[c].instances());
+        }
+    }
+
+    void drawSky(const CameraPass& pass, const glm::mat4& viewProjection, const SceneLighting& l) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glUseProgram(sky.id());
+        const glm::mat4 inverse = glm::inverse(viewProjection);
+        glUniformMatrix4fv(skyAt.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+        const glm::vec3 eye = pass.camera->transform().position();
+        glUniform3fv(skyAt.cameraPosition, 1, glm::value_ptr(eye));
+        glUniform3fv(skyAt.lightDirection, 1, glm::value_ptr(l.lightDirection));
+        glUniform3fv(skyAt.sunColour, 1, glm::value_ptr(l.sunColour));
+        glUniform1f(skyAt.sunCos, std::cos(glm::radians(std::max(l.sunSize, 0.01f))));
+        glUniform3fv(skyAt.zenith, 1, glm::value_ptr(l.skyZenith));
+        glUniform3fv(skyAt.horizon, 1, glm::value_ptr(l.fogColour));
+        glUniform3fv(skyAt.ground, 1, glm::value_ptr(l.skyGround));
+        glBindVertexArray(skyVao);
+        glDisable(GL_CULL_FACE);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++sceneDraws;
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+    }
+
+    void drawPass(std::size_t index, const SceneView& view) {
+        const CameraPass& pass = view.passes[index];
+        const Camera& cam = *pass.camera;
+        const SceneLighting& l = view.lighting;
+        const auto& first = firsts[index];
+        if (pass.cascades.count() > 0)
+            sceneDraws += shadows.render(pass, l.shadowResolution, instances, {first[1], first[2], first[3]},
+                                         [this](const Mesh& m) {
+                                             const GpuMesh& g = upload(m);
+                                             glBindVertexArray(g.vao);
+                                             return g.count;
+                                         });
+
+        // A camera drawing into a texture draws upside down, so that its picture's first row is its top
+        // row, as in every other texture; turned over, its faces wind the other way round.
+        glm::mat4 viewProjection = cam.viewProjectionMatrix();
+        const bool toTexture = cam.targetTexture != nullptr;
+        if (toTexture) {
+            const GLuint fbo = targetFramebuffer(*cam.targetTexture);
+            if (!fbo) return;
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glViewport(0, 0, cam.targetTexture->width(), cam.targetTexture->height());
+            viewProjection = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, -1.0f, 1.0f)) * viewProjection;
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, view.viewport.x, view.viewport.y);
+        }
+        glFrontFace(toTexture ? GL_CCW : GL_CW);
+
         const glm::vec4& c = cam.clearColour;
         if (cam.clear == CameraClear::Colour) {
             glClearColor(c.r, c.g, c.b, c.a);
@@ -303,65 +331,75 @@ struct GlBackend::Impl {
         } else if (cam.clear == CameraClear::DepthOnly) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        const auto planes = cam.calculateFrustumPlanes();
-        const glm::mat4 viewProjection = cam.viewProjectionMatrix();
-        const glm::vec3 eye = cam.transform().position();
-        const SceneLighting& l = view.lighting;
-        glUseProgram(mesh.id);
-        glUniformMatrix4fv(mesh.at("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(mesh.at("uLightDirection"), 1, glm::value_ptr(l.lightDirection));
-        glUniform3fv(mesh.at("uLightColour"), 1, glm::value_ptr(l.lightColour));
-        glUniform3fv(mesh.at("uAmbient"), 1, glm::value_ptr(l.ambient));
-        glUniform3fv(mesh.at("uCameraPosition"), 1, glm::value_ptr(eye));
-        glUniform3fv(mesh.at("uFogColour"), 1, glm::value_ptr(l.fogColour));
-        glUniform3f(mesh.at("uFog"), l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
-        const GLint model = mesh.at("uModel"), normalMatrix = mesh.at("uNormalMatrix"),
-                    colour = mesh.at("uColour"), emissive = mesh.at("uEmissive");
-        glUniform1i(mesh.at("uTexture"), 0);
-        glUniform1i(mesh.at("uEmissiveTexture"), 1);
+        if (pass.sky) drawSky(pass, viewProjection, l);
 
-        // Opaque first; see-through ones after, far to near, without writing depth.
-        std::vector<std::pair<float, const Renderer*>> blended;
-        auto draw = [&](const Renderer& r) {
-            const GpuMesh& g = upload(*r.drawMesh());
-            const glm::mat4 m = r.transform().localToWorldMatrix();
-            const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
-            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(m));
-            glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
-            glUniform4fv(colour, 1, glm::value_ptr(r.colour));
-            const auto* material = dynamic_cast<const MeshRenderer*>(&r);
-            const glm::vec3 glow = material ? material->emissive : glm::vec3(0.0f);
-            glUniform3fv(emissive, 1, glm::value_ptr(glow));
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(
-                GL_TEXTURE_2D,
-                upload(material && material->emissiveTexture ? *material->emissiveTexture : *white));
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, upload(material && material->texture ? *material->texture : *white));
-            glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-        };
+        const glm::vec3 eye = cam.transform().position();
+        const glm::vec3 forward = cam.transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+        glUseProgram(mesh.id());
+        glUniformMatrix4fv(meshAt.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(meshAt.lightDirection, 1, glm::value_ptr(l.lightDirection));
+        glUniform3fv(meshAt.lightColour, 1, glm::value_ptr(l.lightColour));
+        glUniform3fv(meshAt.ambient, 1, glm::value_ptr(l.ambient));
+        glUniform3fv(meshAt.cameraPosition, 1, glm::value_ptr(eye));
+        glUniform3fv(meshAt.cameraForward, 1, glm::value_ptr(forward));
+        glUniform3fv(meshAt.fogColour, 1, glm::value_ptr(l.fogColour));
+        glUniform4f(meshAt.fog, l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f, pass.sky ? 1.0f : 0.0f);
+        glUniform3fv(meshAt.skyZenith, 1, glm::value_ptr(l.skyZenith));
+        glUniform3fv(meshAt.skyHorizon, 1, glm::value_ptr(l.fogColour));
+        glUniform3fv(meshAt.skyGround, 1, glm::value_ptr(l.skyGround));
+        glUniform3fv(meshAt.sunColour, 1, glm::value_ptr(l.sunColour));
+        glUniform1i(meshAt.texture, kAlbedoUnit);
+        glUniform1i(meshAt.emissiveTexture, kEmissiveUnit);
+        glUniform1i(meshAt.shadowMap, kShadowUnit);
+        const int cascades = pass.cascades.count();
+        glUniform1i(meshAt.shadowCascades, cascades);
+        glUniform1f(meshAt.shadowStrength, std::clamp(l.shadowStrength, 0.0f, 1.0f));
+        if (cascades > 0) {
+            // Clip space to the shadow map's 0..1 texture and depth range.
+            const glm::mat4 toTexture01 = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                                          glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+            glm::mat4 matrices[ShadowCascades::kMaxCascades];
+            glm::vec3 splits(0.0f), texels(0.0f);
+            for (int i = 0; i < cascades; ++i) {
+                matrices[i] = toTexture01 * pass.cascades[i].viewProjection;
+                splits[i] = pass.cascades[i].splitFar;
+                texels[i] = pass.cascades[i].texelWorld;
+            }
+            glUniformMatrix4fv(meshAt.shadowMatrix, cascades, GL_FALSE, glm::value_ptr(matrices[0]));
+            glUniform3fv(meshAt.shadowSplits, 1, glm::value_ptr(splits));
+            glUniform3fv(meshAt.shadowTexel, 1, glm::value_ptr(texels));
+        }
+        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, shadows.texture());
+
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        for (const Renderer* r : view.renderers) {
-            const int layerBit = 1 << (r->gameObject().layer() & 31);
-            if (!(cam.cullingMask & layerBit)) continue;
-            const Bounds b = r->bounds();
-            if (!testPlanesAABB(planes, b)) continue;
-            if (r->colour.a < 0.999f)
-                blended.emplace_back(glm::length(b.center - eye), r);
-            else
-                draw(*r);
+        bool blending = false;
+        for (const DrawBatch& b : pass.list.batches()) {
+            // See-through batches come last, far to near, blended over what is there without writing depth.
+            if (b.blended && !blending) {
+                blending = true;
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            }
+            const GpuMesh& g = upload(*b.mesh);
+            glActiveTexture(GL_TEXTURE0 + kEmissiveUnit);
+            glBindTexture(GL_TEXTURE_2D, upload(b.emissiveTexture ? *b.emissiveTexture : *white));
+            glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
+            glBindTexture(GL_TEXTURE_2D, upload(b.texture ? *b.texture : *white));
+            glBindVertexArray(g.vao);
+            instances.bind(first[0] + b.first);
+            glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.count));
+            ++sceneDraws;
         }
-        std::sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.first > b.first; });
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (auto& [d, r] : blended)
-            draw(*r);
         glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
         glBindVertexArray(0);
+        glFrontFace(GL_CW);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     void flushFlat(std::vector<FlatVertex>& vertices, GLuint texture) {
@@ -383,9 +421,12 @@ std::unique_ptr<GlBackend> GlBackend::open(int width, int height, const std::str
     auto impl = std::make_unique<Impl>();
     impl->window = Window::open(width, height, title, error);
     if (!impl->window) return nullptr;
-    impl->mesh.id = link(kMeshVertex, kMeshFragment, error);
-    impl->flat.id = impl->mesh.id ? link(kFlatVertex, kFlatFragment, error) : 0;
-    if (!impl->flat.id) return nullptr;
+    if (!impl->mesh.build("mesh", error) || !impl->flat.build("flat", error) ||
+        !impl->sky.build("sky", error) || !impl->shadows.open(error))
+        return nullptr;
+    impl->meshAt.load(impl->mesh);
+    impl->skyAt.load(impl->sky);
+    glGenVertexArrays(1, &impl->skyVao);
 
     glGenVertexArrays(1, &impl->flatVao);
     glGenBuffers(1, &impl->flatVbo);
@@ -432,15 +473,25 @@ void GlBackend::drawScene(const SceneView& view) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    if (view.cameras.empty()) {
-        // Nothing looks at the scene: a plain frame, as the flat layer still draws over it.
+    const bool toScreen = std::any_of(view.passes.begin(), view.passes.end(),
+                                      [](const CameraPass& p) { return !p.camera->targetTexture; });
+    if (!toScreen) {
+        // Nothing looks at the screen: a plain frame, as the flat layer still draws over it.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (const Camera* cam : view.cameras)
-        impl_->drawCamera(*cam, view);
+    impl_->sceneDraws = 0;
+    impl_->uploadInstances(view);
+    for (std::size_t i = 0; i < view.passes.size(); ++i)
+        impl_->drawPass(i, view);
+    glViewport(0, 0, view.viewport.x, view.viewport.y);
     glDisable(GL_CULL_FACE);
     impl_->evict();
+}
+
+int GlBackend::sceneDrawCalls() const {
+    return impl_->sceneDraws;
 }
 
 void GlBackend::drawFlat(const std::vector<Draw2D::Command>& commands, glm::ivec2 viewport) {
@@ -449,14 +500,15 @@ void GlBackend::drawFlat(const std::vector<Draw2D::Command>& commands, glm::ivec
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(d.flat.id);
+    glUseProgram(d.flat.id());
     glUniform2f(d.flat.at("uScreen"), static_cast<float>(viewport.x), static_cast<float>(viewport.y));
     glUniform1i(d.flat.at("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(d.flatVao);
 
     // Back to front as listed; consecutive commands on one texture go in one draw.
-    std::vector<FlatVertex> batch;
+    std::vector<FlatVertex>& batch = d.flatBatch;
+    batch.clear();
     GLuint bound = 0;
     auto use = [&](GLuint tex) {
         if (tex != bound) d.flushFlat(batch, bound);

@@ -25,6 +25,7 @@ public:
 
     Bounds bounds() const override;
     const Mesh* drawMesh() const override { return mesh.get(); }
+    const MeshRenderer* meshRenderer() const override { return this; }
 };
 
 } // namespace engine

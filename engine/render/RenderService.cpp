@@ -5,7 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/GUI.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
@@ -22,6 +24,8 @@ RenderService::RenderService() : RenderService(std::make_unique<NullBackend>()) 
 RenderService::RenderService(std::unique_ptr<RenderBackend> backend, glm::ivec2 size)
     : backend_(std::move(backend)), viewport_(size) {
     if (auto s = backend_->surfaceSize()) viewport_ = *s;
+    // One engine's statistics are not averaged with those of one before it.
+    FrameStats::reset();
 }
 
 RenderService::~RenderService() = default;
@@ -115,6 +119,11 @@ void RenderService::collectEnabledCameras(std::vector<Camera*>& out) const {
 // The frame.
 
 void RenderService::onInput() {
+    if (Engine::hasCurrent()) {
+        const Engine::FrameTimings& t = Engine::current().lastFrameTimings();
+        if (t.total > 0.0)
+            FrameStats::addTimings(t.update, t.physics, t.navigation, t.render, t.gui, t.total);
+    }
     backend_->pollEvents();
     if (auto s = backend_->surfaceSize()) viewport_ = glm::max(*s, glm::ivec2(1));
     syncScreen();
@@ -164,10 +173,57 @@ void RenderService::onVisibility() {
 
 void RenderService::onRender() {
     collectEnabledCameras(frameCameras_);
+    // Cameras drawing into textures go first, so that what the screen's cameras (and the flat layer)
+    // show of those textures is this frame's picture. Depth order holds within each group.
+    std::size_t targets = 0;
+    for (std::size_t i = 0; i < frameCameras_.size(); ++i)
+        if (frameCameras_[i]->targetTexture) {
+            std::rotate(frameCameras_.begin() + static_cast<std::ptrdiff_t>(targets),
+                        frameCameras_.begin() + static_cast<std::ptrdiff_t>(i),
+                        frameCameras_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            ++targets;
+        }
     drawn_.clear();
     for (auto* r : renderers_)
         if (r && r->isAlive() && r->isActiveAndEnabled() && r->drawMesh()) drawn_.push_back(r);
-    backend_->drawScene(SceneView{frameCameras_, drawn_, lighting_, viewport_});
+
+    DrawList::collect(drawn_, sources_);
+    if (passes_.size() < frameCameras_.size()) passes_.resize(frameCameras_.size());
+    passCount_ = frameCameras_.size();
+    FrameStats::resetCounts();
+    const DrawList::Options options{batching_, false};
+    const DrawList::Options casterOptions{batching_, true};
+    for (std::size_t i = 0; i < passCount_; ++i) {
+        CameraPass& pass = passes_[i];
+        Camera& cam = *frameCameras_[i];
+        pass.camera = &cam;
+        const glm::vec3 eye = cam.transform().position();
+        pass.list.build(cam.calculateFrustumPlanes(), cam.cullingMask, eye, sources_, options);
+        pass.sky = lighting_.sky && cam.clear == CameraClear::Colour && !cam.orthographic;
+        pass.cascades.clear();
+        if (lighting_.shadows && !cam.orthographic && !cam.targetTexture && lighting_.shadowDistance > 0.0f)
+            pass.cascades.fit(cam, lighting_.lightDirection, lighting_.shadowDistance,
+                              lighting_.shadowCascades, lighting_.shadowResolution);
+        int shadowDraws = 0;
+        for (int c = 0; c < ShadowCascades::kMaxCascades; ++c) {
+            DrawList& casters = pass.casters[static_cast<std::size_t>(c)];
+            if (c < pass.cascades.count())
+                casters.build(pass.cascades[c].planes, cam.cullingMask, eye, sources_, casterOptions);
+            else
+                casters.clear();
+            shadowDraws += static_cast<int>(casters.batches().size());
+            FrameStats::triangles += casters.triangles();
+        }
+        const int own = static_cast<int>(pass.list.batches().size());
+        FrameStats::drawCalls += own + shadowDraws + (pass.sky ? 1 : 0);
+        FrameStats::shadowDrawCalls += shadowDraws;
+        FrameStats::batches += own;
+        FrameStats::instances += static_cast<int>(pass.list.instances().size());
+        FrameStats::triangles += pass.list.triangles();
+        FrameStats::culled += pass.list.culled();
+        FrameStats::cameras += 1;
+    }
+    backend_->drawScene(SceneView{frameCameras_, drawn_, lighting_, viewport_, passes()});
     // The flat layer is produced every frame, window or not, so what tests read is what a player sees.
     backend_->drawFlat(Draw2D::produce(), viewport_);
 }
@@ -175,6 +231,12 @@ void RenderService::onRender() {
 void RenderService::onGUIBegin() {
     backend_->guiBegin(viewport_, Time::unscaledDeltaTime());
     GUI::beginFrame(static_cast<float>(viewport_.y));
+    if (Input::getKeyDown(Key::F3)) FrameStats::overlay = !FrameStats::overlay;
+    // Over everything the game's OnGUI code draws.
+    const int depth = GUI::depth;
+    GUI::depth = -1000000;
+    FrameStats::drawOverlay();
+    GUI::depth = depth;
 }
 
 void RenderService::onGUIEnd() {

@@ -11,6 +11,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ public:
     void setViewportSize(glm::ivec2 size);
 
     SceneLighting& lighting() { return lighting_; }
+
+    // Renderers of one mesh and material drawn as one instanced batch (on), or each on its own: the
+    // same picture either way, which tests compare.
+    void setBatching(bool on) { batching_ = on; }
+    bool batching() const { return batching_; }
+    // This frame's passes, one per enabled camera in drawing order.
+    std::span<const CameraPass> passes() const { return {passes_.data(), passCount_}; }
 
     // Writes the last drawn frame to a PNG now; headless there are no pixels and it says so.
     bool screenshot(const std::filesystem::path& file, std::string* error = nullptr);
@@ -90,6 +98,10 @@ private:
     std::vector<Camera*> frameCameras_;
     std::vector<CameraView> views_;
     std::vector<Renderer*> drawn_;
+    std::vector<DrawSource> sources_;
+    std::vector<CameraPass> passes_; // only grows; the first passCount_ are this frame's
+    std::size_t passCount_ = 0;
+    bool batching_ = true;
     std::filesystem::path pendingShot_;
     std::string lastShotError_;
 };

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Mesh;
+class MeshRenderer;
 
 class Renderer : public Behaviour {
 public:
@@ -18,6 +19,8 @@ public:
     virtual Bounds bounds() const = 0;
     // What the backend draws; nullptr for a renderer with nothing to draw yet.
     virtual const Mesh* drawMesh() const { return nullptr; }
+    // Its material when it is a MeshRenderer (a virtual call, where a cast would compare type names).
+    virtual const MeshRenderer* meshRenderer() const { return nullptr; }
 
     // As of the last visibility step: seen by at least one enabled camera.
     bool isVisible() const { return visible_; }

@@ -25,6 +25,10 @@ std::string TrafficLights::LaneLight(int lane) {
     return lightStateName(lightAt(lane));
 }
 
+bool TrafficLights::CrossingOpen(int crossing) {
+    return crossingOpen(crossing);
+}
+
 int TrafficLights::junctionCount() const {
     return network ? static_cast<int>(network->junctions.size()) : 0;
 }
@@ -34,6 +38,6 @@ int TrafficLights::junctionCount() const {
 using packages::TrafficLights;
 DT_REGISTER(TrafficLights, engine::Behaviour) {
     DT_FIELDS(c, clock);
-    DT_OPS(c, JunctionPhase, LaneLight);
+    DT_OPS(c, JunctionPhase, LaneLight, CrossingOpen);
     c.property("junctionCount", [](TrafficLights& t) { return t.junctionCount(); });
 }

@@ -22,6 +22,7 @@ public:
     bool crossingOpen(int crossing) const;
     int JunctionPhase(int junction);
     std::string LaneLight(int lane);
+    bool CrossingOpen(int crossing);
     int junctionCount() const;
 };
 

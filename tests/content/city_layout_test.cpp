@@ -205,7 +205,7 @@ TEST(CityLayout, OneSeedMakesOneCity) {
     EXPECT_EQ(once, city().hash());
     // The city of the shipped city.json. When the layout is changed on purpose, put the new value here;
     // a machine that makes a different city from the same seed fails this.
-    EXPECT_EQ(once, 0xef53ff1727e4f1d5ull) << std::hex << once;
+    EXPECT_EQ(once, 0x95a9482e21bb0080ull) << std::hex << once;
     content::CityParams other = params;
     other.seed += 1;
     EXPECT_NE(content::generateCity(other).hash(), once);

@@ -279,3 +279,35 @@ TEST(CityStreets, ParkingSpotsSitInTheCarParksNextToALane) {
 }
 
 } // namespace
+
+namespace {
+
+// What the game relies on holds for any seed, not just the shipped one.
+TEST(CityStreets, OtherSeedsStillMakeAWholeCity) {
+    for (std::uint32_t seed : {1u, 77u, 4242u}) {
+        content::CityParams params = content::CityParams::load();
+        params.seed = seed;
+        const content::CityLayout layout = content::generateCity(params);
+        const StreetNetwork net = content::buildStreetNetwork(layout);
+        for (const glm::vec3& k : params.keepClear) {
+            EXPECT_NEAR(layout.groundHeight(k.x, k.z), k.y, 0.3f) << "seed " << seed;
+            EXPECT_LT(layout.buildingAt({k.x, k.z}, 0.4f), 0) << "seed " << seed;
+            EXPECT_LT(layout.propAt({k.x, k.z}, 0.4f), 0) << "seed " << seed;
+        }
+        for (float x = -25.0f; x <= 45.0f; x += 5.0f)
+            for (float z = -65.0f; z <= 85.0f; z += 5.0f)
+                ASSERT_EQ(layout.groundHeight(x, z), -100.0f) << "seed " << seed;
+        const auto forwards = reach(net.lanes, 0, true), backwards = reach(net.lanes, 0, false);
+        EXPECT_EQ(std::count(forwards.begin(), forwards.end(), 1), static_cast<long>(net.lanes.size()))
+            << seed;
+        EXPECT_EQ(std::count(backwards.begin(), backwards.end(), 1), static_cast<long>(net.lanes.size()))
+            << seed;
+        EXPECT_EQ(net.walks.componentCount(), 1) << "seed " << seed;
+        EXPECT_GE(std::count_if(layout.roads.begin(), layout.roads.end(),
+                                [](const auto& r) { return r.kind == content::CityRoadKind::Diagonal; }),
+                  1)
+            << "seed " << seed;
+    }
+}
+
+} // namespace

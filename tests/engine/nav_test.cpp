@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavHash.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 
@@ -494,7 +495,7 @@ void writeAll(const fs::path& file, const std::string& bytes) {
 
 // The cache file: magic (8), format version (4), key (8), origin (12), tile width (4), tiles across and
 // down (4 + 4), polygons per tile (4), tile count (4); then per tile its x and z (4 + 4), its size (4) and
-// the Detour tile; last an FNV-1a checksum of everything before it (8).
+// the Detour tile; last the cache's checksum of everything before it (8).
 constexpr std::size_t kTilesX = 36, kTilesZ = 40, kMaxPolys = 44, kTileCount = 48;
 constexpr std::size_t kFirstTileX = 52, kFirstTileSize = 60, kFirstTile = 64;
 
@@ -509,12 +510,7 @@ template <class T> void put(std::string& b, std::size_t at, T v) {
 
 // A damaged file that still passes its checksum, as a careless tool (or a careful attacker) would leave it.
 void resum(std::string& b) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i + 8 < b.size(); ++i) {
-        h ^= static_cast<unsigned char>(b[i]);
-        h *= 1099511628211ull;
-    }
-    put(b, b.size() - 8, h);
+    put(b, b.size() - 8, engine::NavHash::of(b.data(), b.size() - 8));
 }
 
 // Where the arrays of the first tile start, after Detour's layout: each padded to four bytes.

@@ -783,6 +783,8 @@ TEST(RenderWindow, DrawsTheSceneAndFeedsInput) {
 
     Camera* cam = makeCamera({0, 0, -5}, {0, 0, 0});
     cam->clearColour = {0, 0, 1, 1};
+    // The plain clear colour, not the sky, is what this checks behind the box.
+    service.lighting().sky = false;
     MeshRenderer* box = makeBox({0, 0, 0});
     box->transform().setLocalScale({2, 2, 2});
     box->colour = {1, 0, 0, 1};
@@ -824,6 +826,10 @@ TEST(RenderWindow, DrawsTheSceneAndFeedsInput) {
     key.type = SDL_KEYDOWN;
     key.key.keysym.scancode = SDL_SCANCODE_W;
     SDL_PushEvent(&key);
+    // The pointer really goes there too: the X server reports where the pointer is, and its report of
+    // the window appearing under the pointer may come in after the click; a move to the click's place
+    // queued behind it keeps the last word with the click's position.
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_WarpMouseInWindow(window, 30, 40);
     SDL_Event click{};
     click.type = SDL_MOUSEBUTTONDOWN;
     click.button.button = SDL_BUTTON_LEFT;

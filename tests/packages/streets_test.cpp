@@ -298,11 +298,19 @@ TEST(TrafficLights, RunInGameTimeStopWhenFrozenAndAnswerTheConsole) {
     const int greenInSecond = s.phases[1].green.front();
     EXPECT_EQ(lights->lightAt(greenInSecond), LightState::Green);
     EXPECT_EQ(lights->LaneLight(greenInSecond), "green");
-    std::istringstream in("call TrafficLights.JunctionPhase 0\nexpect TrafficLights.junctionCount == 1\n");
+    // The walk phase comes last; its crossings are open then and only then.
+    const int walkCrossing = s.phases.back().walk.front();
+    EXPECT_FALSE(lights->CrossingOpen(walkCrossing) && !s.phases[1].has(s.phases[1].walk, walkCrossing));
+    std::istringstream in("call TrafficLights.JunctionPhase 0\nexpect TrafficLights.junctionCount == 1\n"
+                          "set TrafficLights.clock " +
+                          std::to_string(s.cycleLength() - s.clearance - s.phases.back().duration + 1.0f) +
+                          "\ncall TrafficLights.JunctionPhase 0\ncall TrafficLights.CrossingOpen " +
+                          std::to_string(walkCrossing) + "\n");
     std::ostringstream out, err;
     engine::CommandRunner runner(out, err);
     EXPECT_EQ(runner.runScript(in), 0) << err.str();
-    EXPECT_EQ(out.str(), "TrafficLights.JunctionPhase = 1\n");
+    EXPECT_EQ(out.str(), "TrafficLights.JunctionPhase = 1\nTrafficLights.JunctionPhase = " +
+                             std::to_string(s.phases.size() - 1) + "\nTrafficLights.CrossingOpen = true\n");
     engine::Debug::setEcho(true);
 }
 

@@ -38,6 +38,8 @@ struct NavBuildJob {
 
 struct NavMesh::Impl {
     std::filesystem::path cacheFolder;
+    // The bytes of tiles the mesh uses in place (those read from the cache); they outlive the mesh.
+    std::shared_ptr<void> meshStorage;
     std::unique_ptr<dtNavMesh, DtNavMeshFree> mesh;
     std::unique_ptr<dtNavMeshQuery, DtQueryFree> query;
     std::unique_ptr<dtCrowd, DtCrowdFree> crowd;
@@ -48,6 +50,10 @@ struct NavMesh::Impl {
     std::array<int, DT_CROWD_MAX_QUERY_FILTER_TYPE> filterMasks{};
     int filtersUsed = 0;
     std::array<float, NavArea::MaxArea + 1> areaCosts{};
+    // Search steps new destinations may still take at once this frame (see requestTarget): a crowd told
+    // where to go all in one frame costs the frame a bounded time; the rest wait for the crowd's queue.
+    static constexpr int kDirectSearchStepsPerFrame = 8192;
+    int directSearchStepsLeft = kDirectSearchStepsPerFrame;
     NavMeshBuildReport report;
     std::unique_ptr<NavBuildJob> job;
 
@@ -59,6 +65,8 @@ struct NavMesh::Impl {
 
     dtQueryFilter filterFor(int areaMask) const;
     int crowdFilterFor(int areaMask);
+    // True when every area in the mask costs the same to walk.
+    bool costsAlike(int areaMask) const;
     void refreshCrowdFilters();
     void ensureCrowd(int agentsWanted, float radius);
     dtCrowdAgentParams paramsOf(NavMeshAgent& a);
@@ -76,6 +84,7 @@ struct NavMesh::Impl {
     void updateCrowd(float dt);
 
     bool setDestination(NavMeshAgent& a, const glm::vec3& target);
+    bool requestTarget(NavMeshAgent& a, dtPolyRef ref, const glm::vec3& p);
     bool warp(NavMeshAgent& a, const glm::vec3& position);
     float remainingDistance(const NavMeshAgent& a) const;
 };

@@ -20,6 +20,7 @@ public:
     void pollEvents() override;
     std::optional<glm::ivec2> surfaceSize() const override;
     void drawScene(const SceneView& view) override;
+    int sceneDrawCalls() const override;
     void drawFlat(const std::vector<Draw2D::Command>& commands, glm::ivec2 viewport) override;
     void guiBegin(glm::ivec2 viewport, float deltaSeconds) override;
     void guiEnd() override;
