@@ -113,7 +113,7 @@ void CityGroundMesh::build(const CityLayout& city, kit::StaticBatcher& batch,
 
 void CityGroundMesh::water(const CityLayout& city, kit::StaticBatcher& batch) {
     const float y = city.params.waterLevel;
-    const float x0 = city.terrain.farBankX(), x1 = city.terrain.edgeMinX();
+    const float x0 = city.terrain.farBankX(), x1 = city.params.quayX;
     const float z0 = city.params.extentMin.y - kMargin, z1 = city.params.extentMax.y + kMargin;
     // In strips, so each lands in the chunk it lies in.
     for (float z = z0; z < z1; z += kTile) {

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <future>
 #include <limits>
 
 namespace content {
@@ -122,31 +123,51 @@ CityModel::CityModel(const CityParams& params) : layout(generateCity(params)) {
     auto net = std::make_shared<packages::StreetNetwork>(buildStreetNetwork(layout));
     network = net;
 
-    kit::StaticBatcher batch(kChunk), near(kChunk), map(256.0f);
-    CityGroundMesh::build(layout, batch, ground);
-    // The square the missions start the player on is held up by one flat box, as level as a floor
-    // can be; the terrain's triangles over it are left out of the collider.
-    const CityRect& square = layout.square;
-    for (CityTriangles& tile : ground) {
-        std::vector<int> kept;
-        for (std::size_t i = 0; i + 2 < tile.indices.size(); i += 3) {
-            const glm::vec3 c = (tile.vertices[static_cast<std::size_t>(tile.indices[i])] +
-                                 tile.vertices[static_cast<std::size_t>(tile.indices[i + 1])] +
-                                 tile.vertices[static_cast<std::size_t>(tile.indices[i + 2])]) /
-                                3.0f;
-            if (square.contains({c.x, c.z})) continue;
-            kept.insert(kept.end(), tile.indices.begin() + static_cast<std::ptrdiff_t>(i),
-                        tile.indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    // The parts only read the layout, so each is made on a thread of its own, into a batcher of its
+    // own; the props stay on this one, as the prop library fills its cache while they are placed.
+    kit::StaticBatcher groundBatch(kChunk), streetBatch(kChunk), buildingBatch(kChunk), propBatch(kChunk),
+        near(kChunk), map(256.0f);
+    std::vector<CitySolid> walls, blocks;
+    engine::NavMeshInput streetNav, lawnNav;
+    auto groundJob = std::async(std::launch::async, [&] {
+        CityGroundMesh::build(layout, groundBatch, ground);
+        // The square the missions start the player on is held up by one flat box, as level as a
+        // floor can be; the terrain's triangles over it are left out of the collider.
+        for (CityTriangles& tile : ground) {
+            std::vector<int> kept;
+            for (std::size_t i = 0; i + 2 < tile.indices.size(); i += 3) {
+                const glm::vec3 c = (tile.vertices[static_cast<std::size_t>(tile.indices[i])] +
+                                     tile.vertices[static_cast<std::size_t>(tile.indices[i + 1])] +
+                                     tile.vertices[static_cast<std::size_t>(tile.indices[i + 2])]) /
+                                    3.0f;
+                if (layout.square.contains({c.x, c.z})) continue;
+                kept.insert(kept.end(), tile.indices.begin() + static_cast<std::ptrdiff_t>(i),
+                            tile.indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+            }
+            tile.indices = std::move(kept);
         }
-        tile.indices = std::move(kept);
-    }
+        CityGroundMesh::water(layout, groundBatch);
+        CityGroundMesh::walls(layout, groundBatch, walls);
+        return groundBatch.build();
+    });
+    auto streetJob = std::async(std::launch::async, [&] {
+        CityRoadMesh::build(layout, *network, streetBatch, streets, streetNav);
+        return streetBatch.build();
+    });
+    auto buildingJob = std::async(std::launch::async, [&] {
+        buildings(layout, buildingBatch, blocks);
+        return buildingBatch.build();
+    });
+    auto mapJob = std::async(std::launch::async, [&] {
+        CityMapLayer::build(layout, map);
+        return map.build();
+    });
+    auto lawnJob = std::async(std::launch::async, [&] { CityNavInput::lawns(layout, lawnNav); });
+
+    const CityRect& square = layout.square;
     floors.push_back({vec3(square.centre.x, params.baseHeight - 5.0f, square.centre.y),
                       vec3(square.half.x * 2.0f + 2.0f, 10.0f, square.half.y * 2.0f + 2.0f),
                       std::atan2(-square.axis.y, square.axis.x)});
-    CityGroundMesh::water(layout, batch);
-    CityGroundMesh::walls(layout, batch, solids);
-    CityRoadMesh::build(layout, *network, batch, streets, nav);
-    buildings(layout, batch, solids);
 
     kit::PropLibrary& library = kit::PropLibrary::shared();
     for (std::size_t i = 0; i < layout.props.size(); ++i) {
@@ -171,15 +192,25 @@ CityModel::CityModel(const CityParams& params) : layout(generateCity(params)) {
         }
         const glm::mat4 at =
             glm::rotate(glm::translate(glm::mat4(1.0f), p.position), place.yaw, vec3(0.0f, 1.0f, 0.0f));
-        (small(p.kind) ? near : batch).add(library.prop(place.kind, variant), at);
+        (small(p.kind) ? near : propBatch).add(library.prop(place.kind, variant), at);
         props.push_back(place);
     }
-    CityMapLayer::build(layout, map);
-    CityNavInput::build(layout, solids, nav);
-
-    batches = batch.build();
     smallBatches = near.build();
-    mapBatches = map.build();
+
+    for (auto* job : {&groundJob, &streetJob, &buildingJob}) {
+        std::vector<kit::StaticBatch> part = job->get();
+        batches.insert(batches.end(), part.begin(), part.end());
+    }
+    std::vector<kit::StaticBatch> still = propBatch.build();
+    batches.insert(batches.end(), still.begin(), still.end());
+    mapBatches = mapJob.get();
+    lawnJob.get();
+
+    solids = std::move(walls);
+    solids.insert(solids.end(), blocks.begin(), blocks.end());
+    nav = std::move(streetNav);
+    CityNavInput::append(nav, lawnNav);
+    CityNavInput::obstacles(solids, nav);
 }
 
 const CityModel& CityModel::shared() {

@@ -20,8 +20,7 @@ int lawnArea(Surface s) {
 
 } // namespace
 
-void CityNavInput::build(const CityLayout& city, const std::vector<CitySolid>& solids,
-                         engine::NavMeshInput& nav) {
+void CityNavInput::lawns(const CityLayout& city, engine::NavMeshInput& nav) {
     const glm::vec2 lo = city.terrain.innerMin(), hi = city.terrain.innerMax();
     const int nx = static_cast<int>((hi.x - lo.x) / kCell), nz = static_cast<int>((hi.y - lo.y) / kCell);
     // Per grid point its area, or -1 where the streets (or nothing walkable) lie.
@@ -49,6 +48,17 @@ void CityNavInput::build(const CityLayout& city, const std::vector<CitySolid>& s
         }
     nav.addTriangles(points, tris[0], CityLayout::kGrassArea);
     nav.addTriangles(points, tris[1], CityRoadMesh::kParkArea);
+}
+
+void CityNavInput::append(engine::NavMeshInput& to, const engine::NavMeshInput& from) {
+    const auto base = static_cast<std::uint32_t>(to.vertices.size());
+    to.vertices.insert(to.vertices.end(), from.vertices.begin(), from.vertices.end());
+    for (std::uint32_t i : from.indices)
+        to.indices.push_back(base + i);
+    to.triangleAreas.insert(to.triangleAreas.end(), from.triangleAreas.begin(), from.triangleAreas.end());
+}
+
+void CityNavInput::obstacles(const std::vector<CitySolid>& solids, engine::NavMeshInput& nav) {
     for (const CitySolid& s : solids)
         nav.addBox(s.centre, s.size, glm::angleAxis(s.yaw, glm::vec3(0, 1, 0)), engine::NavArea::NotWalkable);
     // Half-metre cells: pavements are three metres wide, and the whole district builds in seconds.

@@ -16,8 +16,11 @@ namespace content {
 
 class CityNavInput {
 public:
-    static void build(const CityLayout& city, const std::vector<CitySolid>& solids,
-                      engine::NavMeshInput& nav);
+    // Yards and the park's lawns, in whole cells clear of the streets.
+    static void lawns(const CityLayout& city, engine::NavMeshInput& nav);
+    // Buildings and walls as solids, and the build settings.
+    static void obstacles(const std::vector<CitySolid>& solids, engine::NavMeshInput& nav);
+    static void append(engine::NavMeshInput& to, const engine::NavMeshInput& from);
     // How dear each area is to walk: roads dear, crossings cheap, lawns and lots in between.
     static void setAreaCosts(engine::NavMesh& mesh);
 };

@@ -123,7 +123,7 @@ TEST_F(CitySceneTest, AWalkerCannotLeaveTheDistrict) {
     EXPECT_GT(casts, 20);
     // Along the quay, the railing stands above the water's edge.
     for (float z = lo.y + 20.0f; z < hi.y - 20.0f; z += 37.0f) {
-        const float x = city.terrain.edgeMinX() + 6.0f;
+        const float x = city.params.quayX + 6.0f;
         const vec3 from(x, city.terrain.height(x, z) + 1.0f, z);
         EXPECT_TRUE(Physics::raycast(from, {-1, 0, 0}, 12.0f)) << "the quay is open at z " << z;
     }
