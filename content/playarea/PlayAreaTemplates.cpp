@@ -1,6 +1,7 @@
 // The play scene's mission templates until the real vehicles and routes exist: box cars and a bike
 // parked by the missions that hand them out, checkpoint routes, the mission-6 spawner with its enemy,
 // and markers standing in for the other mission contents. Each root's pose is where it appears.
+#include "content/city/CityModel.h"
 #include "content/playarea/PlayAreaKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
@@ -21,8 +22,15 @@ using engine::GameObject;
 using glm::vec3;
 using glm::vec4;
 
+// The point on the city's ground under `at`: the raised quarter and the southern slope stand above
+// the proving ground's level the places were first given at.
+vec3 grounded(vec3 at) {
+    return {at.x, CityModel::shared().layout.groundHeight(at.x, at.z), at.z};
+}
+
 // A vehicle stand-in: a solid box body with a cabin, tagged as a vehicle.
 GameObject* vehicle(vec3 at, float yaw, vec3 size, vec4 colour) {
+    at = grounded(at);
     GameObject* v = GameObject::create("Vehicle");
     v->setTag("Vehicle");
     v->transform().setPosition(at + vec3(0.0f, size.y * 0.5f, 0.0f));
@@ -60,16 +68,22 @@ GameObject* gate(const std::string& name, const char* tag, engine::Transform& pa
 // later entries and the finish hidden until the route reaches them.
 GameObject* route(vec3 start, vec3 step, int checkpoints) {
     GameObject* root = GameObject::create("CheckpointRoute");
+    start = grounded(start);
     root->transform().setPosition(start);
     auto* cp = root->addComponent<game::CheckPoint>();
+    // Each gate stands on the ground where it is.
+    const auto on = [&](int i) {
+        const vec3 at = start + step * static_cast<float>(i);
+        return vec3(at.x - start.x, grounded(at).y - start.y, at.z - start.z);
+    };
     for (int i = 0; i < checkpoints; ++i) {
-        GameObject* g = gate("Checkpoint " + std::to_string(i), "Checkpoint", root->transform(),
-                             step * static_cast<float>(i), {0.2f, 0.8f, 1.0f, 0.6f});
+        GameObject* g = gate("Checkpoint " + std::to_string(i), "Checkpoint", root->transform(), on(i),
+                             {0.2f, 0.8f, 1.0f, 0.6f});
         g->setActive(i == 1);
         cp->checkPoints.push_back(g);
     }
-    GameObject* finish = gate("FinishPoint", "Finish", root->transform(),
-                              step * static_cast<float>(checkpoints), {0.2f, 1.0f, 0.3f, 0.6f});
+    GameObject* finish =
+        gate("FinishPoint", "Finish", root->transform(), on(checkpoints), {0.2f, 1.0f, 0.3f, 0.6f});
     finish->setActive(false);
     cp->FinishPoint = finish;
     return root;
@@ -90,7 +104,7 @@ GameObject* enemy() {
 
 GameObject* spawner() {
     GameObject* root = GameObject::create("Mission6");
-    root->transform().setPosition({272.77f, kGroundTop, 115.27f});
+    root->transform().setPosition(grounded({272.77f, kGroundTop, 115.27f}));
     auto* m = root->addComponent<game::Mission_6>();
     const vec3 offsets[] = {{15, 0, 15}, {-15, 0, 15}, {15, 0, -15}, {-15, 0, -15}};
     for (int i = 0; i < 4; ++i) {
