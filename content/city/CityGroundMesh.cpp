@@ -134,17 +134,13 @@ void CityGroundMesh::walls(const CityLayout& city, kit::StaticBatcher& batch,
         const float len = glm::length(d);
         if (len < 0.1f) continue;
         const vec2 along = d / len, side(-along.y, along.x);
-        const int pieces = std::max(1, static_cast<int>(std::ceil(len / kPiece)));
-        const vec4 stone =
-            w.kind == WallKind::Hill ? vec4(0.50f, 0.47f, 0.42f, 1.0f) : vec4(0.64f, 0.61f, 0.55f, 1.0f);
-        for (int i = 0; i < pieces; ++i) {
-            const vec2 p0 = w.a + d * (static_cast<float>(i) / static_cast<float>(pieces));
-            const vec2 p1 = w.a + d * (static_cast<float>(i + 1) / static_cast<float>(pieces));
-            const vec2 m = (p0 + p1) * 0.5f;
+        // The top and foot of the wall at a point along it, from the ground on either side.
+        const auto heightsAt = [&](vec2 m, float& top, float& bottom) {
             const float h0 = t.height(m.x + side.x * 1.0f, m.y + side.y * 1.0f);
             const float h1 = t.height(m.x - side.x * 1.0f, m.y - side.y * 1.0f);
             const float high = std::max(h0, h1), low = std::min(h0, h1);
-            float top = high, bottom = low - 0.4f;
+            top = high;
+            bottom = low - 0.4f;
             switch (w.kind) {
             case WallKind::Hill:
                 top = std::max(high, t.levelHeight(m.x, m.y) + CityTerrain::kHillWall);
@@ -160,9 +156,25 @@ void CityGroundMesh::walls(const CityLayout& city, kit::StaticBatcher& batch,
                 top = high + (high - low > 1.0f ? 0.9f : 0.0f);
                 break;
             case WallKind::Terrace:
-                top = high;
                 break;
             }
+        };
+        // Level walls go up in one piece; walls along a slope in steps of at most a few centimetres.
+        float topA = 0.0f, topB = 0.0f, footA = 0.0f, footB = 0.0f, topM = 0.0f, footM = 0.0f;
+        heightsAt(w.a + along * 0.5f, topA, footA);
+        heightsAt(w.b - along * 0.5f, topB, footB);
+        heightsAt((w.a + w.b) * 0.5f, topM, footM);
+        const float rise = std::max({std::abs(topA - topB), std::abs(topA - topM), std::abs(footA - footB)});
+        const int most = std::max(1, static_cast<int>(std::ceil(len / kPiece)));
+        const int pieces = std::clamp(static_cast<int>(std::ceil(rise / 0.1f)), 1, most);
+        const vec4 stone =
+            w.kind == WallKind::Hill ? vec4(0.50f, 0.47f, 0.42f, 1.0f) : vec4(0.64f, 0.61f, 0.55f, 1.0f);
+        for (int i = 0; i < pieces; ++i) {
+            const vec2 p0 = w.a + d * (static_cast<float>(i) / static_cast<float>(pieces));
+            const vec2 p1 = w.a + d * (static_cast<float>(i + 1) / static_cast<float>(pieces));
+            const vec2 m = (p0 + p1) * 0.5f;
+            float top = 0.0f, bottom = 0.0f;
+            heightsAt(m, top, bottom);
             if (top - bottom < 0.2f) continue;
             const float yaw = std::atan2(-along.y, along.x); // turns +x along the wall
             const vec3 centre(m.x, (top + bottom) * 0.5f, m.y);
@@ -179,8 +191,12 @@ void CityGroundMesh::walls(const CityLayout& city, kit::StaticBatcher& batch,
                 kit::MeshData rail;
                 kit::MeshBuilder r(rail);
                 const vec4 iron(0.18f, 0.20f, 0.22f, 1.0f);
-                r.box(vec3(p0.x - 0.05f, top, p0.y - 0.05f), vec3(p0.x + 0.05f, top + 1.1f, p0.y + 0.05f),
-                      iron);
+                const int posts = std::max(1, static_cast<int>(std::ceil(glm::length(p1 - p0) / 2.5f)));
+                for (int k = 0; k < posts; ++k) {
+                    const vec2 q = p0 + (p1 - p0) * (static_cast<float>(k) / static_cast<float>(posts));
+                    r.box(vec3(q.x - 0.05f, top, q.y - 0.05f), vec3(q.x + 0.05f, top + 1.1f, q.y + 0.05f),
+                          iron);
+                }
                 const glm::mat4 bar =
                     glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), vec3(m.x, top + 1.05f, m.y)), yaw,
                                            vec3(0, 1, 0)),

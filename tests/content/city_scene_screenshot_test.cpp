@@ -24,7 +24,7 @@ TEST(PlayAreaWindow, CityPictureIsNeitherBlankNorUniform) {
     fs::create_directories(dir);
     const fs::path shot = dir / "city.png";
     const std::string cmd = std::string("xvfb-run -a -s '-screen 0 1280x720x24' '") + DOWNTOWN_BINARY +
-                            "' --scene Playarea --frames 30 --screenshot '" + shot.string() +
+                            "' --scene Playarea --frames 120 --screenshot '" + shot.string() +
                             "' --data-dir '" + (dir / "data").string() + "' >'" + (dir / "log").string() +
                             "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log");
