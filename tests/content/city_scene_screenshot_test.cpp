@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <unistd.h>
 
@@ -23,10 +24,17 @@ TEST(PlayAreaWindow, CityPictureIsNeitherBlankNorUniform) {
     const fs::path dir = fs::temp_directory_path() / ("downtown-city-shot-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path shot = dir / "city.png";
+    // Over the corner of the square, looking across a junction into the streets: the follow camera
+    // would frame whatever the first frames' timing turned it to.
+    const fs::path script = dir / "view.cmd";
+    std::ofstream(script) << "set \"Main Camera\"/FollowCamera.enabled false\n"
+                          << "set \"Main Camera\"/Transform.position (45, -88, 80)\n"
+                          << "set \"Main Camera\"/Transform.eulerAngles (25, -40, 0)\n"
+                          << "frames 60\n";
     const std::string cmd = std::string("xvfb-run -a -s '-screen 0 1280x720x24' '") + DOWNTOWN_BINARY +
-                            "' --scene Playarea --frames 120 --screenshot '" + shot.string() +
-                            "' --data-dir '" + (dir / "data").string() + "' >'" + (dir / "log").string() +
-                            "' 2>&1";
+                            "' --scene Playarea --exec '" + script.string() + "' --screenshot '" +
+                            shot.string() + "' --data-dir '" + (dir / "data").string() + "' >'" +
+                            (dir / "log").string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log");
 
     std::string error;

@@ -7,7 +7,9 @@
 #include "content/city/CityModel.h"
 #include "content/city/CitySignalLamps.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Template.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "packages/minimap/MiniMap.h"
@@ -168,6 +170,34 @@ TEST_F(CitySceneTest, EveryPavementReachesEveryOtherOnTheNavigationMesh) {
         EXPECT_TRUE(reaches(points[0], points[i])) << "to " << points[i].x << "," << points[i].z;
         EXPECT_TRUE(reaches(points[i], points[i - 1]))
             << points[i].x << "," << points[i].z << " to " << points[i - 1].x << "," << points[i - 1].z;
+    }
+}
+
+TEST_F(CitySceneTest, TheMissionsVehiclesAndGatesStandOnTheGround) {
+    const content::CityLayout& city = model().layout;
+    for (const char* name : {"level_2_car", "level_4_car", "level_7_car", "level_11_bike"}) {
+        GameObject* v = engine::instantiate(name);
+        ASSERT_TRUE(v) << name;
+        const vec3 at = v->transform().position();
+        const float bottom = at.y - v->getComponent<engine::BoxCollider>()->size().y * 0.5f;
+        EXPECT_NEAR(bottom, city.groundHeight(at.x, at.z), 0.3f) << name;
+        // And the ground's collider is right under it.
+        bool held = false;
+        for (const engine::RaycastHit& h : Physics::raycastAll({at.x, bottom + 0.5f, at.z}, {0, -1, 0}, 1.0f))
+            held = held || underCity(h.transform);
+        EXPECT_TRUE(held) << name << " at " << at.x << "," << at.z;
+    }
+    for (int entry = 0; entry <= 12; ++entry) {
+        GameObject* root = engine::instantiate("level_Checkpoint_" + std::to_string(entry));
+        ASSERT_TRUE(root) << entry;
+        std::vector<engine::Transform*> places{&root->transform()};
+        for (engine::Transform* child : root->transform().children())
+            if (child->gameObject().name().find("Point") != std::string::npos) places.push_back(child);
+        for (engine::Transform* t : places) {
+            const vec3 at = t->position();
+            EXPECT_NEAR(at.y, city.groundHeight(at.x, at.z), 0.3f)
+                << "entry " << entry << ": " << t->gameObject().name() << " at " << at.x << "," << at.z;
+        }
     }
 }
 
