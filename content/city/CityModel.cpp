@@ -125,12 +125,12 @@ CityModel::CityModel(const CityParams& params) : layout(generateCity(params)) {
 
     // The parts only read the layout, so each is made on a thread of its own, into a batcher of its
     // own; the props stay on this one, as the prop library fills its cache while they are placed.
-    kit::StaticBatcher groundBatch(kChunk), streetBatch(kChunk), buildingBatch(kChunk), propBatch(kChunk),
-        near(kChunk), map(256.0f);
+    kit::StaticBatcher terrainBatch(kChunk), groundBatch(kChunk), streetBatch(kChunk), buildingBatch(kChunk),
+        propBatch(kChunk), near(kChunk), map(256.0f);
     std::vector<CitySolid> walls, blocks;
     engine::NavMeshInput streetNav, lawnNav;
     auto groundJob = std::async(std::launch::async, [&] {
-        CityGroundMesh::build(layout, groundBatch, ground);
+        CityGroundMesh::build(layout, terrainBatch, ground);
         // The square the missions start the player on is held up by one flat box, as level as a
         // floor can be; the terrain's triangles over it are left out of the collider.
         for (CityTriangles& tile : ground) {
@@ -148,6 +148,7 @@ CityModel::CityModel(const CityParams& params) : layout(generateCity(params)) {
         }
         CityGroundMesh::water(layout, groundBatch);
         CityGroundMesh::walls(layout, groundBatch, walls);
+        terrain = terrainBatch.build();
         return groundBatch.build();
     });
     auto streetJob = std::async(std::launch::async, [&] {

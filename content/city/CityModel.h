@@ -32,12 +32,13 @@ struct CitySignalPlace {
 
 class CityModel {
 public:
-    static constexpr float kChunk = 160.0f;
+    static constexpr float kChunk = 200.0f;
     static constexpr float kSmallPropDistance = 160.0f; // benches, bins, hydrants, lamps fade out beyond
 
     CityLayout layout;
     std::shared_ptr<const packages::StreetNetwork> network;
-    std::vector<kit::StaticBatch> batches;      // ground, streets, walls, buildings, trees
+    std::vector<kit::StaticBatch> terrain;      // the ground's grid: casts no shadow worth drawing
+    std::vector<kit::StaticBatch> batches;      // water, walls, streets, buildings, trees
     std::vector<kit::StaticBatch> smallBatches; // small street furniture, drawn near only
     std::vector<kit::StaticBatch> mapBatches;   // the mini-map's plan
     std::vector<CityTriangles> ground;          // terrain tiles

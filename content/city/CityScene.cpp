@@ -35,6 +35,8 @@ GameObject* buildCity(const CityModel& model) {
     engine::Transform* root = &city->transform();
 
     kit::KitSpawner::spawnBatches(model.batches, root);
+    for (GameObject* o : kit::KitSpawner::spawnBatches(model.terrain, root))
+        o->getComponent<engine::MeshRenderer>()->castShadows = false;
     for (GameObject* o : kit::KitSpawner::spawnBatches(model.smallBatches, root)) {
         auto* r = o->getComponent<engine::MeshRenderer>();
         r->drawDistance = CityModel::kSmallPropDistance;
