@@ -187,7 +187,7 @@ void CityGroundMesh::walls(const CityLayout& city, kit::StaticBatcher& batch,
             batch.add(mesh, kit::KitMaterial::Plain);
             solids.push_back({centre, size, yaw});
             if (w.kind == WallKind::Quay) {
-                // A railing along the water: posts, a rail, and a solid the height of it.
+                // A railing along the water: posts, a rail, and a solid round them.
                 kit::MeshData rail;
                 kit::MeshBuilder r(rail);
                 const vec4 iron(0.18f, 0.20f, 0.22f, 1.0f);
@@ -208,7 +208,8 @@ void CityGroundMesh::walls(const CityLayout& city, kit::StaticBatcher& batch,
                                vec3(size.x, 0.05f, 0.05f));
                 r.box(mid, iron);
                 batch.add(rail, kit::KitMaterial::Plain);
-                solids.push_back({vec3(m.x, top + 0.6f, m.y), vec3(size.x, 1.2f, 0.2f), yaw});
+                // A little taller than the rail, so a jump does not clear it into the river.
+                solids.push_back({vec3(m.x, top + 0.9f, m.y), vec3(size.x, 1.8f, 0.2f), yaw});
             }
         }
     }

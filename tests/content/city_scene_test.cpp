@@ -44,6 +44,9 @@ const FixedPlace kFixedPlaces[] = {
     {"friend's destination", {-70.51f, -99.997f, -13.194f}},
 };
 
+// A jump (5 m/s up) lifts the player's feet 1.27 m; an edge must stand higher than that.
+constexpr float kJumpClear = 1.4f;
+
 bool underCity(engine::Transform* t) {
     return t && t->root().gameObject().name() == "City";
 }
@@ -115,19 +118,26 @@ TEST_F(CitySceneTest, AWalkerCannotLeaveTheDistrict) {
         for (const Side& s : sides) {
             const float along = glm::dot(p, s.out);
             if (s.reach - along > 80.0f) continue;
-            const vec3 from(p.x, city.groundHeight(p.x, p.y) + 1.0f, p.y);
-            const float limit = s.reach - along + 20.0f;
-            const auto hit = Physics::raycast(from, vec3(s.out.x, 0, s.out.y), limit);
-            ++casts;
-            EXPECT_TRUE(hit) << "from " << p.x << "," << p.y << " towards " << s.out.x << "," << s.out.y;
+            // At the chest, and above the highest a jump lifts the feet.
+            for (float height : {1.0f, kJumpClear}) {
+                const vec3 from(p.x, city.groundHeight(p.x, p.y) + height, p.y);
+                const float limit = s.reach - along + 20.0f;
+                const auto hit = Physics::raycast(from, vec3(s.out.x, 0, s.out.y), limit);
+                ++casts;
+                EXPECT_TRUE(hit) << "from " << p.x << "," << p.y << " towards " << s.out.x << "," << s.out.y
+                                 << " at " << height << " m";
+            }
         }
     }
     EXPECT_GT(casts, 20);
     // Along the quay, the railing stands above the water's edge.
     for (float z = lo.y + 20.0f; z < hi.y - 20.0f; z += 37.0f) {
         const float x = city.params.quayX + 6.0f;
-        const vec3 from(x, city.terrain.height(x, z) + 1.0f, z);
-        EXPECT_TRUE(Physics::raycast(from, {-1, 0, 0}, 12.0f)) << "the quay is open at z " << z;
+        for (float height : {1.0f, kJumpClear}) {
+            const vec3 from(x, city.terrain.height(x, z) + height, z);
+            EXPECT_TRUE(Physics::raycast(from, {-1, 0, 0}, 12.0f))
+                << "the quay is open at z " << z << ", " << height << " m up";
+        }
     }
 }
 
