@@ -57,13 +57,6 @@ vec4 groundColour(const CityLayout& city, float x, float z, float h) {
 
 } // namespace
 
-void CityTriangles::add(const kit::MeshData& mesh) {
-    const int base = static_cast<int>(vertices.size());
-    vertices.insert(vertices.end(), mesh.positions.begin(), mesh.positions.end());
-    for (std::uint32_t i : mesh.indices)
-        indices.push_back(base + static_cast<int>(i));
-}
-
 void CityGroundMesh::build(const CityLayout& city, kit::StaticBatcher& batch,
                            std::vector<CityTriangles>& colliders) {
     const vec2 lo = city.params.extentMin - vec2(kMargin), hi = city.params.extentMax + vec2(kMargin);

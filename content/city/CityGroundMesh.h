@@ -5,6 +5,7 @@
 // terrace and hill walls).
 #include "content/city/CityLayout.h"
 #include "content/city/CitySolid.h"
+#include "content/city/CityTriangles.h"
 #include "content/city/kit/StaticBatcher.h"
 
 #include <glm/vec3.hpp>
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace content {
-
-// Triangles for a static mesh collider.
-struct CityTriangles {
-    std::vector<glm::vec3> vertices;
-    std::vector<int> indices;
-    void add(const kit::MeshData& mesh);
-};
 
 class CityGroundMesh {
 public:
