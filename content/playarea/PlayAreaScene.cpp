@@ -152,6 +152,11 @@ void buildPlayArea() {
     PlayerLoadout::build(*p, *hud);
     packages::MiniMap::Layout map;
     map.rotates = platform::Platform::settings().miniMapRotates;
+    // Top left, under the health bar and the message line: the top right holds the money, the pause
+    // button and the weapon stepper, the lower corners the joystick and the fighting buttons.
+    map.corner = {0.0f, 1.0f};
+    map.offset = {20.0f, -118.0f};
+    map.side = 190.0f;
     packages::MiniMap* miniMap = packages::MiniMap::create(hud->transform(), p->transform(), map);
     // The map's own flat street plan is for the map camera only.
     cam->getComponent<engine::Camera>()->cullingMask &= ~packages::MiniMap::kMapLayerMask;
