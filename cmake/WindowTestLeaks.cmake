@@ -4,8 +4,8 @@
 # no suppression can single them out. Every other test keeps its leak check (cmake/lsan.supp).
 set(window_tests
     "RenderWindow.DrawsTheSceneAndFeedsInput" "RenderWindow.MaterialsMultiplyVertexColourAndTextureAndAddTheirOwnLight"
-    "WindowScreenshot.SandboxPictureIsNotBlank" "CityKitWindow.GalleryPictureIsNeitherBlankNorUniform"
-    "PlayAreaWindow.CityPictureIsNeitherBlankNorUniform"
+    "WindowScreenshot.SandboxPictureIsNotBlank" "CityWindow.KitGalleryIsNeitherBlankNorUniform"
+    "CityWindow.PlaySceneIsNeitherBlankNorUniform"
     "RenderWindow.InstancedDrawingGivesThePictureOfOneDrawPerRenderer"
     "RenderWindow.RenderersSharingAMeshCostOneDrawCallAndAllShow"
     "RenderWindow.ABoxShadowsTheGroundUnderTheSunAndLitGroundStaysEvenlyLit"

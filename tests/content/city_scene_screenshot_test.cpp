@@ -1,50 +1,44 @@
-// The play scene in a real window under a virtual display: the city round the square shows in many
-// colours, not a blank or single-coloured screen.
+// The city in a real window under a virtual display, the play scene and the kit's gallery: each picture
+// shows a lit street of many colours, not a blank or single-coloured screen.
 #include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PlayAreaWindow, CityPictureIsNeitherBlankNorUniform) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-        // CI installs Xvfb and sets this, so the check cannot be skipped there by accident.
-        if (std::getenv("DOWNTOWN_REQUIRE_DISPLAY_TESTS")) FAIL() << "xvfb-run is not installed";
-        GTEST_SKIP() << "xvfb-run is not installed";
-    }
-    const fs::path dir = fs::temp_directory_path() / ("downtown-city-shot-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path shot = dir / "city.png";
-    // Over the corner of the square, looking across a junction into the streets: the follow camera
-    // would frame whatever the first frames' timing turned it to.
-    const fs::path script = dir / "view.cmd";
-    std::ofstream(script) << "set \"Main Camera\"/FollowCamera.enabled false\n"
-                          << "set \"Main Camera\"/Transform.position (45, -88, 80)\n"
-                          << "set \"Main Camera\"/Transform.eulerAngles (25, -40, 0)\n"
-                          << "frames 60\n";
-    const std::string cmd = std::string("xvfb-run -a -s '-screen 0 1280x720x24' '") + DOWNTOWN_BINARY +
-                            "' --scene Playarea --exec '" + script.string() + "' --screenshot '" +
-                            shot.string() + "' --data-dir '" + (dir / "data").string() + "' >'" +
-                            (dir / "log").string() + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log");
+bool haveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
+// Runs the game in a 1280 x 720 window with `arguments`, writing its picture to dir/shot.png.
+std::string takePicture(const fs::path& dir, const std::string& arguments) {
+    const fs::path shot = dir / "shot.png";
+    const std::string cmd = std::string("xvfb-run -a -s '-screen 0 1280x720x24' '") + DOWNTOWN_BINARY + "' " +
+                            arguments + " --screenshot '" + shot.string() + "' --data-dir '" +
+                            (dir / "data").string() + "' >'" + (dir / "log").string() + "' 2>&1";
+    return std::system(cmd.c_str()) == 0 ? shot.string() : std::string();
+}
+
+// Sky, asphalt, paving, brick, glass and leaves: many colours (at 5 bits a channel), none of them
+// most of the picture.
+void expectManyColoursNoneDominant(const fs::path& shot) {
     std::string error;
     const auto picture = engine::Texture::load(shot, &error);
     ASSERT_TRUE(picture) << "no picture at " << shot << ": " << error;
     const int w = picture->width(), h = picture->height();
     ASSERT_EQ(w, 1280);
     ASSERT_EQ(h, 720);
-
-    // Sky, paving, asphalt, facades and the interface: many colours, none of them most of the picture.
     std::map<int, long> colours;
     const std::uint8_t* p = picture->pixels().data();
     for (int y = 0; y < h; ++y)
@@ -57,7 +51,44 @@ TEST(PlayAreaWindow, CityPictureIsNeitherBlankNorUniform) {
         most = std::max(most, n);
     EXPECT_GT(colours.size(), 500u);
     EXPECT_LT(most, static_cast<long>(w) * h / 5) << "one colour covers most of the picture";
-    fs::remove_all(dir);
+}
+
+class CityWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveXvfb()) {
+            // CI installs Xvfb and sets this, so the check cannot be skipped there by accident.
+            if (std::getenv("DOWNTOWN_REQUIRE_DISPLAY_TESTS")) FAIL() << "xvfb-run is not installed";
+            GTEST_SKIP() << "xvfb-run is not installed";
+        }
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("downtown-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+TEST_F(CityWindow, PlaySceneIsNeitherBlankNorUniform) {
+    // Over the corner of the square, looking across a junction into the streets: the follow camera
+    // would frame whatever the first frames' timing turned it to.
+    const fs::path script = dir / "view.cmd";
+    std::ofstream(script) << "set \"Main Camera\"/FollowCamera.enabled false\n"
+                          << "set \"Main Camera\"/Transform.position (45, -88, 80)\n"
+                          << "set \"Main Camera\"/Transform.eulerAngles (25, -40, 0)\n"
+                          << "frames 60\n";
+    const std::string shot = takePicture(dir, "--scene Playarea --exec '" + script.string() + "'");
+    ASSERT_FALSE(shot.empty()) << "see " << (dir / "log");
+    expectManyColoursNoneDominant(shot);
+}
+
+TEST_F(CityWindow, KitGalleryIsNeitherBlankNorUniform) {
+    const std::string shot = takePicture(dir, "--scene CityKit --frames 30");
+    ASSERT_FALSE(shot.empty()) << "see " << (dir / "log");
+    expectManyColoursNoneDominant(shot);
 }
 
 } // namespace
