@@ -29,16 +29,6 @@ vec2 xz(const vec3& p) {
     return {p.x, p.z};
 }
 
-// A quad wound to face `towards`.
-void facing(MeshBuilder& b, vec3 p0, vec3 p1, vec3 p2, vec3 p3, vec3 towards, vec4 colour, vec2 u0 = {},
-            vec2 u1 = {}, vec2 u2 = {}, vec2 u3 = {}) {
-    if (glm::dot(glm::cross(p1 - p0, p2 - p0), towards) < 0.0f) {
-        std::swap(p1, p3);
-        std::swap(u1, u3);
-    }
-    b.quad(p0, p1, p2, p3, colour, u0, u1, u2, u3);
-}
-
 // A line of points on the ground (each with its own height) and the sideways direction at each.
 struct GroundLine {
     std::vector<vec3> points;
@@ -72,9 +62,9 @@ void band(MeshData& out, const GroundLine& g, float d0, float d1, float lift, ve
         const auto at = [&](std::size_t k, float d) {
             return g.points[k] + vec3(g.sides[k].x * d, lift, g.sides[k].y * d);
         };
-        facing(b, at(i, d0), at(i + 1, d0), at(i + 1, d1), at(i, d1), {0, 1, 0}, colour,
-               {d0 / scale, g.along[i] / scale}, {d0 / scale, g.along[i + 1] / scale},
-               {d1 / scale, g.along[i + 1] / scale}, {d1 / scale, g.along[i] / scale});
+        b.quadFacing(at(i, d0), at(i + 1, d0), at(i + 1, d1), at(i, d1), {0, 1, 0}, colour,
+                     {d0 / scale, g.along[i] / scale}, {d0 / scale, g.along[i + 1] / scale},
+                     {d1 / scale, g.along[i + 1] / scale}, {d1 / scale, g.along[i] / scale});
     }
 }
 
@@ -88,8 +78,8 @@ void face(MeshData& out, const GroundLine& g, float d, float y0, float y1, float
         const vec3 o0 = g.points[i] + vec3(g.sides[i].x * d, 0, g.sides[i].y * d);
         const vec3 o1 = g.points[i + 1] + vec3(g.sides[i + 1].x * d, 0, g.sides[i + 1].y * d);
         const vec3 n = vec3(g.sides[i].x, 0, g.sides[i].y) * side;
-        facing(b, o0 + vec3(0, y0, 0), o1 + vec3(0, y0, 0), o1 + vec3(0, y1, 0), o0 + vec3(0, y1, 0), n,
-               colour);
+        b.quadFacing(o0 + vec3(0, y0, 0), o1 + vec3(0, y0, 0), o1 + vec3(0, y1, 0), o0 + vec3(0, y1, 0), n,
+                     colour);
     }
 }
 
@@ -119,8 +109,8 @@ void groundRect(MeshData& out, const CityLayout& city, const CityRect& r, float 
     for (int j = 0; j < nz; ++j)
         for (int i = 0; i < nx; ++i) {
             const vec3 p0 = at(i, j), p1 = at(i + 1, j), p2 = at(i + 1, j + 1), p3 = at(i, j + 1);
-            facing(b, p0, p1, p2, p3, {0, 1, 0}, colour, xz(p0) / scale, xz(p1) / scale, xz(p2) / scale,
-                   xz(p3) / scale);
+            b.quadFacing(p0, p1, p2, p3, {0, 1, 0}, colour, xz(p0) / scale, xz(p1) / scale, xz(p2) / scale,
+                         xz(p3) / scale);
         }
 }
 
@@ -309,8 +299,8 @@ private:
             MeshBuilder k(kerb);
             // The kerb along the junction's asphalt, and the pavement's back edge.
             const auto side = [&](vec2 u, vec2 v, vec3 towards) {
-                facing(k, {u.x, y - 0.05f, u.y}, {v.x, y - 0.05f, v.y}, {v.x, y + kKerb, v.y},
-                       {u.x, y + kKerb, u.y}, towards, kKerbStone);
+                k.quadFacing({u.x, y - 0.05f, u.y}, {v.x, y - 0.05f, v.y}, {v.x, y + kKerb, v.y},
+                             {u.x, y + kKerb, u.y}, towards, kKerbStone);
             };
             const auto kerbTo = [&](vec2 u, vec2 v) {
                 const vec2 e = v - u;
@@ -364,11 +354,11 @@ private:
                 i1(c.x + u1.x * r0, y + kKerb, c.y + u1.y * r0);
             const vec3 o0(c.x + u0.x * r1, y + kKerb, c.y + u0.y * r1),
                 o1(c.x + u1.x * r1, y + kKerb, c.y + u1.y * r1);
-            facing(p, i0, i1, o1, o0, {0, 1, 0}, kWhite, xz(i0) / 4.0f, xz(i1) / 4.0f, xz(o1) / 4.0f,
-                   xz(o0) / 4.0f);
+            p.quadFacing(i0, i1, o1, o0, {0, 1, 0}, kWhite, xz(i0) / 4.0f, xz(i1) / 4.0f, xz(o1) / 4.0f,
+                         xz(o0) / 4.0f);
             const vec3 drop(0, kKerb + 0.05f, 0);
-            facing(k, i0 - drop, i1 - drop, i1, i0, vec3(-mid.x, 0, -mid.y), kKerbStone);
-            facing(k, o0 - drop, o1 - drop, o1, o0, vec3(mid.x, 0, mid.y), kKerbStone);
+            k.quadFacing(i0 - drop, i1 - drop, i1, i0, vec3(-mid.x, 0, -mid.y), kKerbStone);
+            k.quadFacing(o0 - drop, o1 - drop, o1, o0, vec3(mid.x, 0, mid.y), kKerbStone);
         }
         surface(paving, KitMaterial::Pavement, engine::NavArea::Walkable);
         trim(kerb);
@@ -405,8 +395,8 @@ private:
                 run += len;
                 if (dashed && std::fmod(t0, 9.0f) > 3.0f) continue;
                 const vec3 lift(0, CityRoadMesh::kPaintLift, 0);
-                facing(b, p + vec3(s.x, 0, s.y) + lift, q + vec3(s.x, 0, s.y) + lift,
-                       q - vec3(s.x, 0, s.y) + lift, p - vec3(s.x, 0, s.y) + lift, {0, 1, 0}, kPaint);
+                b.quadFacing(p + vec3(s.x, 0, s.y) + lift, q + vec3(s.x, 0, s.y) + lift,
+                             q - vec3(s.x, 0, s.y) + lift, p - vec3(s.x, 0, s.y) + lift, {0, 1, 0}, kPaint);
             }
         }
         if (!paint.empty()) batch_.add(paint, KitMaterial::Plain);
@@ -433,8 +423,9 @@ private:
             MeshData walk;
             MeshBuilder w(walk);
             const vec2 h = traffic * 1.5f;
-            facing(w, {a.x - h.x, y + 0.03f, a.y - h.y}, {b.x - h.x, y + 0.03f, b.y - h.y},
-                   {b.x + h.x, y + 0.03f, b.y + h.y}, {a.x + h.x, y + 0.03f, a.y + h.y}, {0, 1, 0}, kWhite);
+            w.quadFacing({a.x - h.x, y + 0.03f, a.y - h.y}, {b.x - h.x, y + 0.03f, b.y - h.y},
+                         {b.x + h.x, y + 0.03f, b.y + h.y}, {a.x + h.x, y + 0.03f, a.y + h.y}, {0, 1, 0},
+                         kWhite);
             addNav(nav_, walk, CityRoadMesh::kCrossingArea);
         }
     }
@@ -455,8 +446,9 @@ private:
                     const float y0 = city_.terrain.height(p0.x, p0.y) + CityRoadMesh::kPaintLift;
                     const float y1 = city_.terrain.height(p1.x, p1.y) + CityRoadMesh::kPaintLift;
                     const vec2 w = s * 0.06f;
-                    facing(b, {p0.x - w.x, y0, p0.y - w.y}, {p1.x - w.x, y1, p1.y - w.y},
-                           {p1.x + w.x, y1, p1.y + w.y}, {p0.x + w.x, y0, p0.y + w.y}, {0, 1, 0}, kPaint);
+                    b.quadFacing({p0.x - w.x, y0, p0.y - w.y}, {p1.x - w.x, y1, p1.y - w.y},
+                                 {p1.x + w.x, y1, p1.y + w.y}, {p0.x + w.x, y0, p0.y + w.y}, {0, 1, 0},
+                                 kPaint);
                 }
             }
             if (!paint.empty()) batch_.add(paint, KitMaterial::Plain);

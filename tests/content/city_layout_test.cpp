@@ -1,5 +1,7 @@
 // The generated city: the places the game puts the player, the proving ground, the mission markers,
 // the features the district is made of, and that one seed makes one city everywhere.
+#include "FixedPlaces.h"
+
 #include "content/city/CityGenerator.h"
 #include "content/city/CityStreets.h"
 #include "content/playarea/PlayAreaLayout.h"
@@ -8,6 +10,7 @@
 #include "engine/nav/NavMeshInput.h"
 
 #include <glm/geometric.hpp>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,19 +29,8 @@ const CityLayout& city() {
     return c;
 }
 
-struct FixedPlace {
-    const char* what;
-    vec3 at;
-};
-// Where the missions put the player, and the friend's destination.
-const FixedPlace kFixedPlaces[] = {
-    {"level 2 start", {360.6444f, -91.16698f, 137.0129f}},
-    {"level 4 start", {-61.412f, -96.308f, -388.539f}},
-    {"level 6 start", {272.77f, -91.099f, 115.27f}},
-    {"level 9 start", {-75.82f, -99.993f, -23.45f}},
-    {"level 14 start", {9.1f, -98.465f, -114.98f}},
-    {"friend's destination", {-70.51f, -99.997f, -13.194f}},
-};
+using citytest::FixedPlace;
+using citytest::kFixedPlaces;
 
 TEST(CityLayout, EveryFixedPlayerPlaceIsOnTheGroundAndClearOfBuildingsAndProps) {
     constexpr float kBody = 0.4f; // the player's radius

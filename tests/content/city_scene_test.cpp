@@ -2,6 +2,8 @@
 // game puts them, the proving ground is open and flat, nobody walks out of the district, the
 // pavements form one walkable network on the real navigation mesh, the traffic lights show their
 // lanes' lights, and the mini-map draws its own plan.
+#include "FixedPlaces.h"
+
 #include "PlayAreaFixture.h"
 
 #include "content/city/CityModel.h"
@@ -30,19 +32,8 @@ using engine::Physics;
 using glm::vec2;
 using glm::vec3;
 
-struct FixedPlace {
-    const char* what;
-    vec3 at;
-};
-// Where the missions put the player, and the friend's destination.
-const FixedPlace kFixedPlaces[] = {
-    {"level 2 start", {360.6444f, -91.16698f, 137.0129f}},
-    {"level 4 start", {-61.412f, -96.308f, -388.539f}},
-    {"level 6 start", {272.77f, -91.099f, 115.27f}},
-    {"level 9 start", {-75.82f, -99.993f, -23.45f}},
-    {"level 14 start", {9.1f, -98.465f, -114.98f}},
-    {"friend's destination", {-70.51f, -99.997f, -13.194f}},
-};
+using citytest::FixedPlace;
+using citytest::kFixedPlaces;
 
 // A jump (5 m/s up) lifts the player's feet 1.27 m; an edge must stand higher than that.
 constexpr float kJumpClear = 1.4f;

@@ -1,5 +1,7 @@
 #include "content/city/kit/MeshBuilder.h"
 
+#include <utility>
+
 #include "content/city/kit/KitRandom.h"
 
 #include <glm/geometric.hpp>
@@ -23,6 +25,15 @@ void MeshBuilder::triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec4 colo
     out_.colours.insert(out_.colours.end(), {colour, colour, colour});
     out_.uvs.insert(out_.uvs.end(), {ua, ub, uc});
     out_.indices.insert(out_.indices.end(), {base, base + 1, base + 2});
+}
+
+void MeshBuilder::quadFacing(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 towards,
+                             glm::vec4 colour, glm::vec2 ua, glm::vec2 ub, glm::vec2 uc, glm::vec2 ud) {
+    if (glm::dot(glm::cross(b - a, c - a), towards) < 0.0f) {
+        std::swap(b, d);
+        std::swap(ub, ud);
+    }
+    quad(a, b, c, d, colour, ua, ub, uc, ud);
 }
 
 void MeshBuilder::quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 colour, glm::vec2 ua,

@@ -20,6 +20,9 @@ public:
     // Corners in order round the face; texture coordinates in the same order.
     void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 colour, glm::vec2 ua = {},
               glm::vec2 ub = {}, glm::vec2 uc = {}, glm::vec2 ud = {});
+    // The same, turned to face `towards` whichever order the corners came in.
+    void quadFacing(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 towards, glm::vec4 colour,
+                    glm::vec2 ua = {}, glm::vec2 ub = {}, glm::vec2 uc = {}, glm::vec2 ud = {});
     // An axis-aligned box between two corners.
     void box(glm::vec3 lo, glm::vec3 hi, glm::vec4 colour);
     // The unit box (-0.5..0.5) moved by `transform`.

@@ -16,16 +16,6 @@ using glm::vec4;
 
 const vec4 kPaint(0.92f, 0.92f, 0.88f, 1), kKerb(0.62f, 0.61f, 0.58f, 1), kAsphalt(1.0f);
 
-// A quad turned to face `towards` whichever order its corners came in.
-void facing(MeshBuilder& b, vec3 p0, vec3 p1, vec3 p2, vec3 p3, vec3 towards, vec4 colour, vec2 u0 = {},
-            vec2 u1 = {}, vec2 u2 = {}, vec2 u3 = {}) {
-    if (glm::dot(glm::cross(p1 - p0, p2 - p0), towards) < 0.0f) {
-        std::swap(p1, p3);
-        std::swap(u1, u3);
-    }
-    b.quad(p0, p1, p2, p3, colour, u0, u1, u2, u3);
-}
-
 // The centreline's points moved sideways by `d` (positive: to the left of travel, (-dir.y, dir.x)),
 // corners mitred so strips of different offsets meet without gaps.
 std::vector<vec2> offsetLine(const std::vector<vec2>& c, float d) {
@@ -54,9 +44,10 @@ void band(MeshBuilder& b, const std::vector<vec2>& c, float d0, float d1, float 
     const auto l0 = offsetLine(c, d0), l1 = offsetLine(c, d1);
     const auto s = distances(c);
     for (std::size_t i = 0; i + 1 < c.size(); ++i)
-        facing(b, {l0[i].x, y, l0[i].y}, {l0[i + 1].x, y, l0[i + 1].y}, {l1[i + 1].x, y, l1[i + 1].y},
-               {l1[i].x, y, l1[i].y}, {0, 1, 0}, colour, {d0 / scale, s[i] / scale},
-               {d0 / scale, s[i + 1] / scale}, {d1 / scale, s[i + 1] / scale}, {d1 / scale, s[i] / scale});
+        b.quadFacing({l0[i].x, y, l0[i].y}, {l0[i + 1].x, y, l0[i + 1].y}, {l1[i + 1].x, y, l1[i + 1].y},
+                     {l1[i].x, y, l1[i].y}, {0, 1, 0}, colour, {d0 / scale, s[i] / scale},
+                     {d0 / scale, s[i + 1] / scale}, {d1 / scale, s[i + 1] / scale},
+                     {d1 / scale, s[i] / scale});
 }
 
 // An upright band along the offset `d` from y0 to y1, facing towards the side `side` (+1 left, -1 right).
@@ -65,8 +56,8 @@ void wall(MeshBuilder& b, const std::vector<vec2>& c, float d, float y0, float y
     for (std::size_t i = 0; i + 1 < c.size(); ++i) {
         const vec2 dir = glm::normalize(c[i + 1] - c[i]);
         const vec3 n = vec3(-dir.y, 0, dir.x) * side;
-        facing(b, {l[i].x, y0, l[i].y}, {l[i + 1].x, y0, l[i + 1].y}, {l[i + 1].x, y1, l[i + 1].y},
-               {l[i].x, y1, l[i].y}, n, colour);
+        b.quadFacing({l[i].x, y0, l[i].y}, {l[i + 1].x, y0, l[i + 1].y}, {l[i + 1].x, y1, l[i + 1].y},
+                     {l[i].x, y1, l[i].y}, n, colour);
     }
 }
 
@@ -97,7 +88,7 @@ void flatRect(MeshBuilder& b, vec2 at, float yaw, float along, float across, flo
     const vec2 f(std::sin(yaw), std::cos(yaw)), r(std::cos(yaw), -std::sin(yaw));
     const vec2 hf = f * (along * 0.5f), hr = r * (across * 0.5f);
     const vec2 p0 = at - hf - hr, p1 = at + hf - hr, p2 = at + hf + hr, p3 = at - hf + hr;
-    facing(b, {p0.x, y, p0.y}, {p1.x, y, p1.y}, {p2.x, y, p2.y}, {p3.x, y, p3.y}, {0, 1, 0}, colour);
+    b.quadFacing({p0.x, y, p0.y}, {p1.x, y, p1.y}, {p2.x, y, p2.y}, {p3.x, y, p3.y}, {0, 1, 0}, colour);
 }
 
 } // namespace
