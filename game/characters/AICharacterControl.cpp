@@ -8,10 +8,22 @@ void AICharacterControl::deadAfterBullet(int damage) {
     life -= static_cast<float>(damage);
 }
 
+engine::Transform* AICharacterControl::CrossInstantiate() {
+    return nullptr;
+}
+
+void AICharacterControl::CrossVisible(engine::Transform* temp) {
+    if (!temp) return;
+    temp->setParent(&transform());
+    temp->setLocalPosition({0.0f, 1.2f, 0.0f});
+}
+
+void AICharacterControl::LockAsTarget(engine::GameObject*, engine::GameObject*) {}
+
 } // namespace game
 
 using game::AICharacterControl;
 DT_REGISTER(AICharacterControl, engine::Behaviour) {
     DT_FIELDS(c, life);
-    DT_OPS(c, deadAfterBullet);
+    DT_OPS(c, deadAfterBullet, CrossInstantiate, CrossVisible);
 }

@@ -1,12 +1,10 @@
 // Registration of the weapon and its status followers. They share the status enumeration, which must
 // be described before any field of that type, so they register here, in one unit, in this order.
 #include "engine/core/Registry.h"
-#include "game/combat/GetNearestEnemy.h"
 #include "game/combat/WeaponAnim.h"
 #include "game/combat/WeaponGeneric.h"
 #include "game/combat/WeaponShoot.h"
 
-using game::GetNearestEnemy;
 using game::WeaponAnim;
 using game::WeaponGeneric;
 using game::WeaponShoot;
@@ -34,7 +32,4 @@ DT_REGISTER(WeaponAnim, engine::Behaviour) {
     DT_FIELDS(c, weaponScript, weaponStatus, anim, MG);
     DT_OPS(c, StopRotate);
     c.executionOrder(10);
-}
-DT_REGISTER(GetNearestEnemy, engine::Behaviour) {
-    DT_FIELDS(c, enemies, inViewEnemies);
 }

@@ -12,6 +12,9 @@ class GetNearestEnemy : public engine::Behaviour {
 public:
     std::vector<engine::Ref<engine::Transform>> enemies;
     std::vector<engine::Ref<engine::Transform>> inViewEnemies;
+
+    // A street person that dies leaves the lists and loses its marker.
+    void checkDeadEnemy(engine::Transform* enemy);
 };
 
 } // namespace game

@@ -1,0 +1,8 @@
+#include "game/characters/ActionTrigger.h"
+
+#include "engine/core/Registry.h"
+
+using game::ActionTrigger;
+DT_REGISTER(ActionTrigger, engine::Behaviour) {
+    DT_FIELDS(c, damage, audioClip);
+}
