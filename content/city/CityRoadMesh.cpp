@@ -1,5 +1,7 @@
 #include "content/city/CityRoadMesh.h"
 
+#include "content/city/JunctionPlane.h"
+
 #include "content/city/kit/MeshBuilder.h"
 #include "content/city/kit/Polygon.h"
 #include "content/city/kit/RoadBuilder.h"
@@ -83,14 +85,18 @@ void face(MeshData& out, const GroundLine& g, float d, float y0, float y1, float
     }
 }
 
-// A flat polygon at height y facing up; texture in `scale` metre repeats.
-void plate(MeshData& out, const kit::Polygon& area, float y, vec4 colour, float scale) {
+// A polygon laid `lift` above `ground`, facing up; texture in `scale` metre repeats.
+void plate(MeshData& out, const kit::Polygon& area, const JunctionPlane& ground, float lift, vec4 colour,
+           float scale) {
     const kit::Polygon p = kit::wallOrder(area);
     if (p.size() < 3) return;
     MeshData flat;
-    MeshBuilder(flat).cap(p, y, true, colour);
-    for (std::size_t i = 0; i < flat.positions.size(); ++i)
-        flat.uvs[i] = vec2(flat.positions[i].x, flat.positions[i].z) / scale;
+    MeshBuilder(flat).cap(p, 0.0f, true, colour);
+    for (std::size_t i = 0; i < flat.positions.size(); ++i) {
+        vec3& v = flat.positions[i];
+        v.y = ground.height(v.x, v.z) + lift;
+        flat.uvs[i] = vec2(v.x, v.z) / scale;
+    }
     out.append(flat);
 }
 
@@ -216,9 +222,8 @@ private:
     void node(int index) {
         const CityNode& n = city_.nodes[static_cast<std::size_t>(index)];
         const vec2 c(n.position.x, n.position.z);
-        const float y = city_.terrain.height(c.x, c.y);
         if (n.deadEnd) {
-            turningCircle(n, c, y);
+            turningCircle(n, c);
             return;
         }
         if (n.roads.size() < 2) return;
@@ -235,6 +240,7 @@ private:
         }
         std::sort(arms.begin(), arms.end(), [](const Arm& p, const Arm& q) { return p.angle < q.angle; });
         const float s = n.setback;
+        const JunctionPlane level = JunctionPlane::of(city_, index);
         // Where the kerb lines of two neighbouring arms meet inside the junction (none when they run
         // on in one line, or part on the outside of a bend).
         const auto inner = [&](const Arm& p, const Arm& q, float gap) -> std::optional<vec2> {
@@ -260,7 +266,7 @@ private:
             if (auto x = inner(arm, arms[(i + 1) % arms.size()], gapOf(i))) junction.push_back(*x);
         }
         MeshData asphalt;
-        plate(asphalt, junction, y + CityRoadMesh::kLift, kWhite, 8.0f);
+        plate(asphalt, junction, level, CityRoadMesh::kLift, kWhite, 8.0f);
         surface(asphalt, KitMaterial::Asphalt, CityLayout::kRoadArea);
         if (flush(c)) return;
         // The paved corners between neighbouring arms.
@@ -295,12 +301,13 @@ private:
                 corner.insert(corner.begin() + 2, arc.begin(), arc.end());
             }
             MeshData paving, kerb;
-            plate(paving, corner, y + kKerb, kWhite, 4.0f);
+            plate(paving, corner, level, kKerb, kWhite, 4.0f);
             MeshBuilder k(kerb);
             // The kerb along the junction's asphalt, and the pavement's back edge.
             const auto side = [&](vec2 u, vec2 v, vec3 towards) {
-                k.quadFacing({u.x, y - 0.05f, u.y}, {v.x, y - 0.05f, v.y}, {v.x, y + kKerb, v.y},
-                             {u.x, y + kKerb, u.y}, towards, kKerbStone);
+                const float yu = level.height(u.x, u.y), yv = level.height(v.x, v.y);
+                k.quadFacing({u.x, yu - 0.05f, u.y}, {v.x, yv - 0.05f, v.y}, {v.x, yv + kKerb, v.y},
+                             {u.x, yu + kKerb, u.y}, towards, kKerbStone);
             };
             const auto kerbTo = [&](vec2 u, vec2 v) {
                 const vec2 e = v - u;
@@ -322,16 +329,17 @@ private:
         }
     }
 
-    void turningCircle(const CityNode& n, vec2 c, float y) {
+    void turningCircle(const CityNode& n, vec2 c) {
         const int sides = 24;
         const float r0 = n.turnRadius, r1 = n.turnRadius + city_.params.street.pavementWidth;
+        const JunctionPlane level = JunctionPlane::of(city_, static_cast<int>(&n - city_.nodes.data()));
         kit::Polygon disc;
         for (int i = 0; i < sides; ++i) {
             const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(sides);
             disc.push_back(c + vec2(std::cos(a), std::sin(a)) * r0);
         }
         MeshData asphalt;
-        plate(asphalt, disc, y + CityRoadMesh::kLift + 0.004f, kWhite, 8.0f);
+        plate(asphalt, disc, level, CityRoadMesh::kLift + 0.004f, kWhite, 8.0f);
         surface(asphalt, KitMaterial::Asphalt, CityLayout::kRoadArea);
         // The ring of pavement, open where the road comes in.
         vec2 in(0.0f);
@@ -350,10 +358,11 @@ private:
             const vec2 u0(std::cos(a0), std::sin(a0)), u1(std::cos(a1), std::sin(a1));
             const vec2 mid = unit(u0 + u1);
             if (glm::dot(mid, in) > 0.0f && std::abs(cross2(mid, in)) * r0 < hw + 0.5f) continue;
-            const vec3 i0(c.x + u0.x * r0, y + kKerb, c.y + u0.y * r0),
-                i1(c.x + u1.x * r0, y + kKerb, c.y + u1.y * r0);
-            const vec3 o0(c.x + u0.x * r1, y + kKerb, c.y + u0.y * r1),
-                o1(c.x + u1.x * r1, y + kKerb, c.y + u1.y * r1);
+            const auto at = [&](vec2 u, float r) {
+                const vec2 q = c + u * r;
+                return vec3(q.x, level.height(q.x, q.y) + kKerb, q.y);
+            };
+            const vec3 i0 = at(u0, r0), i1 = at(u1, r0), o0 = at(u0, r1), o1 = at(u1, r1);
             p.quadFacing(i0, i1, o1, o0, {0, 1, 0}, kWhite, xz(i0) / 4.0f, xz(i1) / 4.0f, xz(o1) / 4.0f,
                          xz(o0) / 4.0f);
             const vec3 drop(0, kKerb + 0.05f, 0);

@@ -1,5 +1,7 @@
 #include "content/city/CityStreets.h"
 
+#include "content/city/JunctionPlane.h"
+
 #include "content/city/CityRandom.h"
 
 #include <algorithm>
@@ -100,6 +102,7 @@ struct Builder {
         const Lane& li = net.lanes.lane(in);
         const Lane& lo = net.lanes.lane(out);
         const glm::vec3 a = li.points.back(), b = lo.points.front();
+        const JunctionPlane level = JunctionPlane::of(city, node);
         const glm::vec2 da =
             unit({a.x - li.points[li.points.size() - 2].x, a.z - li.points[li.points.size() - 2].z});
         const glm::vec2 db = unit({lo.points[1].x - b.x, lo.points[1].z - b.z});
@@ -118,7 +121,9 @@ struct Builder {
             const float t = static_cast<float>(i) / static_cast<float>(steps);
             const glm::vec2 p = glm::vec2(a.x, a.z) * ((1 - t) * (1 - t)) + ctrl * (2 * (1 - t) * t) +
                                 glm::vec2(b.x, b.z) * (t * t);
-            pts.push_back({p.x, a.y + (b.y - a.y) * t, p.y});
+            // Inner points stand on the junction's surface; the ends stay on their lanes.
+            const float y = i == 0 ? a.y : i == steps ? b.y : level.height(p.x, p.y);
+            pts.push_back({p.x, y, p.y});
         }
         connector(node, in, out, LaneKind::Connector, std::move(pts),
                   straight ? std::min(li.speedLimit, lo.speedLimit) : kTurnSpeed);
@@ -128,6 +133,7 @@ struct Builder {
         const glm::vec2 c = city.nodeXZ(node);
         const glm::vec2 in = -armOf(node, road); // the way cars arrive
         const glm::vec2 right = rightOf(in);
+        const JunctionPlane level = JunctionPlane::of(city, node);
         for (int a : arriving(node, road))
             for (int b : leaving(node, road)) {
                 std::vector<glm::vec3> pts{net.lanes.lane(a).points.back()};
@@ -136,7 +142,7 @@ struct Builder {
                     const double th = 3.141592653589793 * static_cast<double>(i) / kSteps;
                     const glm::vec2 p = c + right * (kLoopRadius * static_cast<float>(std::cos(th))) +
                                         in * (kLoopRadius * static_cast<float>(std::sin(th)));
-                    pts.push_back(onGround(city, p));
+                    pts.push_back({p.x, level.height(p.x, p.y), p.y});
                 }
                 pts.push_back(net.lanes.lane(b).points.front());
                 connector(node, a, b, LaneKind::Turnaround, std::move(pts), kLoopSpeed);

@@ -132,6 +132,38 @@ TEST_F(CitySceneTest, AWalkerCannotLeaveTheDistrict) {
     }
 }
 
+// Driven along every lane: the road holds the car up at the lane's own height the whole way, and
+// nothing solid of the city (a building, a wall, a pole) stands in it.
+TEST_F(CitySceneTest, EveryLaneRunsOnOpenRoad) {
+    const packages::LaneGraph& lanes = model().network->lanes;
+    int samples = 0;
+    std::set<std::string> blockers;
+    for (std::size_t id = 0; id < lanes.lanes().size(); ++id) {
+        const packages::Lane& lane = lanes.lanes()[id];
+        for (std::size_t i = 0; i + 1 < lane.points.size(); ++i) {
+            const vec3 a = lane.points[i], b = lane.points[i + 1];
+            const int steps = std::max(1, static_cast<int>(glm::distance(a, b) / 4.0f));
+            for (int k = 0; k < steps; ++k) {
+                const vec3 p = glm::mix(a, b, static_cast<float>(k) / static_cast<float>(steps));
+                ++samples;
+                const auto ground = Physics::raycast(p + vec3(0, 2.5f, 0), {0, -1, 0}, 6.0f);
+                ASSERT_TRUE(ground) << "no road under lane " << id << " at " << p.x << "," << p.z;
+                EXPECT_NEAR(ground->point.y, p.y, 0.3f) << "lane " << id << " at " << p.x << "," << p.z
+                                                        << " on " << ground->collider->gameObject().name();
+                // A car's body, from the bumper's height to the roof.
+                for (engine::Collider* c : Physics::overlapSphere(p + vec3(0, 1.1f, 0), 0.8f)) {
+                    if (c->isTrigger() || !underCity(&c->transform())) continue;
+                    const std::string& name = c->gameObject().name();
+                    if (name.rfind("Ground", 0) == 0 || name == "Streets") continue;
+                    if (blockers.insert(name).second)
+                        ADD_FAILURE() << name << " stands in lane " << id << " at " << p.x << "," << p.z;
+                }
+            }
+        }
+    }
+    EXPECT_GT(samples, 1000);
+}
+
 TEST_F(CitySceneTest, EveryPavementReachesEveryOtherOnTheNavigationMesh) {
     waitForNavigation();
     const engine::NavMesh& nav = engine::NavMesh::current();
