@@ -24,6 +24,8 @@ float radiusOf(PropKind kind) {
         return 0.25f;
     case PropKind::Fountain:
         return 3.5f;
+    case PropKind::PedestrianSignal:
+        return 0.25f;
     }
     return 0.3f;
 }
@@ -31,14 +33,18 @@ float radiusOf(PropKind kind) {
 // Adds a prop where it stands clear of the others and of the places kept for the player; pavement
 // furniture only on the pavement itself (not the square, not a road or crossing).
 bool place(CityLayout& city, PropKind kind, const glm::vec2& at, const glm::vec2& facing, bool onPavement,
-           int junction = -1) {
+           int junction = -1, int arm = -1) {
     const float radius = radiusOf(kind);
     for (const glm::vec3& k : city.params.keepClear) {
         const float dx = k.x - at.x, dz = k.z - at.y;
         const float r = city.params.keepClearRadius + radius;
         if (dx * dx + dz * dz < r * r) return false;
     }
-    if (city.square.contains(at, radius + 0.5f)) return false;
+    // Signals stand at their crossings on the square too, only never on the proving ground inside it.
+    const bool signal = kind == PropKind::TrafficLight || kind == PropKind::PedestrianSignal;
+    const CityRect open =
+        signal ? CityRect::aligned(city.params.squareMin, city.params.squareMax) : city.square;
+    if (open.contains(at, radius + 0.5f)) return false;
     if (city.propAt(at, radius + 0.4f) >= 0) return false;
     if (onPavement && city.surfaceAt(at.x, at.y) != Surface::Pavement) return false;
     CityProp p;
@@ -47,6 +53,7 @@ bool place(CityLayout& city, PropKind kind, const glm::vec2& at, const glm::vec2
     p.facing = facing;
     p.radius = radius;
     p.junction = junction;
+    p.arm = arm;
     city.addProp(p);
     return true;
 }
@@ -94,19 +101,36 @@ void streetFurniture(CityLayout& city, CityRandom& rng) {
     }
 }
 
+// At each arm of a signalised junction: the traffic light on the kerb at the driver's right, level with
+// the stop line, facing the oncoming cars, with the walk signal of the arm's crossing on its pole; and a
+// walk signal on a pole of its own at the crossing's other end, the same way out from the crossing, so
+// each end has one facing across to the people waiting at the other. Both stand clear of the crossing's
+// path (it runs 2 m inside the stop line, 3 m deep).
 void trafficLightPoles(CityLayout& city) {
     for (std::size_t n = 0; n < city.nodes.size(); ++n) {
         const CityNode& node = city.nodes[n];
         if (!node.signalised) continue;
         const glm::vec2 c(node.position.x, node.position.z);
-        for (int r : node.roads) {
-            const CityRoad& road = city.roads[static_cast<std::size_t>(r)];
+        for (std::size_t i = 0; i < node.roads.size(); ++i) {
+            const CityRoad& road = city.roads[static_cast<std::size_t>(node.roads[i])];
             const glm::vec2 arm = road.a == static_cast<int>(n) ? road.direction : -road.direction;
             const glm::vec2 in = -arm;
             const glm::vec2 right(in.y, -in.x);
-            // On the kerb at the driver's right, level with the stop line, facing the oncoming cars.
-            place(city, PropKind::TrafficLight, c + arm * node.setback + right * (road.halfWidth() + 0.45f),
-                  arm, false, static_cast<int>(n));
+            const int junction = static_cast<int>(n), a = static_cast<int>(i);
+            const float kerb = road.halfWidth() + 0.45f;
+            // Where a pole cannot stand (a place kept for the player, the square, another prop), a
+            // little further out along the kerb, then inside the crossing, nearer the corner.
+            const auto stand = [&](PropKind kind, const glm::vec2& side, const glm::vec2& facing) {
+                for (float out : {0.0f, 0.9f, 1.8f, -4.0f, -4.9f}) {
+                    const glm::vec2 at = c + arm * (node.setback + out) + side * kerb;
+                    if (city.surfaceAt(at.x, at.y) == Surface::Road) continue;
+                    if (place(city, kind, at, facing, false, junction, a)) return true;
+                }
+                return false;
+            };
+            // Without its traffic light the near end still gets its walk signal.
+            if (!stand(PropKind::TrafficLight, right, arm)) stand(PropKind::PedestrianSignal, right, -right);
+            stand(PropKind::PedestrianSignal, -right, right);
         }
     }
 }

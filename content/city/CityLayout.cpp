@@ -287,6 +287,7 @@ std::uint64_t CityLayout::hash() const {
         h.v3(p.position);
         h.v2(p.facing);
         h.integer(p.junction);
+        h.integer(p.arm);
     }
     for (const CityWall& w : walls) {
         h.integer(static_cast<int>(w.kind));

@@ -56,7 +56,17 @@ struct CityBuilding {
     glm::vec2 facing{0.0f, 1.0f}; // the way the front looks, towards its street
 };
 
-enum class PropKind : std::uint8_t { Lamp, Bench, Bin, Hydrant, BusStop, Tree, TrafficLight, Fountain };
+enum class PropKind : std::uint8_t {
+    Lamp,
+    Bench,
+    Bin,
+    Hydrant,
+    BusStop,
+    Tree,
+    TrafficLight, // with the walk signal of the crossing beside it
+    Fountain,
+    PedestrianSignal, // a walk signal on its own pole, where no traffic light stands at the crossing's end
+};
 
 struct CityProp {
     PropKind kind = PropKind::Lamp;
@@ -64,6 +74,7 @@ struct CityProp {
     glm::vec2 facing{0.0f, 1.0f};
     float radius = 0.3f; // of what stands on the ground
     int junction = -1;   // traffic lights: the junction they signal
+    int arm = -1;        // and the arm (index into the junction's roads) whose crossing they show walk for
 };
 
 struct ParkingBay {

@@ -4,6 +4,7 @@
 #include "content/city/CityMapLayer.h"
 #include "content/city/CityNavInput.h"
 #include "content/city/CityRoadMesh.h"
+#include "content/city/CitySignalLamps.h"
 #include "content/city/CityStreets.h"
 #include "content/city/kit/BuildingGenerator.h"
 #include "content/city/kit/PropLibrary.h"
@@ -110,6 +111,8 @@ kit::PropKind CityModel::kitKind(PropKind kind, int index) {
         return kit::PropKind::TrafficLight;
     case PropKind::Fountain:
         return kit::PropKind::Fountain;
+    case PropKind::PedestrianSignal:
+        return kit::PropKind::PedestrianSignal;
     }
     return kit::PropKind::Bin;
 }
@@ -176,9 +179,10 @@ CityModel::CityModel(const CityParams& params) : layout(generateCity(params)) {
         const int variant = static_cast<int>(i % kit::kPlantVariants);
         const CityPropPlace place{kitKind(p.kind, static_cast<int>(i)), variant, p.position,
                                   yawOf(unit(p.facing))};
-        if (p.kind == PropKind::TrafficLight) {
+        if (p.kind == PropKind::TrafficLight || p.kind == PropKind::PedestrianSignal) {
             // The stop line nearest the pole, of the junction it signals, gives the lane it shows.
-            CitySignalPlace s{place, p.junction, -1};
+            CitySignalPlace s{place, p.junction, -1,
+                              CitySignalLamps::crossingOf(*network, p.junction, p.arm)};
             float best = std::numeric_limits<float>::max();
             for (const packages::StopLine& line : network->stopLines) {
                 if (line.junction != p.junction) continue;

@@ -23,11 +23,13 @@ struct CityPropPlace {
     float yaw = 0.0f; // radians about +Y
 };
 
-// A traffic light pole and the lane whose light it shows.
+// A signal pole: a traffic light and the lane whose light it shows, or a walk signal of its own; both
+// with the crossing they show walk for.
 struct CitySignalPlace {
     CityPropPlace prop;
     int junction = -1;
     int lane = -1;
+    int crossing = -1;
 };
 
 class CityModel {

@@ -425,9 +425,14 @@ private:
             const vec2 traffic(-across.y, across.x);
             const vec2 mid = (a + b) * 0.5f;
             const float y = city_.terrain.height(mid.x, mid.y) + CityRoadMesh::kLift;
-            kit::RoadModel zebra;
-            kit::RoadBuilder::zebraCrossing(zebra, mid, std::atan2(traffic.x, traffic.y), width, y);
-            batch_.add(zebra);
+            // At the lights, two lines across the road; elsewhere a zebra.
+            kit::RoadModel marking;
+            const float yaw = std::atan2(traffic.x, traffic.y);
+            if (c.signalised)
+                kit::RoadBuilder::signalCrossing(marking, mid, yaw, width, y);
+            else
+                kit::RoadBuilder::zebraCrossing(marking, mid, yaw, width, y);
+            batch_.add(marking);
             // Walkers cross here: its own navigation area over the road's.
             MeshData walk;
             MeshBuilder w(walk);

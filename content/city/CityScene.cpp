@@ -99,8 +99,14 @@ GameObject* buildCity(const CityModel& model) {
         GameObject* pole =
             kit::KitSpawner::spawnProp(s.prop.kind, 0, s.prop.position, s.prop.yaw, &signals->transform());
         pole->setName("Signal " + std::to_string(s.junction));
-        lamps->poles.push_back(pole);
-        lamps->lanes.push_back(s.lane);
+        if (s.prop.kind == kit::PropKind::TrafficLight) {
+            lamps->poles.push_back(pole);
+            lamps->lanes.push_back(s.lane);
+        }
+        if (s.crossing >= 0) {
+            lamps->heads.push_back(pole);
+            lamps->crossings.push_back(s.crossing);
+        }
     }
 
     // Loading a cached mesh takes a moment, building one much longer: off the main thread either way,

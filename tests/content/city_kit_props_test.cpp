@@ -7,6 +7,7 @@
 #include "content/city/kit/PropLibrary.h"
 #include "content/city/kit/RoadBuilder.h"
 #include "content/city/kit/StaticBatcher.h"
+#include "content/city/kit/StreetFurniture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace content::kit;
+using kittest::hashOf;
 using kittest::Shell;
 
 glm::vec3 lo(const MeshData& m) {
@@ -152,6 +154,52 @@ TEST(CityKitRoads, MarkingsLieJustAboveTheAsphaltAndDashesRepeat) {
         EXPECT_NEAR(std::abs(p.x - 10.0f), 1.5f, 1e-4f) << "stripes run 3 m along the road";
         EXPECT_LE(std::abs(p.z), 3.5f) << "stripes stay on the road";
     }
+}
+
+TEST(CityKitRoads, ACrossingAtTheLightsIsTwoLinesAcrossTheRoad) {
+    RoadModel crossing;
+    // Traffic along x (yaw 90 degrees), the road 7 m wide across z, the walk 3 m deep round x = 10.
+    RoadBuilder::signalCrossing(crossing, {10, 0}, 1.5707963f, 7.0f, 0.0f, 3.0f);
+    const MeshData& lines = crossing.find(KitMaterial::Plain)->mesh;
+    EXPECT_EQ(lines.triangleCount(), 2u * 2u);
+    int before = 0, after = 0;
+    for (const auto& p : lines.positions) {
+        EXPECT_NEAR(std::abs(p.z), 3.5f, 1e-4f) << "each line spans the road";
+        EXPECT_GE(std::abs(p.x - 10.0f), 1.3f - 1e-4f) << "the walk between them stays unpainted";
+        EXPECT_LE(std::abs(p.x - 10.0f), 1.5f + 1e-4f) << "the lines bound the 3 m walk";
+        (p.x < 10.0f ? before : after)++;
+    }
+    EXPECT_EQ(before, after);
+    Shell paint;
+    kittest::addToShell(paint, lines, "crossing lines");
+    EXPECT_NEAR(paint.areaSum.y, 2 * 7.0 * 0.2, 1e-3);
+}
+
+TEST(CityKitProps, WalkSignalsShowAStandingFigureAboveAWalkingOneFacingAcross) {
+    struct Case {
+        PropKind kind;
+        glm::vec3 facing; // the way the head looks, in the prop's frame
+        float front;      // how far out along it the head's centre is
+    };
+    for (const Case& c : {Case{PropKind::PedestrianSignal, {0, 0, 1}, 0.0f},
+                          Case{PropKind::TrafficLight, {1, 0, 0}, StreetFurniture::kMountedWalkSignalOut}}) {
+        const PropModel& m = PropLibrary::shared().prop(c.kind);
+        const PropPart *stop = m.part("stop"), *walk = m.part("walk");
+        ASSERT_TRUE(stop && walk) << static_cast<int>(c.kind);
+        EXPECT_NE(stop->mesh, walk->mesh);
+        EXPECT_GT(lo(stop->data).y, hi(walk->data).y) << "stop above walk";
+        EXPECT_GT(lo(walk->data).y, 1.8f) << "above the heads of people passing";
+        EXPECT_EQ(hashOf(stop->data) == hashOf(walk->data), false) << "two different figures";
+        // The figures stand proud of the lens on the housing's front (0.1 m before the head's centre),
+        // so the lit one shows.
+        for (const PropPart* f : {stop, walk})
+            for (const auto& p : f->data.positions)
+                ASSERT_GE(glm::dot(p, c.facing), c.front + 0.1f)
+                    << static_cast<int>(c.kind) << " " << f->role;
+    }
+    // On the traffic light's pole the head hangs below the car signal.
+    const PropModel& light = PropLibrary::shared().prop(PropKind::TrafficLight);
+    EXPECT_LT(hi(light.part("stop")->data).y, lo(light.part("green")->data).y);
 }
 
 TEST(CityKitRoads, KerbsAndPlatesCloseUpTheRaisedPavement) {

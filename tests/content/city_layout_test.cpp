@@ -1,8 +1,10 @@
 // The generated city: the places the game puts the player, the proving ground, the mission markers,
-// the features the district is made of, and that one seed makes one city everywhere.
+// the features the district is made of, the walk signals at the lights, and that one seed makes one city
+// everywhere.
 #include "FixedPlaces.h"
 
 #include "content/city/CityGenerator.h"
+#include "content/city/CitySignalLamps.h"
 #include "content/city/CityStreets.h"
 #include "content/playarea/PlayAreaLayout.h"
 
@@ -135,7 +137,7 @@ TEST(CityLayout, TheDistrictHasEveryKindOfPlaceItIsMadeOf) {
     EXPECT_GE(count(c.buildings, [](const auto& b) { return b.parts.size() >= 3; }), 5)
         << "towers with setbacks";
     EXPECT_GE(count(c.buildings, [](const auto& b) { return b.parts.size() == 2; }), 5) << "L-shapes";
-    for (int k = 0; k <= static_cast<int>(content::PropKind::Fountain); ++k)
+    for (int k = 0; k <= static_cast<int>(content::PropKind::PedestrianSignal); ++k)
         EXPECT_GE(count(c.props, [&](const auto& p) { return static_cast<int>(p.kind) == k; }), 1)
             << "prop " << k;
     for (auto kind : {content::WallKind::Quay, content::WallKind::Retaining, content::WallKind::Ramp,
@@ -190,6 +192,49 @@ TEST(CityLayout, BuildingsStandBehindThePavementsAndClearOfEachOther) {
         }
 }
 
+TEST(CityLayout, EveryCrossingAtTheLightsHasAWalkSignalAtEachEndFacingAcrossIt) {
+    const CityLayout& c = city();
+    const auto net = content::buildStreetNetwork(c);
+    const auto& crossings = net.walks.crossings();
+    std::vector<std::vector<const content::CityProp*>> heads(crossings.size());
+    for (const content::CityProp& p : c.props) {
+        if (p.kind != content::PropKind::TrafficLight && p.kind != content::PropKind::PedestrianSignal)
+            continue;
+        const int crossing = content::CitySignalLamps::crossingOf(net, p.junction, p.arm);
+        ASSERT_GE(crossing, 0) << "signal at " << p.position.x << "," << p.position.z;
+        heads[static_cast<std::size_t>(crossing)].push_back(&p);
+    }
+    int signalised = 0;
+    for (std::size_t i = 0; i < crossings.size(); ++i) {
+        const packages::Crossing& x = crossings[i];
+        if (!x.signalised) {
+            EXPECT_TRUE(heads[i].empty()) << "zebra " << i;
+            continue;
+        }
+        ++signalised;
+        ASSERT_EQ(heads[i].size(), 2u) << "crossing " << i;
+        const vec2 from(x.from.x, x.from.z), to(x.to.x, x.to.z);
+        const vec2 across = glm::normalize(to - from);
+        int atFrom = 0;
+        for (const content::CityProp* p : heads[i]) {
+            const vec2 at(p->position.x, p->position.z);
+            const bool nearFrom = glm::distance(at, from) < glm::distance(at, to);
+            atFrom += nearFrom;
+            EXPECT_LT(glm::distance(at, nearFrom ? from : to), 4.5f) << "crossing " << i;
+            // The head faces the far end: a pole's own front, a traffic light's side (its +x).
+            const vec2 f = glm::normalize(p->facing);
+            const vec2 head = p->kind == content::PropKind::PedestrianSignal ? f : vec2(f.y, -f.x);
+            EXPECT_GT(glm::dot(head, nearFrom ? across : -across), 0.99f) << "crossing " << i;
+            // On the kerb, beside the walk, not in it or in the road.
+            EXPECT_NE(c.surfaceAt(at.x, at.y), Surface::Road) << "crossing " << i;
+            EXPECT_GT(std::abs(glm::dot(at - from, vec2(-across.y, across.x))), 1.5f + p->radius)
+                << "crossing " << i;
+        }
+        EXPECT_EQ(atFrom, 1) << "crossing " << i;
+    }
+    EXPECT_GT(signalised, 60);
+}
+
 TEST(CityLayout, OneSeedMakesOneCity) {
     const content::CityParams params = content::CityParams::load();
     const std::uint64_t once = content::generateCity(params).hash();
@@ -197,7 +242,7 @@ TEST(CityLayout, OneSeedMakesOneCity) {
     EXPECT_EQ(once, city().hash());
     // The city of the shipped city.json. When the layout is changed on purpose, put the new value here;
     // a machine that makes a different city from the same seed fails this.
-    EXPECT_EQ(once, 0x95a9482e21bb0080ull) << std::hex << once;
+    EXPECT_EQ(once, 0xba0e22ab8ef36d39ull) << std::hex << once;
     content::CityParams other = params;
     other.seed += 1;
     EXPECT_NE(content::generateCity(other).hash(), once);

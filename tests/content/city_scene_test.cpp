@@ -1,7 +1,7 @@
 // The play scene stands in the generated city: the player is held up by the real physics wherever the
 // game puts them, the proving ground is open and flat, nobody walks out of the district, the
 // pavements form one walkable network on the real navigation mesh, the traffic lights show their
-// lanes' lights, and the mini-map draws its own plan.
+// lanes' lights and the walk signals their crossings', and the mini-map draws its own plan.
 #include "FixedPlaces.h"
 
 #include "PlayAreaFixture.h"
@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -234,6 +236,18 @@ TEST_F(CitySceneTest, TheMissionsVehiclesAndGatesStandOnTheGround) {
     }
 }
 
+// The names of the signal's lamps among `roles` that shine now, in the order of its parts.
+std::string litLamps(GameObject& signal, std::initializer_list<const char*> roles) {
+    std::string lit;
+    for (engine::Transform* part : signal.transform().children()) {
+        const std::string& name = part->gameObject().name();
+        if (std::find(roles.begin(), roles.end(), name) == roles.end()) continue;
+        if (auto* r = part->gameObject().getComponent<engine::MeshRenderer>(); r && r->emissive != vec3(0.0f))
+            lit += name;
+    }
+    return lit;
+}
+
 TEST_F(CitySceneTest, EachTrafficLightShowsTheLightOfItsLane) {
     GameObject* signals = GameObject::find("TrafficLights");
     ASSERT_TRUE(signals);
@@ -247,17 +261,65 @@ TEST_F(CitySceneTest, EachTrafficLightShowsTheLightOfItsLane) {
         for (std::size_t i = 0; i < lamps->poles.size(); ++i) {
             ASSERT_GE(lamps->lanes[i], 0);
             const std::string want = packages::lightStateName(lights->lightAt(lamps->lanes[i]));
-            std::string lit;
-            for (engine::Transform* part : lamps->poles[i]->transform().children())
-                if (auto* r = part->gameObject().getComponent<engine::MeshRenderer>();
-                    r && r->emissive != vec3(0.0f))
-                    lit += part->gameObject().name();
+            const std::string lit = litLamps(*lamps->poles[i], {"red", "amber", "green"});
             EXPECT_EQ(lit, want) << "pole " << i;
             EXPECT_EQ(lit, std::string(lamps->shown(static_cast<int>(i))));
             seen.insert(lit);
         }
     }
     EXPECT_GE(seen.size(), 2u) << "the lights never changed";
+}
+
+TEST_F(CitySceneTest, EveryWalkSignalShowsWalkExactlyWhileItsCrossingIsOpen) {
+    GameObject* signals = GameObject::find("TrafficLights");
+    ASSERT_TRUE(signals);
+    auto* lights = signals->getComponent<packages::TrafficLights>();
+    auto* lamps = signals->getComponent<content::CitySignalLamps>();
+    ASSERT_TRUE(lights && lamps);
+    ASSERT_EQ(lamps->heads.size(), lamps->crossings.size());
+    // Two heads at every crossing at the lights, none at a zebra.
+    const auto& crossings = model().network->walks.crossings();
+    std::vector<int> heads(crossings.size(), 0);
+    for (int c : lamps->crossings) {
+        ASSERT_GE(c, 0);
+        ASSERT_LT(static_cast<std::size_t>(c), crossings.size());
+        ++heads[static_cast<std::size_t>(c)];
+    }
+    int signalised = 0;
+    for (std::size_t c = 0; c < crossings.size(); ++c) {
+        EXPECT_EQ(heads[c], crossings[c].signalised ? 2 : 0) << "crossing " << c;
+        signalised += crossings[c].signalised;
+    }
+    EXPECT_GT(signalised, 60);
+
+    // Over the longest cycle, in half seconds of the lights' own game time, and then a few seconds of
+    // frames as they come.
+    float cycle = 0.0f;
+    for (const packages::JunctionSignals& s : model().network->signals)
+        cycle = std::max(cycle, s.cycleLength());
+    ASSERT_GT(cycle, 10.0f);
+    std::vector<std::set<std::string>> seen(lamps->heads.size());
+    const auto check = [&] {
+        for (std::size_t i = 0; i < lamps->heads.size(); ++i) {
+            const std::string want = lights->crossingOpen(lamps->crossings[i]) ? "walk" : "stop";
+            const std::string lit = litLamps(*lamps->heads[i], {"walk", "stop"});
+            ASSERT_EQ(lit, want) << "head " << i << " at " << lights->clock << " s";
+            ASSERT_EQ(lit, std::string(lamps->walkShown(static_cast<int>(i))));
+            seen[i].insert(lit);
+        }
+    };
+    const float start = lights->clock;
+    for (float t = 0.0f; t <= cycle; t += 0.5f) {
+        lights->clock = start + t;
+        frames(1);
+        check();
+    }
+    for (int step = 0; step < 30; ++step) {
+        frames(7);
+        check();
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i].size(), 2u) << "head " << i << " never changed";
 }
 
 TEST_F(CitySceneTest, TheMiniMapDrawsOnlyItsOwnPlan) {

@@ -166,6 +166,14 @@ void RoadBuilder::zebraCrossing(RoadModel& out, glm::vec2 at, float yaw, float w
                  y + kMarkingLift, kPaint);
 }
 
+void RoadBuilder::signalCrossing(RoadModel& out, glm::vec2 at, float yaw, float width, float y, float depth) {
+    MeshBuilder paint(out.piece(KitMaterial::Plain));
+    const vec2 along(std::sin(yaw), std::cos(yaw));
+    const float line = 0.2f;
+    for (float s : {-1.0f, 1.0f})
+        flatRect(paint, at + along * (s * (depth - line) * 0.5f), yaw, line, width, y + kMarkingLift, kPaint);
+}
+
 void RoadBuilder::junctionPlate(RoadModel& out, const Polygon& area, float y) {
     const Polygon p = wallOrder(area);
     MeshData flat;

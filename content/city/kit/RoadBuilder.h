@@ -1,7 +1,7 @@
 #pragma once
 // The street surface: asphalt carriageways with their lane markings, kerbs and pavements along a
-// centreline, stop lines and zebra crossings across them, and plates for junctions and plazas. Markings
-// stand a little proud of the asphalt so they never fight it for depth.
+// centreline, stop lines, zebra crossings and the lines of crossings at the lights across them, and plates
+// for junctions and plazas. Markings stand a little proud of the asphalt so they never fight it for depth.
 #include "content/city/kit/BuildingModel.h"
 #include "content/city/kit/Polygon.h"
 #include "content/city/kit/RoadSpec.h"
@@ -31,6 +31,10 @@ public:
     // Zebra stripes across `width` metres of road, `depth` metres along it, centred on `at`.
     static void zebraCrossing(RoadModel& out, glm::vec2 at, float yaw, float width, float y,
                               float depth = 3.0f);
+    // A crossing at the lights: two solid lines across `width` metres of road bounding a walk `depth`
+    // metres along it, centred on `at` (the stop lines before it are the lanes' own).
+    static void signalCrossing(RoadModel& out, glm::vec2 at, float yaw, float width, float y,
+                               float depth = 3.0f);
     // Asphalt over a junction's polygon.
     static void junctionPlate(RoadModel& out, const Polygon& area, float y);
     // A raised paved area (a corner, a plaza) with a kerb round its edge, `kerb` metres above y.

@@ -5,10 +5,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <deque>
+#include <string_view>
+#include <utility>
 
 namespace content::kit {
 namespace {
 
+using glm::vec2;
 using glm::vec3;
 using glm::vec4;
 using Shape = PropCollider::Shape;
@@ -163,6 +166,63 @@ void signalHead(Parts& p, float x, float top, std::initializer_list<std::pair<co
     }
 }
 
+// A figure in relief on the plane z, facing +z, centred on `at`, `size` metres tall: the red one stands
+// with its arms at its sides, the walking one strides. Head and limbs are thin slabs, each closed.
+void figure(MeshData& out, vec2 at, float z, float size, bool walking, vec4 colour) {
+    MeshBuilder b(out);
+    const float relief = 0.008f;
+    const auto slab = [&](vec2 centre, vec2 extent, float angle) {
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), vec3(at + centre * size, z + relief * 0.5f));
+        m = glm::rotate(m, angle, vec3(0, 0, 1));
+        b.box(glm::scale(m, vec3(extent * size, relief)), colour);
+    };
+    const auto limb = [&](vec2 from, vec2 to, float width) {
+        const vec2 d = to - from;
+        slab((from + to) * 0.5f, {width, glm::length(d) + width * 0.5f}, std::atan2(-d.x, d.y));
+    };
+    const float pi = glm::pi<float>();
+    if (walking) {
+        slab({0.04f, 0.40f}, {0.13f, 0.13f}, pi * 0.25f);
+        limb({0.02f, 0.29f}, {-0.02f, 0.03f}, 0.13f);  // the body, leaning into the stride
+        limb({-0.02f, 0.02f}, {0.17f, -0.44f}, 0.08f); // the leading leg
+        limb({-0.02f, 0.02f}, {-0.2f, -0.44f}, 0.08f); // the trailing leg
+        limb({0.02f, 0.25f}, {0.19f, 0.04f}, 0.06f);   // arms swinging
+        limb({0.02f, 0.25f}, {-0.16f, 0.06f}, 0.06f);
+    } else {
+        slab({0.0f, 0.40f}, {0.13f, 0.13f}, pi * 0.25f);
+        limb({0.0f, 0.3f}, {0.0f, -0.01f}, 0.17f);
+        for (float side : {-1.0f, 1.0f}) {
+            limb({side * 0.05f, -0.02f}, {side * 0.05f, -0.44f}, 0.07f);
+            limb({side * 0.12f, 0.27f}, {side * 0.13f, 0.02f}, 0.055f);
+        }
+    }
+}
+
+// A walk signal's head facing +z, its housing centred on (0, z), moved by `place`: the standing figure
+// above the walking one, each lit figure its own part so a controller can light it by switching that
+// renderer's glow. Behind each figure a black lens, a visor over it.
+void pedestrianHead(Parts& into, float top, float z, const glm::mat4& place) {
+    Parts p;
+    MeshBuilder b = p.body();
+    const float w = 0.19f, lens = 0.28f, pitch = 0.32f, depth = 0.1f;
+    const float bottom = top - 2.0f * pitch - 0.04f;
+    b.box(vec3(-w, bottom, z - depth), vec3(w, top, z + depth), kSignal);
+    const vec4 black(0.04f, 0.04f, 0.05f, 1);
+    float y = top - 0.04f - lens * 0.5f;
+    for (const auto& [role, colour] :
+         {std::pair{"stop", vec4(0.42f, 0.09f, 0.06f, 1)}, std::pair{"walk", vec4(0.55f, 0.58f, 0.56f, 1)}}) {
+        b.box(vec3(-lens * 0.5f, y - lens * 0.5f, z + depth),
+              vec3(lens * 0.5f, y + lens * 0.5f, z + depth + 0.01f), black);
+        figure(p.part(role), {0.0f, y}, z + depth + 0.01f, lens * 0.85f, std::string_view(role) == "walk",
+               colour);
+        b.box(vec3(-w, y + lens * 0.5f, z + depth), vec3(w, y + lens * 0.5f + 0.03f, z + depth + 0.14f),
+              kSignal);
+        y -= pitch;
+    }
+    for (const PropPart& part : p.parts)
+        into.part(part.role.c_str(), part.material).append(part.data, place);
+}
+
 PropModel trafficLight() {
     Parts p;
     MeshBuilder b = p.body();
@@ -173,7 +233,14 @@ PropModel trafficLight() {
                 {"amber", vec4(0.48f, 0.32f, 0.06f, 1)},
                 {"green", vec4(0.06f, 0.36f, 0.18f, 1)}},
                0.24f);
+    // The walk signal for the crossing beside the pole, under the car signal, held out on two brackets
+    // and facing across the road (+x).
+    const float top = StreetFurniture::kMountedWalkSignalTop, out = StreetFurniture::kMountedWalkSignalOut;
+    pedestrianHead(p, top, out, glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), vec3(0, 1, 0)));
+    for (float y : {top - 0.12f, top - 0.58f})
+        b.box(vec3(0.0f, y - 0.03f, -0.04f), vec3(out, y + 0.03f, 0.04f), kMetal);
     p.collider(Shape::Capsule, {0, 1.95f, 0}, {0.28f, 3.9f, 0.28f});
+    p.collider(Shape::Box, {out + 0.05f, top - 0.36f, 0}, {0.4f, 0.72f, 0.4f});
     return p.done();
 }
 
@@ -181,12 +248,11 @@ PropModel pedestrianSignal() {
     Parts p;
     MeshBuilder b = p.body();
     b.cylinder({0, 0, 0}, 0.12f, 0.12f, 0.3f, 8, kMetal);
-    b.cylinder({0, 0.3f, 0}, 0.06f, 0.06f, 2.3f, 8, kMetal);
-    signalHead(p, 0.0f, 2.9f,
-               {{"stop", vec4(0.45f, 0.10f, 0.06f, 1)}, {"walk", vec4(0.70f, 0.72f, 0.70f, 1)}}, 0.26f);
-    // A push button box for people on foot.
-    b.box(vec3(-0.07f, 1.0f, 0.05f), vec3(0.07f, 1.2f, 0.12f), vec4(0.86f, 0.72f, 0.18f, 1));
-    p.collider(Shape::Capsule, {0, 1.5f, 0}, {0.24f, 3.0f, 0.24f});
+    b.cylinder({0, 0.3f, 0}, 0.06f, 0.06f, 2.0f, 8, kMetal);
+    pedestrianHead(p, StreetFurniture::kWalkSignalTop, 0.0f, glm::mat4(1.0f));
+    // A push button box for people on foot, on the pole's back, the side they wait at.
+    b.box(vec3(-0.07f, 1.0f, -0.13f), vec3(0.07f, 1.2f, -0.05f), vec4(0.86f, 0.72f, 0.18f, 1));
+    p.collider(Shape::Capsule, {0, 1.45f, 0}, {0.4f, 2.9f, 0.4f});
     return p.done();
 }
 

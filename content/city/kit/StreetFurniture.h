@@ -14,6 +14,11 @@ public:
     static constexpr float kLampHeight = 7.0f;
     static constexpr float kBenchLength = 1.8f;
     static constexpr float kHydrantHeight = 0.8f;
+    // The tops of a walk signal's head on its own pole and on a traffic light's (below the car signal),
+    // and how far out from that pole's axis the traffic light's walk head hangs, towards its +x.
+    static constexpr float kWalkSignalTop = 2.9f;
+    static constexpr float kMountedWalkSignalTop = 2.62f;
+    static constexpr float kMountedWalkSignalOut = 0.2f;
 };
 
 } // namespace content::kit
