@@ -27,8 +27,8 @@ PhysicsWorld* runningWorld() {
 } // namespace
 
 bool Collider::Impl::buildShape(const Collider& c, const glm::vec3& scale) {
-    shape.reset();
-    meshArray.reset();
+    shape = nullptr;
+    ownShape.reset();
     shapeDirty = false;
     shapeScale = scale;
     const ShapeDesc d = c.shapeDesc();
@@ -36,11 +36,11 @@ bool Collider::Impl::buildShape(const Collider& c, const glm::vec3& scale) {
     shapeCenter = c.center() * scale;
     switch (d.kind) {
     case ShapeDesc::Kind::Box:
-        shape = std::make_unique<btBoxShape>(
+        ownShape = std::make_unique<btBoxShape>(
             toBt(glm::max(glm::abs(d.size) * s * 0.5f, glm::vec3(kMinDimension))));
         break;
     case ShapeDesc::Kind::Sphere:
-        shape =
+        ownShape =
             std::make_unique<btSphereShape>(std::max(std::abs(d.radius) * maxComponent(s), kMinDimension));
         break;
     case ShapeDesc::Kind::Capsule: {
@@ -51,37 +51,32 @@ bool Collider::Impl::buildShape(const Collider& c, const glm::vec3& scale) {
         const float r = std::max(std::abs(d.radius) * across, kMinDimension);
         const float cylinder = std::max(std::abs(d.height) * s[axis] - 2 * r, 0.0f);
         if (axis == 0)
-            shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+            ownShape = std::make_unique<btCapsuleShapeX>(r, cylinder);
         else if (axis == 1)
-            shape = std::make_unique<btCapsuleShape>(r, cylinder);
+            ownShape = std::make_unique<btCapsuleShape>(r, cylinder);
         else
-            shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            ownShape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
         break;
     }
     case ShapeDesc::Kind::Mesh: {
-        if (!d.vertices || !d.indices) break;
-        meshVertices.clear();
-        meshIndices.clear();
-        for (const glm::vec3& v : *d.vertices) {
-            const glm::vec3 p = v * scale;
-            meshVertices.insert(meshVertices.end(), {p.x, p.y, p.z});
+        // The same triangles as last time keep their mesh without even a look-up.
+        if (!meshFresh)
+            mesh = d.vertices && d.indices ? MeshShapeCache::get(*d.vertices, *d.indices) : nullptr;
+        meshFresh = true;
+        if (!mesh) break;
+        if (scale == glm::vec3(1.0f)) {
+            shape = mesh->shape.get();
+            break;
         }
-        const int count = static_cast<int>(d.vertices->size());
-        const auto& idx = *d.indices;
-        for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
-            if (std::min({idx[i], idx[i + 1], idx[i + 2]}) < 0 ||
-                std::max({idx[i], idx[i + 1], idx[i + 2]}) >= count)
-                continue;
-            meshIndices.insert(meshIndices.end(), {idx[i], idx[i + 1], idx[i + 2]});
-        }
-        if (meshIndices.empty()) break;
-        meshArray = std::make_unique<btTriangleIndexVertexArray>(
-            static_cast<int>(meshIndices.size() / 3), meshIndices.data(), static_cast<int>(3 * sizeof(int)),
-            count, meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
-        shape = std::make_unique<btBvhTriangleMeshShape>(meshArray.get(), true);
+        // A flattened object keeps a sliver of thickness, as the other volumes do.
+        glm::vec3 k;
+        for (int i = 0; i < 3; ++i)
+            k[i] = std::copysign(std::max(s[i], kMinDimension), scale[i]);
+        ownShape = std::make_unique<btScaledBvhTriangleMeshShape>(mesh->shape.get(), toBt(k));
         break;
     }
     }
+    if (ownShape) shape = ownShape.get();
     return shape != nullptr;
 }
 

@@ -1,12 +1,14 @@
 #include "engine/physics/MeshCollider.h"
 
 #include "engine/core/Registry.h"
+#include "engine/physics/detail/BulletState.h"
 
 namespace engine {
 
 void MeshCollider::setMesh(std::vector<glm::vec3> vertices, std::vector<int> indices) {
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
+    impl().meshFresh = false;
     shapeChanged();
 }
 
@@ -16,6 +18,10 @@ Collider::ShapeDesc MeshCollider::shapeDesc() const {
     d.vertices = &vertices_;
     d.indices = &indices_;
     return d;
+}
+
+long MeshCollider::treesBuilt() {
+    return MeshShapeCache::built();
 }
 
 } // namespace engine

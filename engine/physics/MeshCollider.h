@@ -13,6 +13,11 @@ public:
     const std::vector<int>& indices() const { return indices_; }
     ShapeDesc shapeDesc() const override;
 
+    // How many triangle trees (the costly part of a mesh) this process has built. Colliders given the
+    // same triangles share one tree, in this engine or a later one; scale on the object does not need a
+    // tree of its own either.
+    static long treesBuilt();
+
 private:
     std::vector<glm::vec3> vertices_;
     std::vector<int> indices_;

@@ -119,7 +119,8 @@ struct PhysicsWorld::Impl {
     PoseWatcher poses;
     std::vector<Collider*> posedColliders; // reused by every sync, as told by `poses`
     std::vector<Rigidbody*> posedBodies;
-    // What the next sync brings over: rebuilt (dirty) and moved colliders and bodies.
+    // What the next sync brings over: rebuilt (dirty) and moved colliders and bodies. One that leaves
+    // before the sync leaves a null behind, so the others keep their order.
     std::vector<Collider*> dirtyColliders, movedColliders;
     std::vector<Rigidbody*> dirtyBodies, movedBodies;
     std::map<PairKey, PairState> pairs;
@@ -200,6 +201,7 @@ struct PhysicsWorld::Impl {
         auto& bi = b.impl();
         if (bi.dirty) return;
         bi.dirty = true;
+        bi.dirtySlot = static_cast<int>(dirtyBodies.size());
         dirtyBodies.push_back(&b);
     }
 
@@ -207,6 +209,7 @@ struct PhysicsWorld::Impl {
         auto& ci = c.impl();
         if (!ci.dirty) {
             ci.dirty = true;
+            ci.dirtySlot = static_cast<int>(dirtyColliders.size());
             dirtyColliders.push_back(&c);
         }
         if (Rigidbody* b = ci.body) markBody(*b);
@@ -216,6 +219,7 @@ struct PhysicsWorld::Impl {
         auto& bi = b.impl();
         if (bi.moved) return;
         bi.moved = true;
+        bi.movedSlot = static_cast<int>(movedBodies.size());
         movedBodies.push_back(&b);
     }
 
@@ -223,6 +227,7 @@ struct PhysicsWorld::Impl {
         auto& ci = c.impl();
         if (!ci.moved) {
             ci.moved = true;
+            ci.movedSlot = static_cast<int>(movedColliders.size());
             movedColliders.push_back(&c);
         }
         // Its place in the body's compound may have changed.
@@ -230,9 +235,34 @@ struct PhysicsWorld::Impl {
     }
 
     // Takes a collider or body that is leaving out of the lists of the next sync.
-    template <class T> static void unlist(std::vector<T*>& list, T* x, bool& flag) {
-        if (flag) std::erase(list, x);
+    template <class T> static void unlist(std::vector<T*>& list, int slot, bool& flag) {
+        if (flag) list[static_cast<std::size_t>(slot)] = nullptr;
         flag = false;
+    }
+
+    // Into and out of the list of all colliders or bodies, whose order nothing depends on: the last one
+    // fills the leaver's place.
+    template <class T> static void enlist(std::vector<T*>& list, T& x) {
+        x.impl().worldSlot = static_cast<int>(list.size());
+        list.push_back(&x);
+    }
+    template <class T> static void delist(std::vector<T*>& list, T& x) {
+        const auto slot = static_cast<std::size_t>(x.impl().worldSlot);
+        list[slot] = list.back();
+        list[slot]->impl().worldSlot = static_cast<int>(slot);
+        list.pop_back();
+        x.impl().worldSlot = -1;
+    }
+
+    void addPair(const PairKey& key, Collider& first, Collider& second, bool trigger) {
+        pairs.emplace(key, PairState{first, second, trigger});
+        ++first.impl().pairCount;
+        ++second.impl().pairCount;
+    }
+    std::map<PairKey, PairState>::iterator erasePair(std::map<PairKey, PairState>::iterator it) {
+        for (Collider* c : {it->second.first.get(), it->second.second.get()})
+            if (c) --c->impl().pairCount;
+        return pairs.erase(it);
     }
 
     static Rigidbody* resolveBody(const Collider& c) { return c.attachedRigidbody(); }
@@ -264,7 +294,7 @@ struct PhysicsWorld::Impl {
         auto& ci = c.impl();
         const Transform& t = c.transform();
         ci.object = std::make_unique<btCollisionObject>();
-        btCollisionShape* shape = ci.shape.get();
+        btCollisionShape* shape = ci.shape;
         if (ci.shapeCenter != glm::vec3(0.0f)) {
             ci.wrapper = std::make_unique<btCompoundShape>(false, 1);
             ci.wrapper->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(ci.shapeCenter)), shape);
@@ -321,7 +351,7 @@ struct PhysicsWorld::Impl {
             if (c->isTrigger() || !ci.shape) continue;
             relativePose(*c, b, ci.childPos, ci.childRot);
             ci.childIndex = static_cast<int>(bi.children.size());
-            compound->addChildShape(childTransform(*c), ci.shape.get());
+            compound->addChildShape(childTransform(*c), ci.shape);
             bi.children.push_back(c);
         }
         btRigidBody& body = *bi.body;
@@ -373,6 +403,7 @@ struct PhysicsWorld::Impl {
         if (dirtyColliders.empty() && dirtyBodies.empty()) return;
         // Attachments first: a collider may have moved between bodies or lost its body.
         for (Collider* c : dirtyColliders) {
+            if (!c) continue;
             auto& ci = c->impl();
             Rigidbody* nb = resolveBody(*c);
             if (nb != ci.body) {
@@ -387,8 +418,11 @@ struct PhysicsWorld::Impl {
         }
         // Out of the world before any shape they use is replaced.
         for (Rigidbody* b : dirtyBodies)
-            takeOut(*b);
+            if (b) takeOut(*b);
+        std::size_t rebuilt = 0;
         for (Collider* c : dirtyColliders) {
+            if (!c) continue;
+            ++rebuilt;
             auto& ci = c->impl();
             removeOwnObject(*c);
             const glm::vec3 scale = c->transform().lossyScale();
@@ -399,10 +433,10 @@ struct PhysicsWorld::Impl {
         // Bullet's tree grows one leaf at a time and rebalances a little each step; a street's worth of
         // colliders added at once would leave it lopsided (and every ray slower) for a long while. A few
         // added to a big world are not worth rebuilding the whole tree for.
-        if (dirtyColliders.size() >= kRebalanceAfter && 4 * dirtyColliders.size() >= colliders.size())
-            broadphase.optimize();
+        if (rebuilt >= kRebalanceAfter && 4 * rebuilt >= colliders.size()) broadphase.optimize();
         dirtyColliders.clear();
         for (Rigidbody* b : dirtyBodies) {
+            if (!b) continue;
             rebuildBody(*b);
             // Bullet boxed it as it came back; its pose may have changed while it was out.
             markMoved(*b);
@@ -504,6 +538,7 @@ struct PhysicsWorld::Impl {
     void sync() {
         takeTouched();
         for (Collider* c : movedColliders) {
+            if (!c) continue;
             auto& ci = c->impl();
             const std::uint64_t stamp = c->transform().worldStamp();
             const bool rescaled = stamp != ci.scaleStamp && c->transform().lossyScale() != ci.shapeScale;
@@ -515,6 +550,7 @@ struct PhysicsWorld::Impl {
         }
         rebuild();
         for (Rigidbody* b : movedBodies) {
+            if (!b) continue;
             b->impl().moved = false;
             syncBody(*b);
         }
@@ -523,6 +559,7 @@ struct PhysicsWorld::Impl {
         // on it follow now, not a sync later.
         takeTouched();
         for (Collider* c : movedColliders) {
+            if (!c) continue;
             c->impl().moved = false;
             syncOwnObject(*c);
         }
@@ -634,7 +671,7 @@ struct PhysicsWorld::Impl {
             auto it = pairs.find(touch.key);
             if (it == pairs.end()) {
                 if (minDistance > kTouchDistance) continue;
-                pairs.emplace(touch.key, PairState{touch.first, touch.second, trigger});
+                addPair(touch.key, *touch.first, *touch.second, trigger);
                 enter();
             } else if (it->second.trigger != trigger) {
                 // Switched between trigger and solid while touching: a fresh start of the other kind.
@@ -657,7 +694,7 @@ struct PhysicsWorld::Impl {
             }
             if (it->second.trigger)
                 events.push_back({Event::Kind::TriggerExit, it->second.first, it->second.second, 0, 0});
-            it = pairs.erase(it);
+            it = erasePair(it);
         }
         // By index: a callback may query the world, but nothing it does reaches these lists.
         for (std::size_t i = 0; i < events.size(); ++i)
@@ -1020,7 +1057,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (ci.registered) return;
     ci.registered = true;
     ci.body = nullptr;
-    impl_->colliders.push_back(&c);
+    Impl::enlist(impl_->colliders, c);
     impl_->poses.add(c.transform(), &c, nullptr);
     impl_->markCollider(c);
 }
@@ -1038,14 +1075,16 @@ void PhysicsWorld::removeCollider(Collider& c) {
     ci.body = nullptr;
     ci.childIndex = -1;
     ci.registered = false;
-    Impl::unlist(impl_->dirtyColliders, &c, ci.dirty);
-    Impl::unlist(impl_->movedColliders, &c, ci.moved);
+    Impl::unlist(impl_->dirtyColliders, ci.dirtySlot, ci.dirty);
+    Impl::unlist(impl_->movedColliders, ci.movedSlot, ci.moved);
     impl_->poses.remove(c.transform(), &c, nullptr);
-    std::erase(impl_->colliders, &c);
+    Impl::delist(impl_->colliders, c);
 }
 
 void PhysicsWorld::forgetCollider(Collider& c) {
     removeCollider(c);
+    // Most colliders touch nothing when they go: the whole city, when its scene is unloaded.
+    if (c.impl().pairCount == 0) return;
     const std::uint64_t id = c.creationIndex();
     std::vector<std::pair<Ref<Collider>, bool>> partners;
     for (auto it = impl_->pairs.begin(); it != impl_->pairs.end();) {
@@ -1055,7 +1094,7 @@ void PhysicsWorld::forgetCollider(Collider& c) {
         }
         Ref<Collider> other = it->first.first == id ? it->second.second : it->second.first;
         partners.emplace_back(other, it->second.trigger);
-        it = impl_->pairs.erase(it);
+        it = impl_->erasePair(it);
     }
     if (impl_->quiet) return;
     // The collider is freed at the end of this frame, before the next step could report the exit.
@@ -1087,7 +1126,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
     bi.body->setInterpolationWorldTransform(bi.body->getWorldTransform());
     bi.body->setLinearVelocity(toBt(b.isKinematic() ? glm::vec3(0.0f) : b.velocity()));
     bi.body->setAngularVelocity(toBt(b.isKinematic() ? glm::vec3(0.0f) : b.angularVelocity()));
-    impl_->bodies.push_back(&b);
+    Impl::enlist(impl_->bodies, b);
     impl_->markBody(b);
     impl_->poses.add(t, nullptr, &b);
     // Colliders below may have been static or on an outer body until now.
@@ -1107,12 +1146,12 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     }
     bi.attached.clear();
     bi.registered = false;
-    Impl::unlist(impl_->dirtyBodies, &b, bi.dirty);
-    Impl::unlist(impl_->movedBodies, &b, bi.moved);
+    Impl::unlist(impl_->dirtyBodies, bi.dirtySlot, bi.dirty);
+    Impl::unlist(impl_->movedBodies, bi.movedSlot, bi.moved);
     bi.movePos.reset();
     bi.moveRot.reset();
     impl_->poses.remove(b.transform(), nullptr, &b);
-    std::erase(impl_->bodies, &b);
+    Impl::delist(impl_->bodies, b);
 }
 
 void PhysicsWorld::bodyChanged(Rigidbody& b) {

@@ -2,6 +2,7 @@
 // The Bullet side of colliders and bodies. Physics sources only: nothing outside engine/physics sees it.
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/MeshShapeCache.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
@@ -21,10 +22,10 @@ struct PhysicsOwner {
 
 struct Collider::Impl {
     PhysicsOwner owner;
-    std::unique_ptr<btCollisionShape> shape; // scaled, centred on the collider's origin
-    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::vector<btScalar> meshVertices; // scaled copies the mesh array points into
-    std::vector<int> meshIndices;
+    btCollisionShape* shape = nullptr; // scaled, centred on the collider's origin: `ownShape` or `mesh`'s
+    std::unique_ptr<btCollisionShape> ownShape;
+    std::shared_ptr<MeshShapeCache::Mesh> mesh; // a mesh collider's triangles, shared
+    bool meshFresh = false;                     // `mesh` is of the triangles the collider has now
     glm::vec3 shapeScale{0.0f};
     glm::vec3 shapeCenter{0.0f}; // centre offset, scaled
     bool shapeDirty = true;
@@ -38,6 +39,10 @@ struct Collider::Impl {
     // its pose brought over; each flag says the collider is in the world's list of that name.
     bool dirty = false;
     bool moved = false;
+    // Places in the world's lists (all colliders; to rebuild; to move), so leaving any of them costs the
+    // same however many colliders the world holds.
+    int worldSlot = -1, dirtySlot = -1, movedSlot = -1;
+    int pairCount = 0; // touching pairs it is in, so a collider in none is forgotten without a search
     glm::vec3 lastPos{0.0f};
     glm::quat lastRot{1, 0, 0, 0};
     glm::vec3 childPos{0.0f};
@@ -60,6 +65,7 @@ struct Rigidbody::Impl {
     bool inWorld = false;
     bool dirty = false; // as for colliders: in the world's list to rebuild
     bool moved = false; // in the world's list to bring the pose over
+    int worldSlot = -1, dirtySlot = -1, movedSlot = -1;
     glm::vec3 lastPos{0.0f};
     glm::quat lastRot{1, 0, 0, 0};
     std::uint64_t poseStamp = 0;
