@@ -15,6 +15,11 @@ namespace content {
 namespace {
 
 constexpr float kCell = 2.0f;
+// How far (m) a lawn may stray from the ground under it when its cells are merged: a quarter of the
+// navigation voxel's height.
+constexpr float kFlat = 0.025f;
+// The longest side of a merged lawn, in cells: longer ones would be clipped by too many tiles.
+constexpr int kMaxCells = 16;
 
 // The corners of a box numbered by their bits (x 1, y 2, z 4), set high when the axis is: the underside
 // first, then the top and the four sides.
@@ -94,20 +99,76 @@ void CityNavInput::lawns(const CityLayout& city, engine::NavMeshInput& nav) {
             points[k] = {x, city.terrain.height(x, z), z};
         }
     // Only whole cells of one lawn: a cell touching the pavement would lay grass over its edge.
-    std::vector<std::uint32_t> tris[2];
+    const auto at = [nx](int i, int j) { return static_cast<std::size_t>(j * (nx + 1) + i); };
+    std::vector<int> cellArea(static_cast<std::size_t>(nx * nz), -1);
     for (int j = 0; j < nz; ++j)
         for (int i = 0; i < nx; ++i) {
-            const std::array<std::uint32_t, 4> c{static_cast<std::uint32_t>(j * (nx + 1) + i),
-                                                 static_cast<std::uint32_t>(j * (nx + 1) + i + 1),
-                                                 static_cast<std::uint32_t>((j + 1) * (nx + 1) + i + 1),
-                                                 static_cast<std::uint32_t>((j + 1) * (nx + 1) + i)};
-            const int a = area[c[0]];
-            if (a < 0 || area[c[1]] != a || area[c[2]] != a || area[c[3]] != a) continue;
-            auto& out = tris[a == CityLayout::kGrassArea ? 0 : 1];
-            out.insert(out.end(), {c[0], c[3], c[2], c[0], c[2], c[1]});
+            const int a = area[at(i, j)];
+            if (a >= 0 && area[at(i + 1, j)] == a && area[at(i + 1, j + 1)] == a && area[at(i, j + 1)] == a)
+                cellArea[static_cast<std::size_t>(j * nx + i)] = a;
         }
-    nav.addTriangles(points, tris[0], CityLayout::kGrassArea);
-    nav.addTriangles(points, tris[1], CityRoadMesh::kParkArea);
+    // The ground is mostly level or an even slope, and the build voxelises every triangle on its own:
+    // cells of one lawn that lie in one plane go in as one rectangle, two triangles instead of two a cell.
+    // The plane is the first cell's; every grid point the rectangle covers keeps within kFlat of it.
+    const auto cellOf = [nx](int i, int j) { return static_cast<std::size_t>(j * nx + i); };
+    std::vector<bool> taken(cellArea.size(), false);
+    std::vector<std::int32_t> used(points.size(), -1);
+    std::vector<glm::vec3> corners;
+    std::vector<std::uint32_t> tris[2];
+    const auto corner = [&](int i, int j) {
+        std::int32_t& k = used[at(i, j)];
+        if (k < 0) {
+            k = static_cast<std::int32_t>(corners.size());
+            corners.push_back(points[at(i, j)]);
+        }
+        return static_cast<std::uint32_t>(k);
+    };
+    for (int j = 0; j < nz; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const int a = cellArea[cellOf(i, j)];
+            if (a < 0 || taken[cellOf(i, j)]) continue;
+            const float y0 = points[at(i, j)].y;
+            const float dx = points[at(i + 1, j)].y - y0, dz = points[at(i, j + 1)].y - y0;
+            const auto onPlane = [&](int pi, int pj) {
+                return std::abs(points[at(pi, pj)].y - (y0 + dx * static_cast<float>(pi - i) +
+                                                        dz * static_cast<float>(pj - j))) <= kFlat;
+            };
+            // A cell may join when it is free, of the same lawn, and its far corners lie in the plane.
+            const auto joins = [&](int ci, int cj) {
+                return cellArea[cellOf(ci, cj)] == a && !taken[cellOf(ci, cj)] && onPlane(ci + 1, cj) &&
+                       onPlane(ci + 1, cj + 1) && onPlane(ci, cj + 1);
+            };
+            // A cell that is not flat itself goes in on its own, as two triangles.
+            const bool flat = onPlane(i + 1, j + 1);
+            int w = 1;
+            while (flat && i + w < nx && w < kMaxCells && joins(i + w, j))
+                ++w;
+            int h = 1;
+            const auto rowJoins = [&](int row) {
+                for (int c = i; c < i + w; ++c)
+                    if (!joins(c, row)) return false;
+                return true;
+            };
+            while (flat && j + h < nz && h < kMaxCells && rowJoins(j + h))
+                ++h;
+            for (int r = j; r < j + h; ++r)
+                for (int c = i; c < i + w; ++c)
+                    taken[cellOf(c, r)] = true;
+            const std::uint32_t c0 = corner(i, j), c1 = corner(i + w, j), c2 = corner(i + w, j + h),
+                                c3 = corner(i, j + h);
+            auto& out = tris[a == CityLayout::kGrassArea ? 0 : 1];
+            out.insert(out.end(), {c0, c3, c2, c0, c2, c1});
+        }
+    // One copy of the corners for both areas.
+    const auto base = static_cast<std::uint32_t>(nav.vertices.size());
+    nav.vertices.insert(nav.vertices.end(), corners.begin(), corners.end());
+    for (int k = 0; k < 2; ++k) {
+        for (std::uint32_t c : tris[k])
+            nav.indices.push_back(base + c);
+        nav.triangleAreas.insert(
+            nav.triangleAreas.end(), tris[k].size() / 3,
+            static_cast<std::uint8_t>(k == 0 ? CityLayout::kGrassArea : CityRoadMesh::kParkArea));
+    }
 }
 
 void CityNavInput::append(engine::NavMeshInput& to, const engine::NavMeshInput& from) {
