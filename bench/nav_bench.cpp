@@ -1,5 +1,6 @@
 // Navigation mesh build times for a city-sized input, built from scratch and loaded from the cache.
 #include "bench/SyntheticCity.h"
+#include "content/city/CityModel.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <random>
+#include <time.h>
 
 namespace {
 
@@ -186,5 +188,92 @@ void NavMeshDistrictDestinationsWithCosts(benchmark::State& state) {
     state.SetItemsProcessed(asked);
 }
 BENCHMARK(NavMeshDistrictDestinationsWithCosts)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+} // namespace
+
+namespace {
+
+// CPU time of every thread of the process, in ms: on a shared machine the wall time of a parallel build
+// says as much about the other processes as about the build; this says what the build costs.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// The play scene's own city: the navigation input CityModel makes from city.json (streets, pavements,
+// crossings, lawns and the buildings as solids), built from scratch, as on a first start, and loaded
+// from the cache, as on every start after. Argument 1 of the build writes the cache file too, into an
+// empty folder each time, which a first start also pays for.
+void NavMeshBuildPlayarea(benchmark::State& state) {
+    const engine::NavMeshInput& input = content::CityModel::shared().nav;
+    engine::Engine e;
+    auto& nav = engine::NavMesh::current();
+    const bool write = state.range(0) == 1;
+    const fs::path dir =
+        fs::temp_directory_path() / ("downtown-nav-playarea-cold-" + std::to_string(::getpid()));
+    nav.setCacheFolder(write ? dir : fs::path{});
+    double cpuMs = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(dir);
+        state.ResumeTiming();
+        const double cpu0 = processCpuMs();
+        const auto& report = nav.build(input);
+        cpuMs += processCpuMs() - cpu0;
+        if (!report.built || report.cacheHit) state.SkipWithError("the mesh was not built from scratch");
+        state.counters["tiles"] = report.tiles;
+    }
+    state.counters["cpuMs"] = cpuMs / static_cast<double>(state.iterations());
+    state.counters["triangles"] = static_cast<double>(input.triangleCount());
+    fs::remove_all(dir);
+}
+BENCHMARK(NavMeshBuildPlayarea)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The play scene's settings with other tile edges (in cells), for choosing them.
+void NavMeshBuildPlayareaTiles(benchmark::State& state) {
+    engine::NavMeshInput input = content::CityModel::shared().nav;
+    input.settings.tileSize = static_cast<int>(state.range(0));
+    engine::Engine e;
+    auto& nav = engine::NavMesh::current();
+    nav.setCacheFolder({});
+    double cpuMs = 0.0;
+    for (auto _ : state) {
+        const double cpu0 = processCpuMs();
+        const auto& report = nav.build(input);
+        cpuMs += processCpuMs() - cpu0;
+        if (!report.built) state.SkipWithError("nothing was built");
+        state.counters["tiles"] = report.tiles;
+    }
+    state.counters["cpuMs"] = cpuMs / static_cast<double>(state.iterations());
+}
+BENCHMARK(NavMeshBuildPlayareaTiles)
+    ->Arg(64)
+    ->Arg(96)
+    ->Arg(128)
+    ->Arg(192)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void NavMeshLoadPlayareaFromCache(benchmark::State& state) {
+    const engine::NavMeshInput& input = content::CityModel::shared().nav;
+    engine::Engine e;
+    auto& nav = engine::NavMesh::current();
+    const fs::path dir =
+        fs::temp_directory_path() / ("downtown-nav-playarea-bench-" + std::to_string(::getpid()));
+    nav.setCacheFolder(dir);
+    nav.build(input); // fills the cache
+    for (auto _ : state) {
+        const auto& report = nav.build(input);
+        if (!report.cacheHit) state.SkipWithError("the cache was not used");
+        benchmark::DoNotOptimize(report.tiles);
+    }
+    std::uintmax_t bytes = 0;
+    for (const auto& f : fs::directory_iterator(dir))
+        bytes += f.file_size();
+    state.counters["cacheMiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    fs::remove_all(dir);
+}
+BENCHMARK(NavMeshLoadPlayareaFromCache)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -299,6 +299,8 @@ PreparedInput prepare(const NavMeshInput& input, const NavMeshData& layout, glm:
     return p;
 }
 
+constexpr std::size_t kTrianglesPerBinThread = 32768;
+
 } // namespace
 
 NavMeshData NavMeshBuilder::build(const NavMeshInput& input, const std::atomic<bool>& cancel) {
@@ -313,15 +315,35 @@ NavMeshData NavMeshBuilder::build(const NavMeshInput& input, const std::atomic<b
     const int tileCount = out.tilesX * out.tilesZ;
     int threads = s.workerThreads > 0 ? s.workerThreads : usableCores();
     threads = std::clamp(threads, 1, std::max(1, tileCount));
-    const PreparedInput prepared = prepare(input, out, bmin, bmax, threads);
+    // Binning is quick: a thread more than its triangles need costs more to start than it saves.
+    const int binThreads =
+        std::clamp(static_cast<int>(input.triangleCount() / kTrianglesPerBinThread), 1, threads);
+    const PreparedInput prepared = prepare(input, out, bmin, bmax, binThreads);
+
+    // The busiest tiles first, so that no worker starts a long one while the others run out of work.
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(tileCount));
+    for (int i = 0; i < tileCount; ++i)
+        if (prepared.tileStart[static_cast<std::size_t>(i)] !=
+            prepared.tileStart[static_cast<std::size_t>(i) + 1])
+            order.push_back(i);
+    const auto load = [&prepared](int i) {
+        return prepared.tileStart[static_cast<std::size_t>(i) + 1] -
+               prepared.tileStart[static_cast<std::size_t>(i)];
+    };
+    std::stable_sort(order.begin(), order.end(), [&load](int a, int b) { return load(a) > load(b); });
 
     // Each worker writes only the slots of the tiles it took: nothing to lock.
     std::vector<NavTileData> results(static_cast<std::size_t>(tileCount));
+    const auto busy = static_cast<int>(order.size());
+    threads = std::clamp(threads, 1, std::max(1, busy));
     std::atomic<int> next{0};
     onThreads(threads, [&](int) {
         TileBuilder builder(input, out, prepared);
-        for (int i = next++; i < tileCount && !cancel; i = next++)
+        for (int k = next++; k < busy && !cancel; k = next++) {
+            const int i = order[static_cast<std::size_t>(k)];
             results[static_cast<std::size_t>(i)] = builder.build(i % out.tilesX, i / out.tilesX);
+        }
     });
 
     int maxPolys = 1;
