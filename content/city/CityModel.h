@@ -41,9 +41,9 @@ public:
 
     CityLayout layout;
     std::shared_ptr<const packages::StreetNetwork> network;
-    // Terrain, water, walls, streets, buildings, trees: a chunk's casters in one layered mesh, its flat
-    // ground (terrain, asphalt, paving) in another, lamp glass in a third (each batch says whether it
-    // casts).
+    // Terrain, water, walls, streets, buildings, trees: a chunk's casters in one layered mesh, and what
+    // casts nothing (terrain, asphalt, paving, lamp glass) in one of a larger chunk (each batch says
+    // whether it casts).
     std::vector<kit::StaticBatch> batches;
     std::vector<kit::StaticBatch> smallBatches; // small street furniture, drawn near only
     std::vector<kit::StaticBatch> mapBatches;   // the mini-map's plan

@@ -1,6 +1,6 @@
-// How the kit's still geometry merges: a layered batcher puts every material but Glow into one mesh a
-// chunk, each vertex naming its material's layer of the kit's layered textures, with flat ground and
-// lamp glass apart from what casts shadows.
+// How the kit's still geometry merges: a layered batcher puts every material into one mesh a chunk,
+// each vertex naming its material's layer of the kit's layered textures, with flat ground and lamp
+// glass apart from what casts shadows.
 #include "content/city/kit/KitMaterials.h"
 #include "content/city/kit/MeshData.h"
 #include "content/city/kit/StaticBatcher.h"
@@ -35,7 +35,7 @@ const StaticBatch* find(const std::vector<StaticBatch>& batches, KitMaterial m, 
     return nullptr;
 }
 
-TEST(CityKitBatch, ALayeredChunkIsOneMeshOfCastersOneOfFlatGroundAndOneOfLampGlass) {
+TEST(CityKitBatch, ALayeredChunkIsOneMeshOfCastersAndOneOfWhatCastsNothing) {
     const KitMaterial materials[] = {
         KitMaterial::Plain,   KitMaterial::Shopfront, facadeMaterial(FacadeStyle::GlassCurtain),
         KitMaterial::Asphalt, KitMaterial::Pavement,  KitMaterial::Glow};
@@ -49,14 +49,12 @@ TEST(CityKitBatch, ALayeredChunkIsOneMeshOfCastersOneOfFlatGroundAndOneOfLampGla
     EXPECT_EQ(plain.build().size(), std::size(materials)) << "unlayered, a batch per material";
 
     const std::vector<StaticBatch> batches = layered.build();
-    ASSERT_EQ(batches.size(), 3u);
+    ASSERT_EQ(batches.size(), 2u);
     const StaticBatch* casters = find(batches, kLayeredMaterial, true);
     const StaticBatch* ground = find(batches, kLayeredMaterial, false);
-    const StaticBatch* glass = find(batches, KitMaterial::Glow, false);
-    ASSERT_TRUE(casters && ground && glass);
+    ASSERT_TRUE(casters && ground);
     EXPECT_EQ(casters->mesh->indices().size(), 9u) << "plain, shopfront and facade";
-    EXPECT_EQ(ground->mesh->indices().size(), 6u) << "asphalt and paving";
-    EXPECT_TRUE(glass->mesh->layers().empty()) << "lamp glass is drawn with its own material";
+    EXPECT_EQ(ground->mesh->indices().size(), 9u) << "asphalt, paving and lamp glass";
 
     // Each vertex carries its material's layer: the triangles were placed by material number.
     for (const StaticBatch* b : {casters, ground}) {
@@ -71,25 +69,25 @@ TEST(CityKitBatch, ALayeredChunkIsOneMeshOfCastersOneOfFlatGroundAndOneOfLampGla
     }
 }
 
-TEST(CityKitBatch, TheLayersAreTheMaterialsOwnPictures) {
+TEST(CityKitBatch, TheLayersAreTheMaterialsOwnPicturesWithTheirLightAtTheStrengthAsked) {
     const KitMaterials& mats = KitMaterials::shared();
     const engine::Texture& colour = *mats.layers();
-    const engine::Texture& light = *mats.lightLayers();
-    ASSERT_EQ(colour.layers(), kKitMaterialCount - 1) << "every material but Glow";
-    ASSERT_EQ(light.layers(), colour.layers());
+    const engine::Texture& full = *mats.lightLayers(1.0f);
+    const engine::Texture& half = *mats.lightLayers(0.5f);
+    ASSERT_EQ(colour.layers(), kKitMaterialCount);
+    ASSERT_EQ(full.layers(), colour.layers());
+    ASSERT_EQ(half.layers(), colour.layers());
+    EXPECT_EQ(mats.lightLayers(0.5f).get(), &half) << "made once for each strength";
     const std::size_t layerBytes = static_cast<std::size_t>(colour.width() * colour.height() * 4);
     std::set<int> seen;
     for (int i = 0; i < kKitMaterialCount; ++i) {
         const auto m = static_cast<KitMaterial>(i);
         const int layer = KitMaterials::layerOf(m);
-        if (m == KitMaterial::Glow) {
-            EXPECT_EQ(layer, -1);
-            continue;
-        }
         ASSERT_GE(layer, 0);
         ASSERT_LT(layer, colour.layers());
         EXPECT_TRUE(seen.insert(layer).second) << "layer " << layer << " is taken twice";
-        const auto from = colour.pixels().begin() + static_cast<std::ptrdiff_t>(layer * layerBytes);
+        const auto at = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(layer) * layerBytes);
+        const auto from = colour.pixels().begin() + at;
         if (auto own = mats.texture(m)) {
             EXPECT_TRUE(std::equal(own->pixels().begin(), own->pixels().end(), from)) << i;
         } else {
@@ -97,22 +95,27 @@ TEST(CityKitBatch, TheLayersAreTheMaterialsOwnPictures) {
                 return v == 255;
             })) << "a material without a texture is white";
         }
-        const auto glowFrom = light.pixels().begin() + static_cast<std::ptrdiff_t>(layer * layerBytes);
+        const std::uint8_t* lit = full.pixels().data() + at;
+        const std::uint8_t* dim = half.pixels().data() + at;
+        const glm::vec3 glow = mats.glowColour(m);
         if (auto own = mats.lightTexture(m)) {
-            EXPECT_TRUE(std::equal(own->pixels().begin(), own->pixels().end(), glowFrom)) << i;
-        } else {
+            EXPECT_TRUE(std::equal(own->pixels().begin(), own->pixels().end(), lit)) << i;
             for (std::size_t k = 0; k < layerBytes; k += 4)
-                ASSERT_EQ(glowFrom[static_cast<std::ptrdiff_t>(k)], 0) << "no light is black, material " << i;
+                ASSERT_NEAR(dim[k], own->pixels()[k] * 0.5f, 0.5f) << "at half strength, material " << i;
+        } else {
+            // Lamp glass keeps its full colour at any strength; the rest give no light.
+            for (std::size_t k = 0; k < layerBytes; k += 4) {
+                ASSERT_NEAR(lit[k], glow.r * 255.0f, 0.5f) << i;
+                ASSERT_EQ(dim[k], lit[k]) << i;
+                ASSERT_NEAR(dim[k + 1], glow.g * 255.0f, 0.5f) << i;
+            }
         }
     }
-    // The layered material lights its windows at the strength asked for; lamp glass stays at full.
-    engine::MeshRenderer windows, lamp;
+    engine::MeshRenderer windows;
     mats.apply(kLayeredMaterial, windows, 0.5f);
-    mats.apply(KitMaterial::Glow, lamp, 0.5f);
     EXPECT_EQ(windows.texture, mats.layers());
-    EXPECT_EQ(windows.emissiveTexture, mats.lightLayers());
-    EXPECT_EQ(windows.emissive, glm::vec3(0.5f));
-    EXPECT_EQ(lamp.emissive, mats.glowColour(KitMaterial::Glow));
+    EXPECT_EQ(windows.emissiveTexture.get(), &half);
+    EXPECT_EQ(windows.emissive, glm::vec3(1.0f)) << "the strength is in the texture";
 }
 
 TEST(CityKitBatch, BatchersFilledApartShareTheirChunksAndFlatGroundTakesLargerOnes) {

@@ -23,7 +23,7 @@ void StaticBatcher::add(const MeshData& mesh, KitMaterial material, const glm::m
     const int cx = static_cast<int>(std::floor(centre.x / size));
     const int cz = static_cast<int>(std::floor(centre.z / size));
     const int layer = options_.layered ? KitMaterials::layerOf(material) : -1;
-    const KitMaterial drawn = layer >= 0 ? kLayeredMaterial : material;
+    const KitMaterial drawn = options_.layered ? kLayeredMaterial : material;
     MeshData& batch = batches_[{cx, cz, static_cast<int>(drawn), casts}];
     const std::size_t from = batch.positions.size();
     batch.append(mesh, transform);

@@ -1,10 +1,10 @@
 #pragma once
 // Merges the still geometry of a district into one mesh per material and chunk of ground, so a city
 // block costs a few draws and is culled a chunk at a time. Each piece goes whole into the chunk its
-// centre falls in, so no building is cut at a chunk line. A layered batcher puts every material but
-// Glow into one mesh per chunk (kLayeredMaterial), each vertex naming its material's layer; either way
-// flat ground (asphalt, paving, and all of a batcher made not to cast) and lamp glass go apart from
-// what casts shadows, so the shadow pass draws only what can darken something.
+// centre falls in, so no building is cut at a chunk line. A layered batcher puts every material into
+// one mesh per chunk (kLayeredMaterial), each vertex naming its material's layer; either way flat
+// ground (asphalt, paving, and all of a batcher made not to cast) and lamp glass go apart from what
+// casts shadows, so the shadow pass draws only what can darken something.
 #include "content/city/kit/BuildingModel.h"
 #include "content/city/kit/KitMaterial.h"
 #include "content/city/kit/MeshData.h"
