@@ -31,7 +31,8 @@ public:
     static std::shared_ptr<Texture> solid(std::uint32_t rgba, std::string name = "solid");
     // Pictures of one size stacked into one texture, each mesh vertex choosing its layer
     // (Mesh::layers): materials whose pictures share a size draw as one, so their geometry merges into
-    // one draw. nullptr (and `error`) when there are none, or they differ in size.
+    // one draw. It repeats past the 0..1 range. nullptr (and `error`) when there are none, or they
+    // differ in size.
     static std::shared_ptr<Texture> layered(const std::vector<std::shared_ptr<Texture>>& layers,
                                             std::string name, std::string* error = nullptr);
     // A picture a camera draws into on the GPU (Camera::targetTexture) and a RawImage or material shows.
