@@ -128,8 +128,14 @@ CityModel::CityModel(const CityParams& params) : layout(generateCity(params)) {
 
     // The parts only read the layout, so each is made on a thread of its own, into a batcher of its
     // own; the props stay on this one, as the prop library fills its cache while they are placed.
-    kit::StaticBatcher terrainBatch(kChunk), groundBatch(kChunk), streetBatch(kChunk), buildingBatch(kChunk),
-        propBatch(kChunk), near(kChunk), map(256.0f);
+    // All of them layered, so that a chunk of them merges into a few meshes; the ground's grid casts no
+    // shadow worth drawing, nor do the small props, which are drawn near only (and fade a chunk at a
+    // time, so in small ones).
+    const kit::StaticBatcher::Options layered{true, true, kFlatChunk}, flat{true, false, kFlatChunk},
+        near{true, false};
+    kit::StaticBatcher terrainBatch(kChunk, flat), groundBatch(kChunk, layered), streetBatch(kChunk, layered),
+        buildingBatch(kChunk, layered), propBatch(kChunk, layered), nearBatch(kChunk, near),
+        map(kMapChunk, flat);
     std::vector<CitySolid> walls, blocks;
     engine::NavMeshInput streetNav, lawnNav;
     auto groundJob = std::async(std::launch::async, [&] {
@@ -151,17 +157,10 @@ CityModel::CityModel(const CityParams& params) : layout(generateCity(params)) {
         }
         CityGroundMesh::water(layout, groundBatch);
         CityGroundMesh::walls(layout, groundBatch, walls);
-        terrain = terrainBatch.build();
-        return groundBatch.build();
     });
-    auto streetJob = std::async(std::launch::async, [&] {
-        CityRoadMesh::build(layout, *network, streetBatch, streets, streetNav);
-        return streetBatch.build();
-    });
-    auto buildingJob = std::async(std::launch::async, [&] {
-        buildings(layout, buildingBatch, blocks);
-        return buildingBatch.build();
-    });
+    auto streetJob = std::async(
+        std::launch::async, [&] { CityRoadMesh::build(layout, *network, streetBatch, streets, streetNav); });
+    auto buildingJob = std::async(std::launch::async, [&] { buildings(layout, buildingBatch, blocks); });
     auto mapJob = std::async(std::launch::async, [&] {
         CityMapLayer::build(layout, map);
         return map.build();
@@ -197,17 +196,17 @@ CityModel::CityModel(const CityParams& params) : layout(generateCity(params)) {
         }
         const glm::mat4 at =
             glm::rotate(glm::translate(glm::mat4(1.0f), p.position), place.yaw, vec3(0.0f, 1.0f, 0.0f));
-        (small(p.kind) ? near : propBatch).add(library.prop(place.kind, variant), at);
+        (small(p.kind) ? nearBatch : propBatch).add(library.prop(place.kind, variant), at);
         props.push_back(place);
     }
-    smallBatches = near.build();
+    smallBatches = nearBatch.build();
 
-    for (auto* job : {&groundJob, &streetJob, &buildingJob}) {
-        std::vector<kit::StaticBatch> part = job->get();
-        batches.insert(batches.end(), part.begin(), part.end());
-    }
-    std::vector<kit::StaticBatch> still = propBatch.build();
-    batches.insert(batches.end(), still.begin(), still.end());
+    // Made apart, drawn together: what shares a chunk, material and shadows is one mesh.
+    for (auto* job : {&groundJob, &streetJob, &buildingJob})
+        job->get();
+    for (const kit::StaticBatcher* part : {&terrainBatch, &groundBatch, &streetBatch, &buildingBatch})
+        propBatch.absorb(*part);
+    batches = propBatch.build();
     mapBatches = mapJob.get();
     lawnJob.get();
 

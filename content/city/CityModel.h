@@ -34,13 +34,19 @@ struct CitySignalPlace {
 
 class CityModel {
 public:
-    static constexpr float kChunk = 200.0f;
+    // What casts shadows goes in small chunks, as it is drawn in every cascade too; the flat ground in
+    // larger ones.
+    static constexpr float kChunk = 128.0f;
+    static constexpr float kFlatChunk = 256.0f;
+    static constexpr float kMapChunk = 512.0f;
     static constexpr float kSmallPropDistance = 160.0f; // benches, bins, hydrants, lamps fade out beyond
 
     CityLayout layout;
     std::shared_ptr<const packages::StreetNetwork> network;
-    std::vector<kit::StaticBatch> terrain;      // the ground's grid: casts no shadow worth drawing
-    std::vector<kit::StaticBatch> batches;      // water, walls, streets, buildings, trees
+    // Terrain, water, walls, streets, buildings, trees: a chunk's casters in one layered mesh, and what
+    // casts nothing (terrain, asphalt, paving, lamp glass) in one of a larger chunk (each batch says
+    // whether it casts).
+    std::vector<kit::StaticBatch> batches;
     std::vector<kit::StaticBatch> smallBatches; // small street furniture, drawn near only
     std::vector<kit::StaticBatch> mapBatches;   // the mini-map's plan
     std::vector<CityTriangles> ground;          // terrain tiles

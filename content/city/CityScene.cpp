@@ -34,18 +34,22 @@ GameObject* buildCity(const CityModel& model) {
     GameObject* city = GameObject::create("City");
     engine::Transform* root = &city->transform();
 
-    kit::KitSpawner::spawnBatches(model.batches, root);
-    for (GameObject* o : kit::KitSpawner::spawnBatches(model.terrain, root))
-        o->getComponent<engine::MeshRenderer>()->castShadows = false;
-    for (GameObject* o : kit::KitSpawner::spawnBatches(model.smallBatches, root)) {
-        auto* r = o->getComponent<engine::MeshRenderer>();
+    // Each batch knows whether it casts (the model leaves flat ground and small props out).
+    const auto spawn = [root](const std::vector<kit::StaticBatch>& batches) {
+        std::vector<engine::MeshRenderer*> out;
+        const std::vector<GameObject*> made = kit::KitSpawner::spawnBatches(batches, root);
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            auto* r = made[i]->getComponent<engine::MeshRenderer>();
+            r->castShadows = batches[i].castShadows;
+            out.push_back(r);
+        }
+        return out;
+    };
+    spawn(model.batches);
+    for (engine::MeshRenderer* r : spawn(model.smallBatches))
         r->drawDistance = CityModel::kSmallPropDistance;
-        r->castShadows = false;
-    }
-    for (GameObject* o : kit::KitSpawner::spawnBatches(model.mapBatches, root)) {
-        o->setLayer(packages::MiniMap::kMapLayer);
-        o->getComponent<engine::MeshRenderer>()->castShadows = false;
-    }
+    for (engine::MeshRenderer* r : spawn(model.mapBatches))
+        r->gameObject().setLayer(packages::MiniMap::kMapLayer);
 
     GameObject* ground = GameObject::create("Ground", root);
     for (std::size_t i = 0; i < model.ground.size(); ++i)

@@ -188,10 +188,11 @@ GameObject* ammoBox() {
     trigger->setIsTrigger(true);
     trigger->setSize({1.0f, 1.0f, 1.0f});
     trigger->setCenter({0.0f, 0.5f, 0.0f});
-    part(*box, "Case", engine::Mesh::box({0.6f, 0.35f, 0.4f}), {0.0f, 0.4f, 0.0f},
-         {0.25f, 0.35f, 0.18f, 1.0f});
-    part(*box, "Band", engine::Mesh::box({0.62f, 0.08f, 0.42f}), {0.0f, 0.45f, 0.0f},
-         {0.95f, 0.75f, 0.1f, 1.0f});
+    // Shared by every box, so they draw in one instanced call.
+    static const std::shared_ptr<engine::Mesh> caseMesh = engine::Mesh::box({0.6f, 0.35f, 0.4f}),
+                                               bandMesh = engine::Mesh::box({0.62f, 0.08f, 0.42f});
+    part(*box, "Case", caseMesh, {0.0f, 0.4f, 0.0f}, {0.25f, 0.35f, 0.18f, 1.0f});
+    part(*box, "Band", bandMesh, {0.0f, 0.45f, 0.0f}, {0.95f, 0.75f, 0.1f, 1.0f});
     auto* pickup = box->addComponent<game::SimplePickup>();
     pickup->ammoAmountToAdd = LoadoutTemplates::kAmmoBoxBullets;
     pickup->rotationSpeed = 90.0f;

@@ -25,7 +25,9 @@ GameObject* crate(GameObject& parent, const std::string& name, vec3 at, float ya
     o->transform().setPosition(at + vec3(0.0f, kSide * 0.5f, 0.0f));
     o->transform().setEulerAngles({0.0f, yaw, 0.0f});
     auto* r = o->addComponent<engine::MeshRenderer>();
-    r->mesh = engine::Mesh::box(vec3(kSide));
+    // One mesh for every crate (and one for every barrel), so they draw in one instanced call.
+    static const std::shared_ptr<engine::Mesh> shape = engine::Mesh::box(vec3(kSide));
+    r->mesh = shape;
     r->colour = breaksApart ? glm::vec4(0.62f, 0.44f, 0.22f, 1.0f) : glm::vec4(0.48f, 0.40f, 0.30f, 1.0f);
     o->addComponent<engine::BoxCollider>()->setSize(vec3(kSide));
     auto* m = o->addComponent<game::MaterialGeneric>();
@@ -40,7 +42,8 @@ GameObject* barrel(GameObject& parent, const std::string& name, vec3 at) {
     GameObject* o = GameObject::create(name, &parent.transform());
     o->transform().setPosition(at + vec3(0.0f, 0.6f, 0.0f));
     auto* r = o->addComponent<engine::MeshRenderer>();
-    r->mesh = engine::Mesh::cylinder(0.4f, 1.2f);
+    static const std::shared_ptr<engine::Mesh> shape = engine::Mesh::cylinder(0.4f, 1.2f);
+    r->mesh = shape;
     r->colour = {0.20f, 0.42f, 0.62f, 1.0f};
     auto* c = o->addComponent<engine::CapsuleCollider>();
     c->setRadius(0.4f);

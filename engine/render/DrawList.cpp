@@ -73,6 +73,11 @@ void DrawList::build(const std::array<Plane, 6>& planes, int cullingMask, const 
             continue;
         }
         const Bounds& b = src.bounds;
+        if (options.castersOnly && options.minCasterSize > 0.0f &&
+            std::max({b.extents.x, b.extents.y, b.extents.z}) * 2.0f < options.minCasterSize) {
+            ++culled_;
+            continue;
+        }
         // The far distance first: one subtraction and a compare leave most of a city out cheaply.
         const float distance = glm::length(b.center - eye);
         float fade = 1.0f;

@@ -53,6 +53,10 @@ public:
     struct Options {
         bool batching = true;     // false: one batch per renderer (for comparisons)
         bool castersOnly = false; // the shadow pass: renderers that cast shadows, grouped by mesh alone
+        // The shadow pass: casters whose world box is narrower than this on every side are left out. A
+        // cascade's far texels are large: a hand, a head, a wheel there would darken a texel or two,
+        // each for a draw.
+        float minCasterSize = 0.0f;
     };
 
     // The sources of the frame's renderers.

@@ -60,9 +60,10 @@ struct GpuTexture {
 // Uniform locations of the mesh and sky programs, looked up once.
 struct MeshUniforms {
     GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1, cameraPosition = -1,
-          cameraForward = -1, fogColour = -1, fog = -1, texture = -1, emissiveTexture = -1, shadowMap = -1,
-          shadowMatrix = -1, shadowSplits = -1, shadowTexel = -1, shadowCascades = -1, shadowStrength = -1,
-          skyZenith = -1, skyHorizon = -1, skyGround = -1, sunColour = -1;
+          cameraForward = -1, fogColour = -1, fog = -1, texture = -1, emissiveTexture = -1,
+          textureLayers = -1, emissiveLayers = -1, layered = -1, shadowMap = -1, shadowMatrix = -1,
+          shadowSplits = -1, shadowTexel = -1, shadowCascades = -1, shadowStrength = -1, skyZenith = -1,
+          skyHorizon = -1, skyGround = -1, sunColour = -1;
     void load(const GlProgram& p) {
         sunColour = p.at("uSunColour");
         viewProjection = p.at("uViewProjection");
@@ -75,6 +76,9 @@ struct MeshUniforms {
         fog = p.at("uFog");
         texture = p.at("uTexture");
         emissiveTexture = p.at("uEmissiveTexture");
+        textureLayers = p.at("uTextureLayers");
+        emissiveLayers = p.at("uEmissiveLayers");
+        layered = p.at("uLayered");
         shadowMap = p.at("uShadowMap");
         shadowMatrix = p.at("uShadowMatrix");
         shadowSplits = p.at("uShadowSplits");
@@ -103,7 +107,8 @@ struct SkyUniforms {
 };
 
 // The texture units the mesh program reads.
-constexpr GLint kAlbedoUnit = 0, kEmissiveUnit = 1, kShadowUnit = 2;
+constexpr GLint kAlbedoUnit = 0, kEmissiveUnit = 1, kShadowUnit = 2, kAlbedoLayersUnit = 3,
+                kEmissiveLayersUnit = 4;
 
 } // namespace
 
@@ -120,6 +125,7 @@ struct GlBackend::Impl {
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::shared_ptr<Texture> white = Texture::solid(0xFFFFFFFF, "white");
+    std::shared_ptr<Texture> whiteLayers = Texture::layered({white}, "white layers");
     std::shared_ptr<Font> font;
     // Where each pass's lists start in the frame's instance buffer: its own, then its cascades'.
     std::vector<std::array<std::uint32_t, 1 + ShadowCascades::kMaxCascades>> firsts;
@@ -174,13 +180,17 @@ struct GlBackend::Impl {
                      colours.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
-        const std::vector<glm::vec2> origin(m.uvs().empty() ? m.vertices().size() : 0, glm::vec2(0.0f));
-        const std::vector<glm::vec2>& uvs = m.uvs().empty() ? origin : m.uvs();
+        // Texture coordinates go up with the layer of a layered texture as their third.
+        std::vector<glm::vec3> uvs(m.vertices().size(), glm::vec3(0.0f));
+        for (std::size_t i = 0; i < m.uvs().size(); ++i)
+            uvs[i] = glm::vec3(m.uvs()[i], 0.0f);
+        for (std::size_t i = 0; i < m.layers().size(); ++i)
+            uvs[i].z = m.layers()[i];
         glBindBuffer(GL_ARRAY_BUFFER, g.buffers[4]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uvs.size() * sizeof(glm::vec2)), uvs.data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uvs.size() * sizeof(glm::vec3)), uvs.data(),
                      GL_STATIC_DRAW);
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+        glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
         GlInstanceBuffer::declare();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.buffers[2]);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -195,20 +205,26 @@ struct GlBackend::Impl {
         auto [it, fresh] = textures.try_emplace(t.id());
         it->second.lastUsed = frame;
         if (!fresh) return it->second;
+        const GLenum target = t.isLayered() ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
         glGenTextures(1, &it->second.id);
-        glBindTexture(GL_TEXTURE_2D, it->second.id);
+        glBindTexture(target, it->second.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t.pixels().empty() ? nullptr : t.pixels().data());
-        // Facades and signs are seen from far off at a slant: mipmaps keep them from shimmering.
+        const void* pixels = t.pixels().empty() ? nullptr : t.pixels().data();
+        if (t.isLayered())
+            glTexImage3D(target, 0, GL_RGBA8, t.width(), t.height(), t.layers(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixels);
+        else
+            glTexImage2D(target, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        // Facades and signs are seen from far off at a slant: mipmaps keep them from shimmering. Each
+        // layer of a layered texture gets mipmaps of its own, so layers never bleed into each other.
         const bool mipmapped = t.width() > 1 || t.height() > 1;
-        if (mipmapped && !t.pixels().empty()) glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        mipmapped && !t.pixels().empty() ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        if (mipmapped && pixels) glGenerateMipmap(target);
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER,
+                        mipmapped && pixels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         const GLint wrap = t.repeats() ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
         return it->second;
     }
     GLuint upload(const Texture& t) { return uploadEntry(t).id; }
@@ -350,6 +366,8 @@ struct GlBackend::Impl {
         glUniform3fv(meshAt.sunColour, 1, glm::value_ptr(l.sunColour));
         glUniform1i(meshAt.texture, kAlbedoUnit);
         glUniform1i(meshAt.emissiveTexture, kEmissiveUnit);
+        glUniform1i(meshAt.textureLayers, kAlbedoLayersUnit);
+        glUniform1i(meshAt.emissiveLayers, kEmissiveLayersUnit);
         glUniform1i(meshAt.shadowMap, kShadowUnit);
         const int cascades = pass.cascades.count();
         glUniform1i(meshAt.shadowCascades, cascades);
@@ -385,10 +403,18 @@ struct GlBackend::Impl {
                 glDepthMask(GL_FALSE);
             }
             const GpuMesh& g = upload(*b.mesh);
+            const Texture& glow = b.emissiveTexture ? *b.emissiveTexture : *white;
+            const Texture& albedo = b.texture ? *b.texture : *white;
+            // Each texture on the unit of its kind, white on the other one.
+            glActiveTexture(GL_TEXTURE0 + kEmissiveLayersUnit);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, upload(glow.isLayered() ? glow : *whiteLayers));
+            glActiveTexture(GL_TEXTURE0 + kAlbedoLayersUnit);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, upload(albedo.isLayered() ? albedo : *whiteLayers));
             glActiveTexture(GL_TEXTURE0 + kEmissiveUnit);
-            glBindTexture(GL_TEXTURE_2D, upload(b.emissiveTexture ? *b.emissiveTexture : *white));
+            glBindTexture(GL_TEXTURE_2D, upload(glow.isLayered() ? *white : glow));
             glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
-            glBindTexture(GL_TEXTURE_2D, upload(b.texture ? *b.texture : *white));
+            glBindTexture(GL_TEXTURE_2D, upload(albedo.isLayered() ? *white : albedo));
+            glUniform2i(meshAt.layered, albedo.isLayered() ? 1 : 0, glow.isLayered() ? 1 : 0);
             glBindVertexArray(g.vao);
             instances.bind(first[0] + b.first);
             glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,

@@ -87,6 +87,17 @@ std::shared_ptr<Mesh> Mesh::fromArrays(std::vector<glm::vec3> vertices, std::vec
 }
 
 std::shared_ptr<Mesh> Mesh::fromArrays(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices,
+                                       std::vector<glm::vec3> normals, std::vector<glm::vec4> colours,
+                                       std::vector<glm::vec2> uvs, std::vector<float> layers,
+                                       std::string name) {
+    const std::size_t n = vertices.size();
+    auto mesh = fromArrays(std::move(vertices), std::move(indices), std::move(normals), std::move(colours),
+                           std::move(uvs), std::move(name));
+    if (layers.size() == n) mesh->layers_ = std::move(layers);
+    return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::fromArrays(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices,
                                        std::vector<glm::vec3> normals, std::string name) {
     // Indices past the vertices would read past the buffers on the GPU; drop such triangles.
     std::vector<std::uint32_t> kept;

@@ -28,6 +28,12 @@ public:
                                             std::vector<std::uint32_t> indices,
                                             std::vector<glm::vec3> normals, std::vector<glm::vec4> colours,
                                             std::vector<glm::vec2> uvs, std::string name);
+    // And a layer of a layered texture (Texture::layered) for each vertex; left empty, layer 0.
+    static std::shared_ptr<Mesh> fromArrays(std::vector<glm::vec3> vertices,
+                                            std::vector<std::uint32_t> indices,
+                                            std::vector<glm::vec3> normals, std::vector<glm::vec4> colours,
+                                            std::vector<glm::vec2> uvs, std::vector<float> layers,
+                                            std::string name);
 
     // Primitives centred on the origin, Y up, in the usual unit sizes.
     static std::shared_ptr<Mesh> box(const glm::vec3& size = glm::vec3(1.0f));
@@ -42,6 +48,7 @@ public:
     const std::vector<glm::vec3>& normals() const { return normals_; }
     const std::vector<glm::vec4>& colours() const { return colours_; } // empty: white
     const std::vector<glm::vec2>& uvs() const { return uvs_; }         // empty: none
+    const std::vector<float>& layers() const { return layers_; }       // empty: layer 0
     const std::vector<std::uint32_t>& indices() const { return indices_; }
     const Bounds& bounds() const { return bounds_; }
     const std::string& name() const { return name_; }
@@ -55,6 +62,7 @@ private:
     std::vector<glm::vec3> vertices_, normals_;
     std::vector<glm::vec4> colours_;
     std::vector<glm::vec2> uvs_;
+    std::vector<float> layers_;
     std::vector<std::uint32_t> indices_;
     Bounds bounds_;
     std::string name_;

@@ -18,6 +18,11 @@
 #include <algorithm>
 
 namespace engine {
+namespace {
+// A caster under three texels of its cascade across casts a smudge the shadow filter all but blurs
+// away: not worth its draw.
+constexpr float kMinCasterTexels = 3.0f;
+} // namespace
 
 RenderService::RenderService() : RenderService(std::make_unique<NullBackend>()) {}
 
@@ -192,7 +197,7 @@ void RenderService::onRender() {
     passCount_ = frameCameras_.size();
     FrameStats::resetCounts();
     const DrawList::Options options{batching_, false};
-    const DrawList::Options casterOptions{batching_, true};
+    DrawList::Options casterOptions{batching_, true};
     for (std::size_t i = 0; i < passCount_; ++i) {
         CameraPass& pass = passes_[i];
         Camera& cam = *frameCameras_[i];
@@ -207,9 +212,10 @@ void RenderService::onRender() {
         int shadowDraws = 0;
         for (int c = 0; c < ShadowCascades::kMaxCascades; ++c) {
             DrawList& casters = pass.casters[static_cast<std::size_t>(c)];
-            if (c < pass.cascades.count())
+            if (c < pass.cascades.count()) {
+                casterOptions.minCasterSize = kMinCasterTexels * pass.cascades[c].texelWorld;
                 casters.build(pass.cascades[c].planes, cam.cullingMask, eye, sources_, casterOptions);
-            else
+            } else
                 casters.clear();
             shadowDraws += static_cast<int>(casters.batches().size());
             FrameStats::triangles += casters.triangles();

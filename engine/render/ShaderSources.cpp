@@ -50,7 +50,7 @@ constexpr const char* kMeshVertex = DT_INSTANCE_INPUTS DT_SKY_FUNCTION R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
-layout(location = 3) in vec2 aUv;
+layout(location = 3) in vec3 aUv; // z: the layer of a layered texture
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
@@ -59,7 +59,7 @@ uniform vec4 uFog; // start, end, on, fog towards the sky
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColour;
-out vec2 vUv;
+out vec3 vUv;
 out vec4 vEmissive;
 out vec3 vFogColour;
 void main() {
@@ -82,11 +82,16 @@ constexpr const char* kMeshFragment = DT_SCREEN_DOOR R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColour;
-in vec2 vUv;
+in vec3 vUv;
 in vec4 vEmissive;
 in vec3 vFogColour;
 uniform sampler2D uTexture;
 uniform sampler2D uEmissiveTexture;
+// A batch's textures are plain or layered, each read by the sampler of its kind; the other stays bound
+// to white.
+uniform mediump sampler2DArray uTextureLayers;
+uniform mediump sampler2DArray uEmissiveLayers;
+uniform ivec2 uLayered; // x: the colour texture is layered, y: the light texture
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
@@ -142,9 +147,10 @@ void main() {
     float diffuse = max(facing, 0.0);
     float viewDepth = dot(vWorld - uCameraPosition, uCameraForward);
     float shade = mix(1.0, sunlight(n, facing, viewDepth), uShadowStrength);
-    vec4 albedo = vColour * texture(uTexture, vUv);
-    vec3 lit = albedo.rgb * (uAmbient + uLightColour * diffuse * shade) +
-               vEmissive.rgb * texture(uEmissiveTexture, vUv).rgb;
+    vec4 texel = uLayered.x != 0 ? texture(uTextureLayers, vUv) : texture(uTexture, vUv.xy);
+    vec3 glow = uLayered.y != 0 ? texture(uEmissiveLayers, vUv).rgb : texture(uEmissiveTexture, vUv.xy).rgb;
+    vec4 albedo = vColour * texel;
+    vec3 lit = albedo.rgb * (uAmbient + uLightColour * diffuse * shade) + vEmissive.rgb * glow;
     vec3 toFragment = vWorld - uCameraPosition;
     float distance = length(toFragment);
     float fog = uFog.z * clamp((distance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);

@@ -121,4 +121,31 @@ std::shared_ptr<Texture> Texture::solid(std::uint32_t rgba, std::string name) {
     return std::make_shared<Texture>(1, 1, std::move(px), std::move(name));
 }
 
+std::shared_ptr<Texture> Texture::layered(const std::vector<std::shared_ptr<Texture>>& layers,
+                                          std::string name, std::string* error) {
+    if (layers.empty() || !layers.front()) {
+        if (error) *error = name + ": a layered texture needs at least one picture";
+        return nullptr;
+    }
+    const int w = layers.front()->width(), h = layers.front()->height();
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const Texture* t = layers[i].get();
+        if (!t || t->width() != w || t->height() != h || t->isLayered() || t->pixels().empty()) {
+            if (error)
+                *error = name + ": layer " + std::to_string(i) + " (" + (t ? t->name() : "none") +
+                         ") is not a " + std::to_string(w) + " x " + std::to_string(h) +
+                         " picture like the first";
+            return nullptr;
+        }
+        rgba.insert(rgba.end(), t->pixels().begin(), t->pixels().end());
+    }
+    auto out = std::make_shared<Texture>(w, h, std::vector<std::uint8_t>{}, std::move(name));
+    out->pixels_ = std::move(rgba);
+    out->layers_ = static_cast<int>(layers.size());
+    out->repeat_ = true;
+    return out;
+}
+
 } // namespace engine

@@ -29,6 +29,12 @@ public:
     static std::shared_ptr<Texture> decode(std::span<const std::uint8_t> bytes, std::string name,
                                            std::string* error = nullptr);
     static std::shared_ptr<Texture> solid(std::uint32_t rgba, std::string name = "solid");
+    // Pictures of one size stacked into one texture, each mesh vertex choosing its layer
+    // (Mesh::layers): materials whose pictures share a size draw as one, so their geometry merges into
+    // one draw. It repeats past the 0..1 range. nullptr (and `error`) when there are none, or they
+    // differ in size.
+    static std::shared_ptr<Texture> layered(const std::vector<std::shared_ptr<Texture>>& layers,
+                                            std::string name, std::string* error = nullptr);
     // A picture a camera draws into on the GPU (Camera::targetTexture) and a RawImage or material shows.
     // It has no pixels on the CPU side; headless it stays empty.
     static std::shared_ptr<Texture> renderTarget(int width, int height, std::string name = "render target");
@@ -37,15 +43,21 @@ public:
     bool repeats() const { return repeat_; }
     void setRepeats(bool r) { repeat_ = r; }
 
+    // One layer's size.
     int width() const { return width_; }
     int height() const { return height_; }
+    // The layers of a layered texture; 0 for a plain one.
+    int layers() const { return layers_; }
+    bool isLayered() const { return layers_ > 0; }
     const std::string& name() const { return name_; }
+    // A layered texture's layers one after another.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     // Unique for the process's life; render backends key their uploads by it.
     std::uint64_t id() const { return id_; }
 
 private:
     int width_, height_;
+    int layers_ = 0;
     std::vector<std::uint8_t> pixels_;
     std::string name_;
     std::uint64_t id_;

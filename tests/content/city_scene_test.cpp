@@ -341,8 +341,7 @@ TEST_F(CitySceneTest, TheWholeCityDrawsInAFewHundredBatches) {
         ++still;
         if (r->drawDistance > 0.0f) ++near;
     }
-    EXPECT_EQ(still, static_cast<int>(model().terrain.size() + model().batches.size() +
-                                      model().smallBatches.size()));
+    EXPECT_EQ(still, static_cast<int>(model().batches.size() + model().smallBatches.size()));
     EXPECT_LT(still, 400);
     EXPECT_EQ(near, static_cast<int>(model().smallBatches.size()));
     EXPECT_GT(near, 0);

@@ -324,6 +324,39 @@ TEST(RenderShadows, CastersAreThoseThatCastShadowsNearTheView) {
     }
 }
 
+// A cascade leaves out casters narrower than a few of its texels on every side. The far cascade's
+// texels are large: a pebble out there casts nothing, while a crate beside it, and a long thin pole,
+// narrow but tall, do; near the view, in the first cascade, the same pebble casts.
+TEST(RenderShadows, CascadesLeaveOutCastersOfAFewOfTheirTexels) {
+    Engine engine;
+    RenderService& service = RenderService::installHeadless(engine, 640, 360);
+    service.lighting().sky = false;
+    Camera* cam = makeCamera({0, 2, -4}, {0, 1.8f, 0});
+    auto pebble = Mesh::box(glm::vec3(0.3f));
+    auto crate = Mesh::box(glm::vec3(1.2f));
+    auto pole = Mesh::box({0.3f, 6.0f, 0.3f});
+    auto nearPebble = Mesh::box(glm::vec3(0.3f));
+    place(pebble, {0, 0.15f, 40});
+    place(crate, {2, 0.6f, 40});
+    place(pole, {-2, 3, 40});
+    place(nearPebble, {0, 1.5f, -2});
+    engine.frame(kFrame);
+    const CameraPass& pass = passOf(service, cam);
+    ASSERT_EQ(pass.cascades.count(), 3);
+    ASSERT_GT(0.3f, 3.0f * pass.cascades[0].texelWorld) << "the sizes here assume the default cascades";
+    ASSERT_LT(0.3f, 3.0f * pass.cascades[2].texelWorld);
+    ASSERT_GT(1.2f, 3.0f * pass.cascades[2].texelWorld);
+    auto casts = [](const DrawList& list, const Mesh* mesh) {
+        return std::any_of(list.batches().begin(), list.batches().end(),
+                           [mesh](const DrawBatch& b) { return b.mesh == mesh; });
+    };
+    EXPECT_FALSE(casts(pass.casters[2], pebble.get())) << "a pebble is under three far texels";
+    EXPECT_TRUE(casts(pass.casters[2], crate.get()));
+    EXPECT_TRUE(casts(pass.casters[2], pole.get())) << "a pole is narrow but tall";
+    EXPECT_TRUE(casts(pass.casters[0], nearPebble.get()));
+    EXPECT_TRUE(casts(pass.list, pebble.get())) << "the camera still draws it";
+}
+
 // ---------------------------------------------------------------------------------------------------
 // In a window.
 

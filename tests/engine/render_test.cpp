@@ -772,6 +772,85 @@ TEST(RenderWindow, MaterialsMultiplyVertexColourAndTextureAndAddTheirOwnLight) {
     EXPECT_LT(glow.b, 20) << "a black surface shows its own light";
 }
 
+// One mesh, one layered texture: each vertex picks its layer, in the colour texture and in the light
+// texture alike, so quads of different pictures draw in one batch.
+TEST(RenderWindow, EachVertexPicksItsLayerOfALayeredTexture) {
+    Engine engine;
+    std::string error;
+    if (!std::getenv("DISPLAY") || !RenderService::installWindow(engine, 320, 240, "layer test", &error))
+        GTEST_SKIP() << "no display: " << error;
+    engine.service<RenderService>()->lighting().fog = false;
+    engine.service<RenderService>()->lighting().shadows = false;
+    Camera* cam = makeCamera({0, 0, -5}, {0, 0, 0});
+    cam->clearColour = {0, 0, 0, 1};
+    auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        return std::make_shared<Texture>(
+            2, 2, std::vector<std::uint8_t>{r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255});
+    };
+    auto colours =
+        Texture::layered({solid(255, 0, 0), solid(0, 255, 0), solid(0, 0, 255)}, "colours", &error);
+    ASSERT_TRUE(colours) << error;
+    auto lights = Texture::layered({solid(0, 0, 0), solid(0, 0, 0), solid(255, 255, 255)}, "lights", &error);
+    ASSERT_TRUE(lights) << error;
+    // Two quads facing -Z, wound clockwise as seen from the camera: layer 1 on the left, 2 on the right.
+    std::vector<glm::vec3> v;
+    std::vector<std::uint32_t> idx;
+    std::vector<float> layers;
+    for (const float x : {-1.6f, 1.6f}) {
+        const auto base = static_cast<std::uint32_t>(v.size());
+        v.insert(v.end(), {{x - 1, -1, 0}, {x - 1, 1, 0}, {x + 1, 1, 0}, {x + 1, -1, 0}});
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        layers.insert(layers.end(), 4, x < 0 ? 1.0f : 2.0f);
+    }
+    auto mesh = Mesh::fromArrays(v, idx, std::vector<glm::vec3>(8, {0, 0, -1}), {},
+                                 std::vector<glm::vec2>(8, glm::vec2(0.5f)), layers, "two quads");
+    ASSERT_EQ(mesh->layers().size(), 8u);
+    auto* r = GameObject::create("Quads")->addComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->texture = colours;
+    r->emissiveTexture = lights;
+    r->emissive = {1.0f, 0.0f, 0.0f};
+
+    TempDir dir;
+    engine.frame(kFrame);
+    EXPECT_EQ(engine.service<RenderService>()->passes()[0].list.batches().size(), 1u);
+    ASSERT_TRUE(engine.service<RenderService>()->screenshot(dir.path / "shot.png", &error)) << error;
+    auto shot = Texture::load(dir.path / "shot.png", &error);
+    ASSERT_TRUE(shot) << error;
+    auto at = [&](glm::vec3 world) {
+        const glm::vec3 s = cam->worldToScreenPoint(world);
+        const std::size_t i =
+            (static_cast<std::size_t>(239 - static_cast<int>(s.y)) * 320 + static_cast<std::size_t>(s.x)) * 4;
+        return glm::ivec3(shot->pixels()[i], shot->pixels()[i + 1], shot->pixels()[i + 2]);
+    };
+    const glm::ivec3 left = at({-1.6f, 0, 0}), right = at({1.6f, 0, 0});
+    EXPECT_GT(left.g, 80) << "layer 1 is green";
+    EXPECT_LT(left.r, 20) << "and has no light";
+    EXPECT_LT(left.b, 20);
+    EXPECT_GT(right.b, 80) << "layer 2 is blue";
+    EXPECT_GT(right.r, 230) << "and lit by its light layer";
+    EXPECT_LT(right.g, 20);
+}
+
+// Layers are pictures of one size: others are refused with a message naming the odd one.
+TEST(RenderTexture, ALayeredTextureTakesPicturesOfOneSizeOnly) {
+    std::string error;
+    auto a = Texture::solid(0xff0000ffu, "a"), b = Texture::solid(0x00ff00ffu, "b");
+    auto wide = std::make_shared<Texture>(2, 1, std::vector<std::uint8_t>(8, 255), "wide");
+    auto both = Texture::layered({a, b}, "both", &error);
+    ASSERT_TRUE(both) << error;
+    EXPECT_TRUE(both->isLayered());
+    EXPECT_EQ(both->layers(), 2);
+    EXPECT_EQ(both->width(), 1);
+    EXPECT_EQ(both->height(), 1);
+    EXPECT_EQ(both->pixels(), (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255}));
+    EXPECT_FALSE(a->isLayered());
+    EXPECT_FALSE(Texture::layered({a, wide}, "odd", &error));
+    EXPECT_NE(error.find("layer 1 (wide)"), std::string::npos) << error;
+    EXPECT_FALSE(Texture::layered({}, "none", &error));
+    EXPECT_FALSE(Texture::layered({both}, "nested", &error)) << "a layered texture is not one picture";
+}
+
 TEST(RenderWindow, DrawsTheSceneAndFeedsInput) {
     Engine engine;
     std::string error;

@@ -14,6 +14,9 @@ enum class KitMaterial {
     FacadeFirst, // then one per facade style, in FacadeStyle's order
 };
 inline constexpr int kKitMaterialCount = static_cast<int>(KitMaterial::FacadeFirst) + kFacadeStyleCount;
+// Not a piece's material but a batch's: every material at once, each a layer of one layered texture
+// (KitMaterials::layerOf), so a chunk of city draws its walls, shops, streets, roofs and lamps together.
+inline constexpr auto kLayeredMaterial = static_cast<KitMaterial>(kKitMaterialCount);
 
 constexpr KitMaterial facadeMaterial(FacadeStyle s) {
     return static_cast<KitMaterial>(static_cast<int>(KitMaterial::FacadeFirst) + static_cast<int>(s));

@@ -7,6 +7,21 @@
 #include <utility>
 
 namespace content::kit {
+namespace {
+
+// `mine` (for `base` vertices) followed by `theirs` (for `count`), either padded with `fill`.
+template <class T>
+void appendOrPad(std::vector<T>& mine, const std::vector<T>& theirs, std::size_t base, std::size_t count,
+                 const T& fill) {
+    if (mine.empty() && theirs.empty()) return;
+    mine.resize(base, fill);
+    if (theirs.size() == count)
+        mine.insert(mine.end(), theirs.begin(), theirs.end());
+    else
+        mine.resize(base + count, fill);
+}
+
+} // namespace
 
 void MeshData::append(const MeshData& other, const glm::mat4& transform) {
     const auto base = static_cast<std::uint32_t>(positions.size());
@@ -21,8 +36,10 @@ void MeshData::append(const MeshData& other, const glm::mat4& transform) {
         const float len = glm::length(m);
         normals.push_back(len > 0.0f ? m / len : glm::vec3(0, 1, 0));
     }
-    colours.insert(colours.end(), other.colours.begin(), other.colours.end());
-    uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());
+    const std::size_t count = other.positions.size();
+    appendOrPad(colours, other.colours, base, count, glm::vec4(1.0f));
+    appendOrPad(uvs, other.uvs, base, count, glm::vec2(0.0f));
+    appendOrPad(layers, other.layers, base, count, 0.0f);
     indices.reserve(indices.size() + other.indices.size());
     for (std::size_t i = 0; i + 2 < other.indices.size(); i += 3) {
         std::uint32_t a = other.indices[i], b = other.indices[i + 1], c = other.indices[i + 2];
@@ -32,7 +49,7 @@ void MeshData::append(const MeshData& other, const glm::mat4& transform) {
 }
 
 std::shared_ptr<engine::Mesh> MeshData::toMesh(std::string name) const {
-    return engine::Mesh::fromArrays(positions, indices, normals, colours, uvs, std::move(name));
+    return engine::Mesh::fromArrays(positions, indices, normals, colours, uvs, layers, std::move(name));
 }
 
 } // namespace content::kit
