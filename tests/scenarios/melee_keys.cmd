@@ -59,3 +59,28 @@ expect ChangeGun.action == false
 expect "KnifeTrigger"/CapsuleCollider.enabled == false
 expect "Knife".activeSelf == true
 echo melee keys done
+
+# The same operations by name from the console: a punch, the character's jump and a step of its mover,
+# the lock (refused with nothing chosen), and the walk pulse.
+call ChangeGun.LeftGun
+expect ChangeGun.currentGun == 0
+call ChangeGun.PunchDown "Punch"
+expect ChangeGun.action == true
+call ChangeGun.Attack_No 1
+expect Animator.params.Attack == 1
+wait 1.1
+expect ChangeGun.action == false
+call MainPlayerUserControl.JumpDown
+expect MainPlayerUserControl.m_Jump == true
+frames 3
+expect MainPlayer.isGrounded == false
+expect MainPlayerUserControl.m_Jump == false
+wait 1.5
+expect MainPlayer.isGrounded == true
+call GetNearestEnemy.ShootDown true
+expect CrossIndication.target == false
+call ChangeGun.StartWalk "Walk"
+set Animator.params.Walk true
+wait 0.6
+expect Animator.params.Walk == false
+echo console calls done
