@@ -2,15 +2,22 @@
 // blow at a time (a punch or a stab holds the fists for 1 s, a kick for 1.5 s), the knife only in
 // hand, and a drag that starts and ends the walk, lets go of the lock and holds the camera still.
 #include "content/playarea/FollowCamera.h"
+#include "content/playarea/ShootControl.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Template.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Button.h"
+#include "game/characters/AICharacterControl.h"
+#include "game/characters/ActionTrigger.h"
 #include "game/combat/ChangeGun.h"
 #include "game/combat/CrossIndication.h"
+#include "game/combat/GetNearestEnemy.h"
 #include "packages/character/MainPlayer.h"
 #include "packages/joystick/Joystick.h"
 
@@ -232,6 +239,95 @@ TEST_F(PlayerMeleeTest, AJoystickDragWalksBareHandsAndReleasesTheLockAndTheCamer
         EXPECT_TRUE(camera().rotate);
         CrossIndication::target = false;
     }
+}
+
+// The hit boxes hang on children of the body in front of it, at the fist's, the foot's and the blade's
+// height, each with its hit component, off until a blow.
+TEST_F(PlayerMeleeTest, TheHitBoxesAreTriggersInFrontOfTheBody) {
+    ChangeGun& guns = load();
+    struct Case {
+        engine::CapsuleCollider* box;
+        const char* name;
+        float minHeight, maxHeight;
+    };
+    const Case cases[] = {{guns.handCollider.get(), "HandCollider", 1.0f, 1.6f},
+                          {guns.legCollider.get(), "LegCollider", 0.2f, 0.8f},
+                          {guns.knifeCollider.get(), "KnifeTrigger", 1.0f, 1.6f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.box, nullptr);
+        engine::Transform& t = c.box->transform();
+        EXPECT_EQ(t.gameObject().name(), c.name);
+        EXPECT_EQ(t.parent(), &guns.transform()) << "a child of the body, to be hung on a bone later";
+        EXPECT_GT(t.localPosition().z, 0.3f) << "in front";
+        EXPECT_GE(t.localPosition().y, c.minHeight);
+        EXPECT_LE(t.localPosition().y, c.maxHeight);
+        EXPECT_TRUE(c.box->isTrigger());
+        EXPECT_FALSE(c.box->enabled());
+        EXPECT_NE(t.gameObject().getComponent<game::ActionTrigger>(), nullptr);
+    }
+}
+
+// In the scene, a street person ahead is chosen; the fire control locks it while held and lets go on
+// release.
+TEST_F(PlayerMeleeTest, TheFireControlLocksTheChosenPersonWhileHeld) {
+    ChangeGun& guns = load();
+    guns.RightGun();
+    guns.RightGun();
+    ASSERT_EQ(guns.currentGun, 2);
+    frames(30); // the camera settles behind
+    GameObject* person = GameObject::create("Passer-by");
+    person->setTag("Human");
+    // Ahead of the player, where the camera behind the shoulder looks.
+    person->transform().setPosition(guns.transform().position() + guns.transform().forward() * 6.0f);
+    person->addComponent<engine::CapsuleCollider>()->setCenter({0.0f, 1.0f, 0.0f});
+    person->addComponent<game::AICharacterControl>();
+    GameObject* look = GameObject::create("Look", &person->transform());
+    look->transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+    look->addComponent<engine::MeshRenderer>()->mesh = engine::Mesh::box({0.6f, 2.0f, 0.4f});
+    frames(30);
+    auto* nearest = guns.gameObject().getComponent<game::GetNearestEnemy>();
+    ASSERT_NE(nearest, nullptr);
+    ASSERT_EQ(nearest->nearestEnemy.get(), &person->transform());
+    EXPECT_FALSE(guns.weaponManager->isTarget);
+
+    auto* fire = guns.Shoot->getComponent<content::ShootControl>();
+    fire->press();
+    EXPECT_TRUE(CrossIndication::target);
+    EXPECT_TRUE(guns.weaponManager->isShoot);
+    frames(2);
+    EXPECT_TRUE(guns.weaponManager->isTarget);
+    fire->release();
+    EXPECT_FALSE(CrossIndication::target);
+    frames(2);
+    EXPECT_FALSE(guns.weaponManager->isTarget) << "chosen again, not locked";
+}
+
+// The marker the targeting places: a blue ring and arrow, swapped for the red one while locked.
+TEST_F(PlayerMeleeTest, TheTargetMarkerShowsBlueAndRedOnLock) {
+    load();
+    GameObject* marker = engine::instantiate("Cross", {0.0f, -98.0f, 5.0f});
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->tag(), "Cross");
+    auto* indication = marker->getComponent<CrossIndication>();
+    ASSERT_NE(indication, nullptr);
+    ASSERT_TRUE(indication->blue && indication->red);
+    auto* blue = indication->blue->getComponent<engine::MeshRenderer>();
+    auto* red = indication->red->getComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(blue && red && blue->mesh && red->mesh);
+    EXPECT_GT(blue->colour.b, blue->colour.r);
+    EXPECT_GT(red->colour.r, red->colour.b);
+    CrossIndication::target = false;
+    frames(1);
+    EXPECT_TRUE(indication->blue->activeSelf());
+    EXPECT_FALSE(indication->red->activeSelf());
+    CrossIndication::target = true;
+    frames(1);
+    EXPECT_FALSE(indication->blue->activeSelf());
+    EXPECT_TRUE(indication->red->activeSelf());
+    CrossIndication::target = false;
+    frames(1);
+    EXPECT_TRUE(indication->blue->activeSelf());
 }
 
 } // namespace
