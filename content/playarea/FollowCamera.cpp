@@ -32,9 +32,10 @@ void FollowCamera::place(float t) {
     }
     // Only the heading counts: a target that tips over must not roll the view.
     const glm::vec3 f = target->forward();
-    const glm::vec3 forward = std::abs(f.x) + std::abs(f.z) > 1e-4f
-                                  ? glm::normalize(glm::vec3(f.x, 0.0f, f.z))
-                                  : glm::vec3(0.0f, 0.0f, 1.0f);
+    if (rotate)
+        heldForward_ = std::abs(f.x) + std::abs(f.z) > 1e-4f ? glm::normalize(glm::vec3(f.x, 0.0f, f.z))
+                                                             : glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 forward = heldForward_;
     const glm::vec3 right{forward.z, 0.0f, -forward.x};
     const glm::vec3 base = target->position();
     const glm::vec3 goal = base + right * offset.x + glm::vec3(0.0f, offset.y, 0.0f) + forward * offset.z;
@@ -46,5 +47,5 @@ void FollowCamera::place(float t) {
 
 using content::FollowCamera;
 DT_REGISTER(FollowCamera, engine::Behaviour) {
-    DT_FIELDS(c, target, offset, lookHeight, sharpness, behindTarget, behindWhileArmed, lookAhead);
+    DT_FIELDS(c, target, offset, lookHeight, rotate, sharpness, behindTarget, behindWhileArmed, lookAhead);
 }

@@ -18,6 +18,9 @@ public:
     bool behindTarget = false;
     bool behindWhileArmed = false; // the same, only while the player has a firearm in hand
     float lookAhead = 25.0f;
+    // Off while the player walks with the joystick: the over-the-shoulder view holds the heading it had
+    // instead of swinging round with every turn of the walker, and takes it up again when the walk ends.
+    bool rotate = true;
     float sharpness = 8.0f; // how quickly it catches up, per second; 0 snaps
 
     void Start() override;
@@ -25,6 +28,7 @@ public:
 
 private:
     void place(float t);
+    glm::vec3 heldForward_{0.0f, 0.0f, 1.0f};
 };
 
 } // namespace content

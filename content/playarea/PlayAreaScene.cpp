@@ -1,5 +1,5 @@
 // "Playarea" (also "PlayArea"): the play scene. The generated city (with the open square the
-// missions start the player on), the player as a capsule walker with its loadout, the follow camera, props to
+// missions start the player on), the player character with its loadout, the follow camera, props to
 // shoot, the mission marker and the mission controller with its interface.
 #include "content/city/CityScene.h"
 #include "content/playarea/FollowCamera.h"
@@ -8,8 +8,8 @@
 #include "content/playarea/PlayAreaKit.h"
 #include "content/playarea/PlayAreaLayout.h"
 #include "content/playarea/PlayAreaProps.h"
-#include "content/playarea/PlayAreaWalker.h"
 #include "content/playarea/PlayerLoadout.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -17,16 +17,20 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture.h"
+#include "game/combat/AddNearestEnemy.h"
 #include "game/combat/ChangeGun.h"
 #include "game/combat/GetNearestEnemy.h"
 #include "game/frontend/Fading.h"
 #include "game/missions/UIManager.h"
 #include "game/services/GoogleMobileAdsDemoScript.h"
 #include "game/vehicles/TriggerVehicle.h"
+#include "packages/character/MainPlayer.h"
+#include "packages/character/MainPlayerUserControl.h"
 #include "packages/minimap/MiniMap.h"
 #include "packages/vehicles/TrafficManager.h"
 #include "packages/vehicles/VehicleManager.h"
@@ -57,6 +61,9 @@ void lighting() {
     light.fogEnd = 650.0f;
 }
 
+// How far from the player an enemy can be chosen as the target, in metres.
+constexpr float kTargetingReach = 18.0f;
+
 GameObject* player() {
     GameObject* p = GameObject::create("Player");
     p->setTag("Player");
@@ -72,9 +79,27 @@ GameObject* player() {
     look->transform().setLocalPosition({0.0f, 1.0f, 0.0f});
     show(*look, engine::Mesh::capsule(0.4f, 2.0f), {0.2f, 0.45f, 0.85f, 1.0f});
 
-    p->addComponent<PlayAreaWalker>();
+    auto* steps = p->addComponent<engine::AudioSource>();
+    steps->playOnAwake = false;
+    steps->spatialBlend = 1.0f;
+    auto* character = p->addComponent<packages::MainPlayer>();
+    character->footstepSounds = packages::MainPlayer::defaultFootsteps();
+    character->audioSource = steps;
+    p->addComponent<packages::MainPlayerUserControl>()->character = character;
     p->addComponent<game::TriggerVehicle>();
     p->addComponent<game::GetNearestEnemy>();
+    // The volume that gathers the enemies near enough to be chosen.
+    GameObject* near = GameObject::create("NearestEnemyTrigger", &p->transform());
+    near->transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+    auto* reach = near->addComponent<engine::SphereCollider>();
+    reach->setRadius(kTargetingReach);
+    reach->setIsTrigger(true);
+    near->addComponent<game::AddNearestEnemy>();
+    // Carried by a body of its own, so that what it touches (the mission marker, say) is told to it
+    // alone and not to the player's body, which would take the marker for the player walking in.
+    auto* carrier = near->addComponent<engine::Rigidbody>();
+    carrier->setIsKinematic(true);
+    carrier->setUseGravity(false);
     p->addComponent<game::ChangeGun>();
     return p;
 }
@@ -124,7 +149,8 @@ void buildPlayArea() {
     follow->offset = {0.6f, 2.0f, -4.5f};
     follow->lookHeight = 1.2f;
     follow->lookAhead = 25.0f;
-    p->getComponent<PlayAreaWalker>()->view = &cam->transform();
+    p->getComponent<packages::MainPlayerUserControl>()->m_Cam = &cam->transform();
+    p->getComponent<game::GetNearestEnemy>()->cam = camera;
 
     GameObject* vehicles = GameObject::create("VehicleManager");
     vehicles->addComponent<packages::VehicleManager>();

@@ -1,6 +1,7 @@
 #include "content/playarea/PlayerLoadout.h"
 
 #include "content/playarea/LoadoutTemplates.h"
+#include "content/playarea/MeleeKeys.h"
 #include "content/playarea/ShootControl.h"
 #include "content/playarea/WeaponIcon.h"
 #include "engine/anim/Animator.h"
@@ -13,7 +14,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/characters/ActionTrigger.h"
 #include "game/combat/ChangeGun.h"
+#include "game/combat/GetNearestEnemy.h"
 #include "game/combat/WeaponManager.h"
 #include "packages/character/MainPlayer.h"
 
@@ -26,6 +29,14 @@ using engine::GameObject;
 using glm::vec2;
 using glm::vec3;
 using glm::vec4;
+
+// The melee parameters the controls name, and the numbers they pass as the attack.
+constexpr const char* kPunch = "Punch";
+constexpr const char* kKick = "Kick";
+constexpr const char* kKnife = "Knife";
+constexpr int kPunchAttack = 1;
+constexpr int kKickAttack = 2;
+constexpr int kKnifeAttack = 3;
 
 const vec4 kControlColour{0.1f, 0.1f, 0.12f, 0.55f};
 
@@ -83,15 +94,19 @@ GameObject* knife(GameObject& hand) {
     return k;
 }
 
-// A melee hit box: a trigger switched on only while a blow lands.
-engine::CapsuleCollider* hitBox(GameObject& parent, const char* name, vec3 at, float radius, float height) {
+// A melee hit box: a trigger along the line of the blow, switched on only while a blow lands, with the
+// hit component that scores it. On its own child of the body, so it can be hung on a bone later.
+engine::CapsuleCollider* hitBox(GameObject& parent, const char* name, vec3 at, float radius, float height,
+                                int damage) {
     GameObject* o = GameObject::create(name, &parent.transform());
     o->transform().setLocalPosition(at);
     auto* c = o->addComponent<engine::CapsuleCollider>();
     c->setRadius(radius);
     c->setHeight(height);
+    c->setDirection(2);
     c->setIsTrigger(true);
     c->setEnabled(false);
+    o->addComponent<game::ActionTrigger>()->damage = damage;
     return c;
 }
 
@@ -122,10 +137,19 @@ std::shared_ptr<const engine::AnimatorController> PlayerLoadout::controller() {
     static const std::shared_ptr<const engine::AnimatorController> shared = [] {
         auto c = std::make_shared<engine::AnimatorController>();
         c->addFloat("Weapon").addInteger("Guntype").addBool("Walk");
+        c->addFloat("Forward").addFloat("Turn").addBool("Crouch").addBool("OnGround", true);
+        c->addFloat("Jump").addFloat("JumpLeg");
+        c->addInteger("Attack").addBool(kPunch).addBool(kKick).addBool(kKnife);
         engine::AnimatorLayerDesc& base = c->addLayer("Base Layer");
-        base.addState("Grounded", 1.2f).addState("Walking", 0.9f);
+        base.addState("Grounded", 1.2f).addState("Walking", 0.9f).addState("Airborne", 1.0f);
+        base.addState("Crouching", 1.0f);
         base.addTransition("Grounded", "Walking").whenTrue("Walk").over(0.15f);
         base.addTransition("Walking", "Grounded").whenFalse("Walk").over(0.2f);
+        for (const char* from : {"Grounded", "Walking", "Crouching"})
+            base.addTransition(from, "Airborne").whenFalse("OnGround").over(0.1f);
+        base.addTransition("Airborne", "Grounded").whenTrue("OnGround").over(0.1f);
+        base.addTransition("Grounded", "Crouching").whenTrue("Crouch").over(0.2f);
+        base.addTransition("Crouching", "Grounded").whenFalse("Crouch").over(0.2f);
 
         // The arms hold the pistol or the rifle; the machine gun and the melee weapons use the body's pose.
         engine::AnimatorLayerDesc& arms = c->addLayer("Arms", 0.0f);
@@ -137,6 +161,21 @@ std::shared_ptr<const engine::AnimatorController> PlayerLoadout::controller() {
 
         engine::AnimatorLayerDesc& aim = c->addLayer("Aim", 0.0f);
         aim.addState("Aim", 1.0f);
+
+        // Layer 3, after the two weapon layers the loadout weighs: the blows play over the body while their
+        // parameter is up, and give it back when it drops.
+        engine::AnimatorLayerDesc& blows = c->addLayer("Melee");
+        blows.addState("Idle")
+            .addState("Punching", 0.5f)
+            .addState("Kicking", 0.5f)
+            .addState("Stabbing", 0.5f);
+        blows.addTransition("Idle", "Punching").whenTrue(kPunch).over(0.05f);
+        blows.addTransition("Idle", "Kicking").whenTrue(kKick).over(0.05f);
+        blows.addTransition("Idle", "Stabbing").whenTrue(kKnife).over(0.05f);
+        blows.addTransition("Punching", "Idle").whenFalse(kPunch).over(0.1f);
+        blows.addTransition("Kicking", "Idle").whenFalse(kKick).over(0.1f);
+        blows.addTransition("Stabbing", "Idle").whenFalse(kKnife).over(0.1f);
+
         return std::shared_ptr<const engine::AnimatorController>(std::move(c));
     }();
     return shared;
@@ -146,9 +185,12 @@ void PlayerLoadout::build(GameObject& player, GameObject& hud) {
     auto* guns = player.getComponent<game::ChangeGun>();
     if (!guns) guns = player.addComponent<game::ChangeGun>();
 
-    auto* animator = player.addComponent<engine::Animator>();
+    auto* animator = player.getComponent<engine::Animator>();
+    if (!animator) animator = player.addComponent<engine::Animator>();
     animator->setController(controller());
-    player.addComponent<packages::MainPlayer>()->animator = animator;
+    auto* character = player.getComponent<packages::MainPlayer>();
+    if (!character) character = player.addComponent<packages::MainPlayer>();
+    character->animator = animator;
 
     // The hand, at the right side of the chest, pointing where the player faces.
     GameObject* hand = GameObject::create("RightHand", &player.transform());
@@ -170,9 +212,10 @@ void PlayerLoadout::build(GameObject& player, GameObject& hud) {
         guns->gunsObject.push_back(gun);
     }
 
-    guns->handCollider = hitBox(*hand, "HandCollider", vec3(0.0f), 0.12f, 0.3f);
-    guns->legCollider = hitBox(player, "LegCollider", {0.15f, 0.5f, 0.35f}, 0.14f, 0.6f);
-    guns->knifeCollider = hitBox(*blade, "KnifeCollider", {0.0f, 0.0f, 0.15f}, 0.05f, 0.3f);
+    // In front of the body at the height of the fist, the foot and the blade.
+    guns->handCollider = hitBox(player, "HandCollider", {0.25f, 1.3f, 0.55f}, 0.15f, 0.5f, 10);
+    guns->legCollider = hitBox(player, "LegCollider", {0.15f, 0.55f, 0.6f}, 0.18f, 0.6f, 15);
+    guns->knifeCollider = hitBox(player, "KnifeTrigger", {0.35f, 1.25f, 0.7f}, 0.1f, 0.5f, 25);
 
     // The weapon selector, top right under the pause button: arrows either side of the icon, the
     // bullets under it.
@@ -209,23 +252,36 @@ void PlayerLoadout::build(GameObject& player, GameObject& hud) {
     place(*bullets, topRight, {-90.0f, -175.0f}, {150.0f, 40.0f});
     guns->bulletsText = bulletsText;
 
-    // The attack controls, bottom right, one set per kind of weapon in hand.
-    guns->Action = {&button(hud, "PunchButton", "PUNCH", bottomRight, {-40.0f, 40.0f}, {150.0f, 150.0f},
-                            player, "ChangeGun", "PunchDown", engine::Value(std::string("Punch")))
-                         ->gameObject(),
-                    &button(hud, "KickButton", "KICK", bottomRight, {-210.0f, 40.0f}, {130.0f, 130.0f},
-                            player, "ChangeGun", "KickDown", engine::Value(std::string("Kick")))
-                         ->gameObject()};
-    guns->Knife = &button(hud, "KnifeButton", "STAB", bottomRight, {-40.0f, 40.0f}, {150.0f, 150.0f}, player,
-                          "ChangeGun", "KnifeAttackDown", engine::Value(std::string("KnifeAttack")))
-                       ->gameObject();
+    // The attack controls, bottom right, one set per kind of weapon in hand. Each names its animation
+    // parameter and passes its attack number.
+    auto melee = [&](const char* name, const char* text, vec2 at, vec2 size, const char* operation,
+                     const char* parameter, int attack) {
+        engine::Button* b = button(hud, name, text, bottomRight, at, size, player, "ChangeGun", operation,
+                                   engine::Value(std::string(parameter)));
+        b->onClick.push_back({&player, "ChangeGun", "Attack_No", engine::Value(attack)});
+        return b;
+    };
+    engine::Button* punch =
+        melee("PunchButton", "PUNCH", {-40.0f, 40.0f}, {150.0f, 150.0f}, "PunchDown", kPunch, kPunchAttack);
+    engine::Button* kick =
+        melee("KickButton", "KICK", {-210.0f, 40.0f}, {130.0f, 130.0f}, "KickDown", kKick, kKickAttack);
+    engine::Button* stab = melee("KnifeButton", "STAB", {-40.0f, 40.0f}, {150.0f, 150.0f}, "KnifeAttackDown",
+                                 kKnife, kKnifeAttack);
+    guns->Action = {&punch->gameObject(), &kick->gameObject()};
+    guns->Knife = &stab->gameObject();
+    auto* keys = hud.addComponent<MeleeKeys>();
+    keys->punch = punch;
+    keys->kick = kick;
+    keys->knife = stab;
     GameObject* fire = control(hud, "ShootButton", "FIRE", bottomRight, {-40.0f, 40.0f}, {170.0f, 170.0f});
     auto* trigger = fire->addComponent<ShootControl>();
     trigger->changeGun = guns;
     trigger->weaponManager = manager;
+    trigger->nearestEnemy = player.getComponent<game::GetNearestEnemy>();
+    if (trigger->nearestEnemy) trigger->nearestEnemy->weaponManager = manager;
     guns->Shoot = fire;
     guns->jump = button(hud, "JumpButton", "JUMP", bottomRight, {-250.0f, 200.0f}, {110.0f, 110.0f}, player,
-                        "PlayAreaWalker", "jump");
+                        "MainPlayerUserControl", "JumpDown");
 }
 
 } // namespace content

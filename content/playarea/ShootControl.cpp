@@ -42,6 +42,7 @@ void ShootControl::OnDisable() {
 void ShootControl::press() {
     held = true;
     finger_ = -1;
+    if (nearestEnemy) nearestEnemy->ShootDown(true);
     // UpdateAmmo first: it is what lets the manager's ShootDown switch shooting on.
     if (changeGun) changeGun->UpdateAmmo();
     if (weaponManager) weaponManager->ShootDown();
@@ -51,6 +52,7 @@ void ShootControl::press() {
 void ShootControl::release() {
     held = false;
     finger_ = -1;
+    if (nearestEnemy) nearestEnemy->ShootDown(false);
     if (weaponManager) weaponManager->ShootUp();
     if (changeGun) changeGun->ShootUp();
 }
@@ -59,6 +61,6 @@ void ShootControl::release() {
 
 using content::ShootControl;
 DT_REGISTER(ShootControl, engine::Behaviour) {
-    DT_FIELDS(c, changeGun, weaponManager, held);
+    DT_FIELDS(c, changeGun, weaponManager, nearestEnemy, held);
     DT_OPS(c, press, release);
 }

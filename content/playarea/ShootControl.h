@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/combat/ChangeGun.h"
+#include "game/combat/GetNearestEnemy.h"
 #include "game/combat/WeaponManager.h"
 
 namespace content {
@@ -12,12 +13,14 @@ class ShootControl : public engine::Behaviour {
 public:
     engine::Ref<game::ChangeGun> changeGun;
     engine::Ref<game::WeaponManager> weaponManager;
+    engine::Ref<game::GetNearestEnemy> nearestEnemy; // pressing fire locks the chosen enemy
     bool held = false;
 
     void Update() override;
     void OnDisable() override;
 
-    // Aim (so the manager may start), open fire and keep the saved bullets following.
+    // Lock the chosen enemy, aim (so the manager may start), open fire and keep the saved bullets
+    // following; letting go lets go of the lock too.
     void press();
     void release();
 

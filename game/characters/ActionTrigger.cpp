@@ -4,5 +4,7 @@
 
 using game::ActionTrigger;
 DT_REGISTER(ActionTrigger, engine::Behaviour) {
-    DT_FIELDS(c, damage, audioClip);
+    DT_FIELDS(c, damage);
+    c.property("audioClip",
+               [](ActionTrigger& t) { return t.audioClip ? t.audioClip->name() : std::string(); });
 }

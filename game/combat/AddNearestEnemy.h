@@ -13,6 +13,14 @@ class AddNearestEnemy : public engine::Behaviour {
 public:
     engine::Ref<GetNearestEnemy> enemy;
     static inline std::string nearestEnemy = "Human"; // or "Vehicle" while the machine gun hunts cars
+
+    void Start() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+private:
+    // The node that stands for what `other` belongs to, or none when it is not an enemy now.
+    engine::Transform* enemyOf(engine::Collider& other) const;
 };
 
 } // namespace game

@@ -1,13 +1,16 @@
 #include "game/combat/ChangeGun.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Saturating.h"
 #include "engine/store/Prefs.h"
 #include "game/combat/AddNearestEnemy.h"
+#include "game/combat/CrossIndication.h"
 #include "game/combat/GetNearestEnemy.h"
 #include "game/missions/MissionControl.h"
 #include "packages/character/MainPlayer.h"
+#include "packages/joystick/Joystick.h"
 
 #include <algorithm>
 
@@ -58,6 +61,18 @@ engine::Animator* playerAnimator() {
     return player ? player->animator.get() : nullptr;
 }
 
+// The on-foot camera's `rotate` switch, reached by name: the camera is the scene's, not this layer's.
+void setCameraRotates(bool on) {
+    engine::GameObject* camera = engine::GameObject::findWithTag("MainCamera");
+    if (!camera) return;
+    for (engine::Component* c : camera->getComponents<engine::Component>()) {
+        const engine::ClassInfo* info = engine::Registry::instance().classOf(*c);
+        const engine::FieldInfo* field = info ? info->findField("rotate") : nullptr;
+        if (!field || !field->address || field->type->kind != engine::TypeKind::Bool) continue;
+        field->type->store(field->address(info->fromObject(c)), engine::Value(on));
+    }
+}
+
 } // namespace
 
 void ChangeGun::Awake() {
@@ -76,6 +91,85 @@ void ChangeGun::Update() {
         showBullets();
         UpdateAmmoData();
     }
+    followJoystick();
+}
+
+void ChangeGun::followJoystick() {
+    const bool dragging = packages::Joystick::dragging;
+    if (dragging && !checkJoystick) {
+        JoystickOnDrag();
+        setCameraRotates(false);
+        CrossIndication::target = false;
+        checkJoystick = true;
+    } else if (!dragging && checkJoystick) {
+        JoystickOnDrag();
+        setCameraRotates(true);
+        checkJoystick = false;
+    }
+}
+
+void ChangeGun::JoystickOnDrag() {
+    if (currentGun >= 2) return;
+    engine::Animator* animator = playerAnimator();
+    if (packages::Joystick::dragging) {
+        if (animator) animator->setBool("Walk", true);
+        CrossIndication::target = false;
+    } else if (animator) {
+        animator->setBool("Walk", false);
+    }
+    if (jump) jump->interactable = true;
+}
+
+void ChangeGun::PunchDown(std::string parametername) {
+    if (startBlow(handCollider.get(), parametername)) StopPunch(std::move(parametername));
+}
+
+void ChangeGun::KickDown(std::string parametername) {
+    if (startBlow(legCollider.get(), parametername)) StopKick(std::move(parametername));
+}
+
+void ChangeGun::KnifeAttackDown(std::string parametername) {
+    if (currentGun != 1) return;
+    if (startBlow(knifeCollider.get(), parametername)) StopKnifeAttack(std::move(parametername));
+}
+
+bool ChangeGun::startBlow(engine::CapsuleCollider* volume, const std::string& parametername) {
+    if (action) return false;
+    action = true;
+    if (volume) volume->setEnabled(true);
+    if (engine::Animator* animator = playerAnimator()) animator->setBool(parametername, true);
+    return true;
+}
+
+void ChangeGun::Attack_No(int No) {
+    if (currentGun > 0) hideModel(currentGun);
+    if (jump) jump->interactable = false;
+    if (engine::Animator* animator = playerAnimator()) animator->setInteger("Attack", No);
+}
+
+void ChangeGun::StopPunch(std::string parametername) {
+    startRoutine("StopPunch", blowEnd("StopPunch", std::move(parametername), 0.5f, handCollider));
+}
+
+void ChangeGun::StopKick(std::string parametername) {
+    startRoutine("StopKick", blowEnd("StopKick", std::move(parametername), 1.0f, legCollider));
+}
+
+void ChangeGun::StopKnifeAttack(std::string parametername) {
+    startRoutine("StopKnifeAttack",
+                 blowEnd("StopKnifeAttack", std::move(parametername), 0.5f, knifeCollider));
+}
+
+engine::Routine ChangeGun::blowEnd(std::string routine, std::string parametername, float heldFor,
+                                   engine::Ref<engine::CapsuleCollider> volume) {
+    co_await engine::wait(0.5f);
+    if (engine::Animator* animator = playerAnimator()) animator->setBool(parametername, false);
+    co_await engine::wait(heldFor);
+    action = false;
+    if (volume) volume->setEnabled(false);
+    EnableGuns(); // the blow hid the model in the hand
+    // Done: no other stopper of this name may end a later blow early.
+    stopRoutines(routine);
 }
 
 WeaponGeneric* ChangeGun::firearm() const {
@@ -262,6 +356,7 @@ void ChangeGun::StartWalk(std::string parametername) {
 engine::Routine ChangeGun::walkPulse(std::string parametername) {
     co_await engine::wait(0.5f);
     if (engine::Animator* animator = playerAnimator()) animator->setBool(parametername, false);
+    stopRoutines("StartWalk");
 }
 
 } // namespace game
@@ -273,5 +368,6 @@ DT_REGISTER(ChangeGun, engine::Behaviour) {
               isUpdateAmmo, checkJoystick);
     DT_STATICS(c, isAction, instance);
     DT_OPS(c, LeftGun, RightGun, nextGunCheck, showGun, ShowUI, displayAmmo, UpdateAmmoData, EarnBullets,
-           UpdateAmmo, ShootDown, ShootUp, DisableGuns, EnableGuns, StartWalk);
+           UpdateAmmo, ShootDown, ShootUp, DisableGuns, EnableGuns, StartWalk, PunchDown, KickDown,
+           KnifeAttackDown, Attack_No, StopPunch, StopKick, StopKnifeAttack, JoystickOnDrag);
 }

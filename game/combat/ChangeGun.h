@@ -59,11 +59,27 @@ public:
     // The walk pulse: "Walk" (or the parameter given) goes back to false half a second later.
     void StartWalk(std::string parametername);
 
+    // Melee: one blow at a time; the parameter named by the control is true for the blow's first half
+    // second and the limb's hit box is on until the blow is over.
+    void PunchDown(std::string parametername);
+    void KickDown(std::string parametername);
+    void KnifeAttackDown(std::string parametername); // only with the knife in hand
+    void Attack_No(int No);
+    void StopPunch(std::string parametername);
+    void StopKick(std::string parametername);
+    void StopKnifeAttack(std::string parametername);
+    // The walking animation of bare hands and the knife, on the edges of a joystick drag.
+    void JoystickOnDrag();
+
 private:
     WeaponGeneric* firearm() const; // the firearm of the current index, if any
     void showBullets();
     void hideModel(int index);
     engine::Routine walkPulse(std::string parametername);
+    bool startBlow(engine::CapsuleCollider* volume, const std::string& parametername);
+    engine::Routine blowEnd(std::string routine, std::string parametername, float heldFor,
+                            engine::Ref<engine::CapsuleCollider> volume);
+    void followJoystick();
 };
 
 } // namespace game

@@ -70,7 +70,10 @@ TEST_F(JoystickHudTest, ATouchOnItWalksThePlayerAndLiftingStopsThem) {
     InputFeed::pointerUp(9, stick.screenCentre());
     frames(2);
     EXPECT_FALSE(Joystick::dragging);
+    // The stick's axes settle within a few steps, the player gliding a hand's breadth or two.
+    frames(30);
     const glm::vec3 stopped = player.position();
+    EXPECT_LT(glm::length(glm::vec2(stopped.x - from.x - walked.x, stopped.z - from.z - walked.z)), 0.35f);
     frames(30);
     EXPECT_LT(glm::distance(player.position(), stopped), 0.01f);
 }

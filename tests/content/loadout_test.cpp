@@ -119,9 +119,11 @@ TEST_F(LoadoutTest, ThePlayerCarriesTheThreeFirearmsAndEveryControl) {
     engine::Animator* animator = packages::MainPlayer::instance->animator.get();
     ASSERT_NE(animator, nullptr);
     EXPECT_EQ(&animator->gameObject(), &guns.gameObject());
-    for (const char* p : {"Weapon", "Guntype", "Walk"})
+    for (const char* p : {"Weapon", "Guntype", "Walk", "Forward", "Turn", "Crouch", "OnGround", "Jump",
+                          "JumpLeg", "Attack", "Punch", "Kick", "Knife"})
         EXPECT_TRUE(animator->hasParameter(p)) << p;
-    EXPECT_EQ(animator->layerCount(), 3);
+    // The body, the two weapon layers the loadout weighs, and the blows over them.
+    EXPECT_EQ(animator->layerCount(), 4);
     EXPECT_TRUE(animator->getCurrentStateInfo(0).isName("Grounded"));
 
     // Empty hands at the start: no model, the fists' icon, the melee controls.

@@ -167,9 +167,11 @@ TEST_F(PlayAreaTest, TheControllerHasEveryFieldTheSceneSets) {
     for (auto* b : engine_->findObjectsOfType<engine::Button>()) {
         ++buttons;
         EXPECT_TRUE(names.insert(b->gameObject().name()).second) << b->gameObject().name();
-        ASSERT_EQ(b->onClick.size(), 1u);
-        const GameObject* target = b->onClick[0].target.get();
-        EXPECT_TRUE(target == &u.gameObject() || target == player) << b->gameObject().name();
+        ASSERT_GE(b->onClick.size(), 1u);
+        for (const auto& binding : b->onClick) {
+            const GameObject* target = binding.target.get();
+            EXPECT_TRUE(target == &u.gameObject() || target == player) << b->gameObject().name();
+        }
     }
     EXPECT_GE(buttons, 15); // the prompt's and the video's buttons are hidden for now
 }

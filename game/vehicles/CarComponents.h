@@ -1,0 +1,20 @@
+#pragma once
+// What a car holds for the game besides its driving: for now its target marker, made from its own
+// template when the player's targeting chooses it.
+#include "engine/core/Component.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+
+namespace game {
+
+class CarComponents : public engine::Behaviour {
+public:
+    engine::Prefab cross; // the marker template
+
+    // The marker made as a child of the car, its node returned; none without a template.
+    engine::Transform* CrossInstantiate();
+    // An existing marker moved under the car, 1.2 above its origin.
+    void CrossVisible(engine::Transform* temp);
+};
+
+} // namespace game
