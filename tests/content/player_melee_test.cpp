@@ -186,10 +186,14 @@ TEST_F(PlayerMeleeTest, TheControlsStrikeWithTheirAttackNumberAndHoldTheJump) {
         EXPECT_TRUE(animator().getBool(c.param));
         EXPECT_EQ(animator().getInteger("Attack"), c.attack);
         EXPECT_FALSE(guns.jump->interactable) << "no jumping in the middle of a blow";
-        if (c.weapon == 1) EXPECT_FALSE(guns.gunsObject[0]->activeSelf()) << "the knife model is hidden";
+        if (c.weapon == 1) {
+            EXPECT_FALSE(guns.gunsObject[0]->activeSelf()) << "the knife model is hidden";
+        }
         frames(100);
         EXPECT_FALSE(guns.action);
-        if (c.weapon == 1) EXPECT_TRUE(guns.gunsObject[0]->activeSelf()) << "and back once the blow is over";
+        if (c.weapon == 1) {
+            EXPECT_TRUE(guns.gunsObject[0]->activeSelf()) << "and back once the blow is over";
+        }
     }
 }
 

@@ -1,40 +1,50 @@
 # The player in the play scene walks by the on-screen joystick, pushed through a touch on its ring: a
-# second of full push forward carries the player about five metres (the walker's 5 m/s; the camera
-# looks a little to the left of +z from over the right shoulder), and letting go stops the player.
+# second of full push forward carries the player about five metres (the character's 5 m/s; the camera
+# looks a little to the left of +z from over the right shoulder), and letting go stops the player once
+# the axes have settled, a short glide later.
 scene Playarea
-expect UIManager.player.position == (0, -100, 0)
+# Standing on the ground (the body rests on it within a millimetre).
+expect UIManager.player.position.x == 0
+expect UIManager.player.position.z == 0
+expect UIManager.player.position.y > -100.002
+expect UIManager.player.position.y < -99.998
 expect Joystick.dragging == false
-expect PlayAreaWalker.move == (0, 0)
+expect MainPlayerUserControl.m_Move == (0, 0, 0)
 
 joystick 0 1
 expect Joystick.dragging == true
 expect Joystick.horizontal == 0
 expect Joystick.vertical == 1
-expect PlayAreaWalker.move == (0, 1)
 wait 1
-expect UIManager.player.position.z > 4.85
-expect UIManager.player.position.z < 4.96
+expect MainPlayerUserControl.v == 1
+expect UIManager.player.position.z > 4.95
+expect UIManager.player.position.z < 5.1
 expect UIManager.player.position.x < -0.6
 expect UIManager.player.position.x > -0.7
-expect UIManager.player.position.y == -100
+expect UIManager.player.position.y > -100.002
+expect UIManager.player.position.y < -99.998
 
 joystick release
 expect Joystick.dragging == false
 expect Joystick.vertical == 0
-expect PlayAreaWalker.move == (0, 0)
-# The fixed steps of the frame the finger lifted in had already read the push.
-expect UIManager.player.position.z < 5.02
+wait 0.5
+expect MainPlayerUserControl.v == 0
+expect MainPlayerUserControl.m_Move == (0, 0, 0)
+expect UIManager.player.position.z > 5.1
+expect UIManager.player.position.z < 5.4
 wait 1
-expect UIManager.player.position.z > 4.99
-expect UIManager.player.position.z < 5.02
+expect UIManager.player.position.z > 5.1
+expect UIManager.player.position.z < 5.4
 
 # Half a push to the right walks sideways at half speed.
 joystick 0.5 0
-expect PlayAreaWalker.move == (0.5, 0)
-wait 1
+wait 0.1
+expect MainPlayerUserControl.h == 0.5
+wait 0.9
 joystick release
-expect UIManager.player.position.x > 1.75
-expect UIManager.player.position.x < 1.95
+wait 0.5
+expect UIManager.player.position.x > 1.8
+expect UIManager.player.position.x < 2.1
 
 # The keys push the joystick too.
 key w down
