@@ -8,6 +8,7 @@
 #include "content/city/CityStreets.h"
 #include "content/city/kit/BuildingGenerator.h"
 #include "content/city/kit/PropLibrary.h"
+#include "engine/physics/MeshCollider.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <mutex>
 
 namespace content {
 namespace {
@@ -138,6 +140,15 @@ CityModel::CityModel(const CityParams& params) : layout(generateCity(params)) {
         map(kMapChunk, flat);
     std::vector<CitySolid> walls, blocks;
     engine::NavMeshInput streetNav, lawnNav;
+    // The collision trees of the ground and the streets are built here too, each on a thread of its
+    // own, rather than in the scene's first physics step, where they would hold up its first frames.
+    std::vector<std::future<void>> trees;
+    std::mutex treesMutex;
+    const auto prepareTree = [&](const CityTriangles& t) {
+        std::lock_guard lock(treesMutex);
+        trees.push_back(
+            std::async(std::launch::async, [&t] { engine::MeshCollider::prepare(t.vertices, t.indices); }));
+    };
     auto groundJob = std::async(std::launch::async, [&] {
         CityGroundMesh::build(layout, terrainBatch, ground);
         // The square the missions start the player on is held up by one flat box, as level as a
@@ -154,12 +165,15 @@ CityModel::CityModel(const CityParams& params) : layout(generateCity(params)) {
                             tile.indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
             }
             tile.indices = std::move(kept);
+            prepareTree(tile);
         }
         CityGroundMesh::water(layout, groundBatch);
         CityGroundMesh::walls(layout, groundBatch, walls);
     });
-    auto streetJob = std::async(
-        std::launch::async, [&] { CityRoadMesh::build(layout, *network, streetBatch, streets, streetNav); });
+    auto streetJob = std::async(std::launch::async, [&] {
+        CityRoadMesh::build(layout, *network, streetBatch, streets, streetNav);
+        prepareTree(streets);
+    });
     auto buildingJob = std::async(std::launch::async, [&] { buildings(layout, buildingBatch, blocks); });
     auto mapJob = std::async(std::launch::async, [&] {
         CityMapLayer::build(layout, map);
@@ -209,6 +223,8 @@ CityModel::CityModel(const CityParams& params) : layout(generateCity(params)) {
     batches = propBatch.build();
     mapBatches = mapJob.get();
     lawnJob.get();
+    for (std::future<void>& tree : trees)
+        tree.get();
 
     solids = std::move(walls);
     solids.insert(solids.end(), blocks.begin(), blocks.end());

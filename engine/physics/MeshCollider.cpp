@@ -24,6 +24,10 @@ long MeshCollider::treesBuilt() {
     return MeshShapeCache::built();
 }
 
+void MeshCollider::prepare(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices) {
+    MeshShapeCache::get(vertices, indices);
+}
+
 } // namespace engine
 
 using engine::MeshCollider;

@@ -17,6 +17,9 @@ public:
     // same triangles share one tree, in this engine or a later one; scale on the object does not need a
     // tree of its own either.
     static long treesBuilt();
+    // Builds the tree of these triangles now, on any thread, so that a collider given them later finds it
+    // made: a level can have its ground's trees built while the rest of it is being put together.
+    static void prepare(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices);
 
 private:
     std::vector<glm::vec3> vertices_;

@@ -86,19 +86,24 @@ std::shared_ptr<MeshShapeCache::Mesh> MeshShapeCache::get(const std::vector<glm:
         hashBytes(hashBytes(0xcbf29ce484222325ull, vertices.data(), vertices.size() * sizeof(glm::vec3)),
                   indices.data(), indices.size() * sizeof(int));
     Store& s = store();
-    std::lock_guard lock(s.mutex);
-    auto& list = s.byHash[h];
-    for (auto& m : list)
-        if (sameBytes(m->vertices, vertices) && sameBytes(m->given, indices)) {
-            m->lastUse = ++s.uses;
-            return m->shape ? m : nullptr;
-        }
+    const auto find = [&]() -> std::shared_ptr<Mesh>* {
+        for (auto& m : s.byHash[h])
+            if (sameBytes(m->vertices, vertices) && sameBytes(m->given, indices)) {
+                m->lastUse = ++s.uses;
+                return &m;
+            }
+        return nullptr;
+    };
+    {
+        std::lock_guard lock(s.mutex);
+        if (auto* m = find()) return (*m)->shape ? *m : nullptr;
+    }
 
+    // The tree is built outside the lock, so that several threads can build their meshes' at once.
     auto m = std::make_shared<Mesh>();
     m->vertices = vertices;
     m->given = indices;
     m->hash = h;
-    m->lastUse = ++s.uses;
     const int count = static_cast<int>(vertices.size());
     m->indices.reserve(indices.size());
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -115,9 +120,14 @@ std::shared_ptr<MeshShapeCache::Mesh> MeshShapeCache::get(const std::vector<glm:
             static_cast<int>(kept.size() / 3), kept.data(), static_cast<int>(3 * sizeof(int)), count,
             reinterpret_cast<btScalar*>(m->vertices.data()), static_cast<int>(sizeof(glm::vec3)));
         m->shape = std::make_unique<btBvhTriangleMeshShape>(m->array.get(), true);
-        ++s.built;
     }
-    list.push_back(m);
+
+    std::lock_guard lock(s.mutex);
+    // Another thread may have made the same mesh meanwhile: the first one in is shared.
+    if (auto* first = find()) return (*first)->shape ? *first : nullptr;
+    if (m->shape) ++s.built;
+    m->lastUse = ++s.uses;
+    s.byHash[h].push_back(m);
     s.trim();
     return m->shape ? m : nullptr;
 }

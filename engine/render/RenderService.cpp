@@ -88,15 +88,31 @@ void RenderService::removeCamera(Camera& c) {
     std::erase(cameras_, &c);
 }
 
+// A slot is trusted only where it holds the renderer: one registered with a service since replaced
+// carries a slot of that other list.
+bool RenderService::holds(const Renderer& r) const {
+    return r.slot_ < renderers_.size() && renderers_[r.slot_] == &r;
+}
+
 void RenderService::addRenderer(Renderer& r) {
-    if (std::find(renderers_.begin(), renderers_.end(), &r) == renderers_.end()) renderers_.push_back(&r);
+    if (holds(r)) return;
+    r.slot_ = renderers_.size();
+    renderers_.push_back(&r);
 }
 
 void RenderService::removeRenderer(Renderer& r) {
-    if (iterating_)
-        std::replace(renderers_.begin(), renderers_.end(), &r, static_cast<Renderer*>(nullptr));
-    else
-        std::erase(renderers_, &r);
+    if (!holds(r)) return;
+    renderers_[r.slot_] = nullptr;
+    r.slot_ = Renderer::kNoSlot;
+    holes_ = true;
+}
+
+void RenderService::closeHoles() {
+    if (!holes_) return;
+    holes_ = false;
+    std::erase(renderers_, nullptr);
+    for (std::size_t i = 0; i < renderers_.size(); ++i)
+        renderers_[i]->slot_ = i;
 }
 
 std::size_t RenderService::rendererCount() const {
@@ -168,12 +184,11 @@ void RenderService::onVisibility() {
     views_.clear();
     for (Camera* cam : frameCameras_)
         if (cam->countsForVisibility) views_.push_back({cam->cullingMask, cam->calculateFrustumPlanes()});
-    iterating_ = true;
+    closeHoles();
+    // Handlers may add renderers (seen from the next pass) or remove them (their slots go null).
     const std::size_t n = renderers_.size();
     for (std::size_t i = 0; i < n; ++i)
         if (Renderer* r = renderers_[i]; r && r->isAlive()) evaluate(*r);
-    iterating_ = false;
-    std::erase(renderers_, nullptr);
 }
 
 void RenderService::onRender() {
@@ -188,6 +203,7 @@ void RenderService::onRender() {
                         frameCameras_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             ++targets;
         }
+    closeHoles();
     drawn_.clear();
     for (auto* r : renderers_)
         if (r && r->isAlive() && r->isActiveAndEnabled() && r->drawMesh()) drawn_.push_back(r);

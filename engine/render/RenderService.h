@@ -92,8 +92,12 @@ private:
     glm::ivec2 viewport_;
     SceneLighting lighting_;
     std::vector<Camera*> cameras_;
-    std::vector<Renderer*> renderers_; // null slots while a visibility pass is running
-    bool iterating_ = false;
+    // In the order they were added. A removed renderer leaves a null slot, closed up at the start of the
+    // next pass, so a whole scene unloads in linear time and the order never changes.
+    std::vector<Renderer*> renderers_;
+    bool holes_ = false;
+    void closeHoles();
+    bool holds(const Renderer& r) const;
     // Kept from frame to frame so that a frame allocates nothing.
     std::vector<Camera*> frameCameras_;
     std::vector<CameraView> views_;

@@ -32,6 +32,8 @@ public:
 private:
     friend class RenderService;
     bool visible_ = false;
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    std::size_t slot_ = kNoSlot; // in the render service's list
 };
 
 } // namespace engine
