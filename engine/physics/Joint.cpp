@@ -45,6 +45,13 @@ glm::quat frameBasis(Joint::Desc::Kind kind, const glm::vec3& axis, const glm::v
     return glm::normalize(glm::quat_cast(m));
 }
 
+// How much of a joint's error the solver takes out each step. Bullet's 0.2 lets a limb landing hard
+// stay past its limit or off its anchor for many steps; much more and chains start to shiver.
+constexpr float kLimitErp = 0.6f;
+constexpr float kAnchorErp = 0.5f;
+// Bullet's cone shivers against its rim when pushed back any harder than this.
+constexpr float kConeLimitErp = 0.3f;
+
 float radians(float degrees) {
     return degrees * glm::pi<float>() / 180.0f;
 }
@@ -96,7 +103,9 @@ bool Joint::Impl::build(Joint& j) {
     if (d.kind == Desc::Kind::ConeTwist) {
         auto c = std::make_unique<btConeTwistConstraint>(otherBody, selfBody, frameOther, frameSelf);
         c->setLimit(radians(std::max(d.swingSpan1, 0.0f)), radians(std::max(d.swingSpan2, 0.0f)),
-                    radians(std::max(d.twistSpan, 0.0f)));
+                    radians(std::max(d.twistSpan, 0.0f)), 1.0f, kConeLimitErp);
+        for (int axis = 0; axis < 3; ++axis)
+            c->setParam(BT_CONSTRAINT_ERP, kAnchorErp, axis);
         constraint = std::move(c);
     } else {
         auto c = std::make_unique<btHingeConstraint>(otherBody, selfBody, frameOther, frameSelf, false);
