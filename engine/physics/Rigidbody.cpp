@@ -68,14 +68,6 @@ void Rigidbody::setConstraints(RigidbodyConstraints c) {
     if (impl_->registered) PhysicsWorld::get().bodyChanged(*this);
 }
 
-void Rigidbody::setSweptRadius(float r) {
-    sweptRadius_ = r > 0 ? r : 0.0f;
-    if (impl_->body) {
-        impl_->body->setCcdMotionThreshold(sweptRadius_);
-        impl_->body->setCcdSweptSphereRadius(sweptRadius_);
-    }
-}
-
 void Rigidbody::setSleepThresholds(float linear, float angular) {
     sleepLinear_ = std::max(linear, 0.0f);
     sleepAngular_ = std::max(angular, 0.0f);
@@ -217,7 +209,6 @@ void Rigidbody::Awake() {
 void Rigidbody::OnEnable() {
     PhysicsWorld::get().addBody(*this);
     // The Bullet body exists from now on.
-    setSweptRadius(sweptRadius_);
     setSleepThresholds(sleepLinear_, sleepAngular_);
 }
 
@@ -257,9 +248,6 @@ DT_REGISTER(Rigidbody, engine::Component) {
     c.property(
         "constraints", [](Rigidbody& b) { return static_cast<int>(b.constraints()); },
         [](Rigidbody& b, int f) { b.setConstraints(static_cast<engine::RigidbodyConstraints>(f)); });
-    c.property(
-        "sweptRadius", [](Rigidbody& b) { return b.sweptRadius(); },
-        [](Rigidbody& b, float r) { b.setSweptRadius(r); });
     c.property(
         "sleepThreshold", [](Rigidbody& b) { return b.sleepThreshold(); },
         [](Rigidbody& b, float v) { b.setSleepThresholds(v, b.sleepAngularThreshold()); });

@@ -53,11 +53,6 @@ public:
     void setAngularDrag(float d) { angularDrag_ = d < 0 ? 0 : d; }
     RigidbodyConstraints constraints() const { return constraints_; }
     void setConstraints(RigidbodyConstraints c);
-    // 0 (the default): the body is moved a whole step at a time. Above 0: a step that would carry it further
-    // than this is swept as a ball of this radius and stops where the ball first meets something, so a thin
-    // or fast body (a falling hand) does not sink into the ground. Keep it under the body's thinnest part.
-    float sweptRadius() const { return sweptRadius_; }
-    void setSweptRadius(float r);
     // Speeds (m/s, rad/s) under which a body counts as still; bodies touching one another fall asleep
     // together once all of them have been still for two seconds. Jointed bodies that settle with a slight
     // shiver need higher ones than a lone crate.
@@ -98,7 +93,6 @@ private:
     bool isKinematic_ = false;
     bool useGravity_ = true;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
-    float sweptRadius_ = 0.0f;
     float sleepLinear_ = 0.8f; // Bullet's own
     float sleepAngular_ = 1.0f;
     // Held while the body is outside the simulation.

@@ -229,13 +229,6 @@ void Ragdoll::build() {
         body->setMass(totalMass * kParts[p].mass / shares);
         body->setDrag(drag);
         body->setAngularDrag(angularDrag);
-        // A falling limb covers a hand's thickness in a step.
-        float thinnest = 1e9f;
-        for (const Shape& shape : shapes[p])
-            thinnest =
-                std::min(thinnest, shape.box ? std::min({shape.size.x, shape.size.y, shape.size.z}) * 0.5f
-                                             : shape.radius);
-        body->setSweptRadius(thinnest * 0.8f);
         body->setSleepThresholds(sleepThreshold, sleepAngularThreshold);
         part.body = body;
     }
