@@ -242,3 +242,22 @@ TEST(Joints, AJointBetweenKinematicBodiesRestsUntilOneTurnsDynamic) {
     e.frame(kStep);
     EXPECT_TRUE(cone->isSimulated());
 }
+
+TEST(Joints, ABodyFallsAsleepOnlyUnderItsOwnSleepingSpeeds) {
+    struct Case {
+        float linear;
+        bool asleep;
+    };
+    for (Case c : {Case{0.3f, false}, Case{0.8f, true}}) {
+        SCOPED_TRACE(c.linear);
+        engine::Engine e;
+        auto* drifter = block("drifter", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false);
+        auto* body = drifter->getComponent<Rigidbody>();
+        body->setUseGravity(false);
+        body->setSleepThresholds(c.linear, 1.0f);
+        body->setVelocity({0.5f, 0, 0}); // slow enough for Bullet's own 0.8 m/s
+        for (int i = 0; i < 150; ++i)
+            e.frame(kStep);
+        EXPECT_EQ(body->isSleeping(), c.asleep);
+    }
+}
