@@ -404,7 +404,8 @@ void Ragdoll::Update() {
 }
 
 void Ragdoll::OnDestroy() {
-    switchAnimated(true);
+    // Going with the person, the animated components go too; only a ragdoll removed alone gives them back.
+    if (!gameObject().isDestroyRequested()) switchAnimated(true);
     if (engine::GameObject* holder = holder_.get()) engine::destroy(holder);
 }
 

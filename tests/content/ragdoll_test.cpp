@@ -268,6 +268,7 @@ TEST(Ragdoll, RemovingThePersonMidFallIsSafe) {
         GameObject* person = content::RagdollDummy::build("Person", {0, 1, 0});
         GameObject* other = content::RagdollDummy::build("Other", {3, 1, 0});
         auto* r = person->getComponent<Ragdoll>();
+        engine::Ref<engine::CapsuleCollider> capsule(person->addComponent<engine::CapsuleCollider>());
         ASSERT_TRUE(r->enable({1, 0, 0}));
         ASSERT_TRUE(other->getComponent<Ragdoll>()->enable({0, 0, 1}));
         engine::Ref<Rigidbody> hips(r->body(Ragdoll::Hips));
@@ -282,6 +283,10 @@ TEST(Ragdoll, RemovingThePersonMidFallIsSafe) {
             e.frame(kStep);
         if (gone != Gone::Bodies) {
             EXPECT_FALSE(hips) << "the bodies go with the person";
+        }
+        if (gone == Gone::RagdollOnly) {
+            ASSERT_TRUE(capsule);
+            EXPECT_TRUE(capsule->enabled()) << "the living body's capsule is given back";
         }
         // The other person fell on regardless.
         EXPECT_LT(other->getComponent<Ragdoll>()->centreOfMass().y, 0.5f);
