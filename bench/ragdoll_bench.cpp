@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "packages/character/Ragdoll.h"
 
 #include <benchmark/benchmark.h>
@@ -58,11 +59,18 @@ BENCHMARK(BM_TenRagdollsFalling)->Unit(benchmark::kMicrosecond);
 void BM_TenRagdollsLyingStill(benchmark::State& state) {
     engine::Engine e;
     ground();
-    dropTen();
+    auto people = dropTen();
     for (int i = 0; i < 400; ++i)
         e.frame(kStep);
     for (auto _ : state)
         e.frame(kStep);
+    int asleep = 0;
+    for (auto* p : people)
+        for (int part = 0; part < packages::Ragdoll::kPartCount; ++part)
+            asleep += p->getComponent<packages::Ragdoll>()
+                          ->body(static_cast<packages::Ragdoll::Part>(part))
+                          ->isSleeping();
+    state.counters["asleep"] = asleep;
 }
 BENCHMARK(BM_TenRagdollsLyingStill)->Unit(benchmark::kMicrosecond);
 

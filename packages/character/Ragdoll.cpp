@@ -286,7 +286,8 @@ void Ragdoll::poseBones() {
     for (int p = 0; p < kPartCount; ++p) {
         Transform* bone = bones_[p].get();
         const Rigidbody* body = parts_[p].body.get();
-        if (!bone || !body) continue;
+        // Asleep, a part has not moved since its bone was last set.
+        if (!bone || !body || body->isSleeping()) continue;
         const glm::quat rot =
             glm::normalize(body->transform().rotation() * glm::inverse(parts_[p].offsetRot));
         bone->setRotation(rot);

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/ConeTwistJoint.h"
@@ -55,7 +56,55 @@ float swingFromDown(const Rigidbody& rod) {
     return glm::degrees(std::acos(std::clamp(-along.y, -1.0f, 1.0f)));
 }
 
+// A chain of three hinged rods under a fixed block, built inside a scene build (the bodies and joints all
+// come in together once it is done).
+void buildChain() {
+    Pendulum p = pendulum();
+    GameObject* above = p.top;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* rod =
+            i == 0 ? p.rod
+                   : block("rod", {0, 2.4f - 1.0f * static_cast<float>(i), 0}, {0.1f, 1.0f, 0.1f}, false);
+        auto* hinge = rod->addComponent<HingeJoint>();
+        hinge->setConnectedBody(above->getComponent<Rigidbody>());
+        hinge->setAnchor({0, 0.5f, 0});
+        hinge->setAxis({1, 0, 0});
+        hinge->setUseLimits(false);
+        above = rod;
+    }
+    above->getComponent<Rigidbody>()->setVelocity({0, 0, 3});
+}
+
+const engine::SceneRegistration chainScene({"JointChain"}, buildChain);
+const engine::SceneRegistration emptyScene({"JointChainGone"}, [] {});
+
 } // namespace
+
+TEST(Joints, AChainBuiltWithASceneHoldsAndGoesWithIt) {
+    engine::Engine e;
+    engine::SceneManager::load("JointChain");
+    e.frame(kStep);
+    for (int i = 0; i < 60; ++i) {
+        e.frame(kStep);
+        for (auto* hinge : e.findObjectsOfType<HingeJoint>()) {
+            ASSERT_TRUE(hinge->isSimulated());
+            const glm::vec3 mine = hinge->transform().transformPoint(hinge->anchor());
+            const glm::vec3 theirs =
+                hinge->connectedBody()->transform().transformPoint(hinge->connectedAnchor());
+            EXPECT_LT(glm::distance(mine, theirs), 0.02f) << "step " << i;
+        }
+    }
+    ASSERT_EQ(e.findObjectsOfType<HingeJoint>().size(), 3u);
+    // Unloading mid-swing, and loading the chain again over the old world.
+    engine::SceneManager::load("JointChainGone");
+    e.frame(kStep);
+    EXPECT_TRUE(e.findObjectsOfType<HingeJoint>().empty());
+    engine::SceneManager::load("JointChain");
+    for (int i = 0; i < 20; ++i)
+        e.frame(kStep);
+    for (auto* hinge : e.findObjectsOfType<HingeJoint>())
+        EXPECT_TRUE(hinge->isSimulated());
+}
 
 TEST(Joints, AHingeToTheWorldKeepsItsAnchorAndTurnsAboutItsAxisAlone) {
     engine::Engine e;
