@@ -4,7 +4,12 @@
 //   Hips > Spine > Chest > Neck > Head;  Chest > UpperArm.L > LowerArm.L > Hand.L (and .R);
 //   Hips > UpperLeg.L > LowerLeg.L > Foot.L (and .R).
 // Each bone's origin sits at its joint (where the bone starts) and the bone runs towards its child's
-// origin; Head, Hand and Foot are sized from the rest of the body. The person faces this object's +Z.
+// origin (which local axis the bone uses for that does not matter); Head, Hand and Foot are sized from
+// the rest of the body. The person faces this object's +Z, with its feet at this object's origin.
+//
+// The bodies live on objects of their own under a "Ragdoll Parts" child of this object, each at its part's
+// centre of mass (hands ride on the forearms, feet on the shins, the neck on the head); the bones are left
+// where they are in the hierarchy and are set from the bodies every frame, parents first.
 //
 // The pose the skeleton has when the Ragdoll wakes (or when captureRestPose is called) is its rest pose:
 // joint limits are measured from it. enable(velocity) hands the bones to physics from the pose they are in
