@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/detail/BulletState.h"
+#include "engine/physics/detail/JointState.h"
 #include "engine/physics/detail/PoseWatcher.h"
 
 #include <algorithm>
@@ -123,6 +124,7 @@ struct PhysicsWorld::Impl {
     // before the sync leaves a null behind, so the others keep their order.
     std::vector<Collider*> dirtyColliders, movedColliders;
     std::vector<Rigidbody*> dirtyBodies, movedBodies;
+    std::vector<Joint*> joints, dirtyJoints;
     std::map<PairKey, PairState> pairs;
     // Reused by every step's report, so a steady step allocates nothing.
     std::vector<TouchPoint> touchPoints;
@@ -277,6 +279,7 @@ struct PhysicsWorld::Impl {
 
     // Takes the body out of the world and lets go of its compound; sync puts it back.
     void takeOut(Rigidbody& b) {
+        detachJointsOf(b);
         auto& bi = b.impl();
         if (bi.inWorld) {
             world.removeRigidBody(bi.body.get());
@@ -397,6 +400,44 @@ struct PhysicsWorld::Impl {
         body.setGravity(b.useGravity() ? toBt(gravity) : btVector3(0, 0, 0));
         bi.inWorld = true;
         bi.dirty = false;
+    }
+
+    // ------------------------------------------------------------------------------------------------
+    // Joints. A constraint lives only while both its bodies are in the world: a body leaving takes its
+    // joints out with it, and the next sync builds them again.
+
+    void markJoint(Joint& j) {
+        auto& ji = j.impl();
+        if (ji.dirty) return;
+        ji.dirty = true;
+        dirtyJoints.push_back(&j);
+    }
+
+    void detachJoint(Joint& j) {
+        auto& ji = j.impl();
+        if (ji.inWorld) world.removeConstraint(ji.constraint.get());
+        ji.inWorld = false;
+        ji.constraint.reset();
+    }
+
+    void detachJointsOf(const Rigidbody& b) {
+        for (Joint* j : joints)
+            if (j->impl().uses(*j, b)) {
+                detachJoint(*j);
+                markJoint(*j);
+            }
+    }
+
+    void attachJoints() {
+        for (Joint* j : dirtyJoints) {
+            auto& ji = j->impl();
+            ji.dirty = false;
+            detachJoint(*j);
+            if (!ji.build(*j)) continue;
+            world.addConstraint(ji.constraint.get(), !j->enableCollision());
+            ji.inWorld = true;
+        }
+        dirtyJoints.clear();
     }
 
     void rebuild() {
@@ -549,6 +590,7 @@ struct PhysicsWorld::Impl {
             }
         }
         rebuild();
+        if (!dirtyJoints.empty()) attachJoints();
         for (Rigidbody* b : movedBodies) {
             if (!b) continue;
             b->impl().moved = false;
@@ -931,6 +973,11 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
+    for (Joint* j : impl_->joints) {
+        impl_->detachJoint(*j);
+        j->impl().registered = false;
+        j->impl().dirty = false;
+    }
     for (Collider* c : impl_->colliders) {
         impl_->removeOwnObject(*c);
         c->impl().registered = false;
@@ -1128,6 +1175,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
     bi.body->setAngularVelocity(toBt(b.isKinematic() ? glm::vec3(0.0f) : b.angularVelocity()));
     Impl::enlist(impl_->bodies, b);
     impl_->markBody(b);
+    impl_->detachJointsOf(b);
     impl_->poses.add(t, nullptr, &b);
     // Colliders below may have been static or on an outer body until now.
     impl_->posedColliders.clear();
@@ -1160,6 +1208,29 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
 
 void PhysicsWorld::bodyMoved(Rigidbody& b) {
     if (b.impl().registered) impl_->markMoved(b);
+}
+
+void PhysicsWorld::addJoint(Joint& j) {
+    auto& ji = j.impl();
+    if (ji.registered) return;
+    ji.registered = true;
+    impl_->joints.push_back(&j);
+    impl_->markJoint(j);
+}
+
+void PhysicsWorld::removeJoint(Joint& j) {
+    auto& ji = j.impl();
+    if (!ji.registered) return;
+    impl_->detachJoint(j);
+    ji.registered = false;
+    Impl::unlist(impl_->dirtyJoints, &j, ji.dirty);
+    std::erase(impl_->joints, &j);
+}
+
+void PhysicsWorld::jointChanged(Joint& j) {
+    if (!j.impl().registered) return;
+    impl_->detachJoint(j);
+    impl_->markJoint(j);
 }
 
 } // namespace engine

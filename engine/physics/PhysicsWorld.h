@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Joint;
+
 class PhysicsWorld final : public EngineService {
 public:
     PhysicsWorld();
@@ -50,6 +52,9 @@ public:
     void bodyChanged(Rigidbody& b);
     // The body was sent to a pose with movePosition or moveRotation.
     void bodyMoved(Rigidbody& b);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    void jointChanged(Joint& j);
     // Brings Bullet's objects up to date with the scene (shapes, attachments, poses). Only what changed
     // since the last sync is looked at: transforms tell the world when they move.
     void sync();

@@ -68,6 +68,12 @@ void Rigidbody::setConstraints(RigidbodyConstraints c) {
     if (impl_->registered) PhysicsWorld::get().bodyChanged(*this);
 }
 
+void Rigidbody::setSleepThresholds(float linear, float angular) {
+    sleepLinear_ = std::max(linear, 0.0f);
+    sleepAngular_ = std::max(angular, 0.0f);
+    if (impl_->body) impl_->body->setSleepingThresholds(sleepLinear_, sleepAngular_);
+}
+
 glm::vec3 Rigidbody::position() const {
     if (impl_->inWorld) return toGlm(impl_->body->getWorldTransform().getOrigin());
     return transform().position();
@@ -202,6 +208,8 @@ void Rigidbody::Awake() {
 
 void Rigidbody::OnEnable() {
     PhysicsWorld::get().addBody(*this);
+    // The Bullet body exists from now on.
+    setSleepThresholds(sleepLinear_, sleepAngular_);
 }
 
 void Rigidbody::OnDisable() {
@@ -240,6 +248,12 @@ DT_REGISTER(Rigidbody, engine::Component) {
     c.property(
         "constraints", [](Rigidbody& b) { return static_cast<int>(b.constraints()); },
         [](Rigidbody& b, int f) { b.setConstraints(static_cast<engine::RigidbodyConstraints>(f)); });
+    c.property(
+        "sleepThreshold", [](Rigidbody& b) { return b.sleepThreshold(); },
+        [](Rigidbody& b, float v) { b.setSleepThresholds(v, b.sleepAngularThreshold()); });
+    c.property(
+        "sleepAngularThreshold", [](Rigidbody& b) { return b.sleepAngularThreshold(); },
+        [](Rigidbody& b, float v) { b.setSleepThresholds(b.sleepThreshold(), v); });
     c.property("position", [](Rigidbody& b) { return b.position(); });
     c.property("isSleeping", [](Rigidbody& b) { return b.isSleeping(); });
     c.op("Sleep", &Rigidbody::sleep).op("WakeUp", &Rigidbody::wakeUp);

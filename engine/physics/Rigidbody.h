@@ -53,6 +53,12 @@ public:
     void setAngularDrag(float d) { angularDrag_ = d < 0 ? 0 : d; }
     RigidbodyConstraints constraints() const { return constraints_; }
     void setConstraints(RigidbodyConstraints c);
+    // Speeds (m/s, rad/s) under which a body counts as still; bodies touching one another fall asleep
+    // together once all of them have been still for two seconds. Jointed bodies that settle with a slight
+    // shiver need higher ones than a lone crate.
+    float sleepThreshold() const { return sleepLinear_; }
+    float sleepAngularThreshold() const { return sleepAngular_; }
+    void setSleepThresholds(float linear, float angular);
 
     // The body's pose in the simulation (the Transform's, once a step has run).
     glm::vec3 position() const;
@@ -87,6 +93,8 @@ private:
     bool isKinematic_ = false;
     bool useGravity_ = true;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+    float sleepLinear_ = 0.8f; // Bullet's own
+    float sleepAngular_ = 1.0f;
     // Held while the body is outside the simulation.
     glm::vec3 velocity_{0.0f};
     glm::vec3 angularVelocity_{0.0f};
