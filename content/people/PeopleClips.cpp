@@ -1,5 +1,7 @@
 #include "content/people/PeopleClips.h"
 
+#include <glm/trigonometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,6 +49,9 @@ struct Gait {
     float crouch;     // 0 upright .. 1 crouched
 };
 
+// The standard leg's lengths, and the part of a cycle a foot is down.
+constexpr float kThigh = 0.42f, kShin = 0.42f, kStance = 0.6f;
+
 // One leg at `q` of its own cycle: heel strike at 0, the foot under the body at 0.25, toe-off about 0.55,
 // the swing through to the next strike.
 void leg(HumanoidKeyPose& p, bool left, float q, const Gait& g) {
@@ -56,20 +61,40 @@ void leg(HumanoidKeyPose& p, bool left, float q, const Gait& g) {
     const float crouchThigh = -62.0f * g.crouch, crouchKnee = 95.0f * g.crouch;
     // The thigh sweeps back under the body through the stance and swings forward fast once the foot is up;
     // the knee gives a little as the weight lands and folds most early in the swing, the thigh still back.
-    const float thigh =
-        crouchThigh + g.thigh * curve({{0.0f, -1.0f}, {0.52f, 1.0f}, {0.86f, -1.06f}, {1.0f, -1.0f}}, q);
-    const float knee = crouchKnee + 4.0f +
-                       curve({{0.0f, 0.0f},
-                              {0.14f, g.stanceKnee},
-                              {0.4f, g.stanceKnee * 0.3f},
-                              {0.56f, g.swingKnee * 0.5f},
-                              {0.7f, g.swingKnee},
-                              {0.92f, 2.0f},
-                              {1.0f, 0.0f}},
-                             q);
+    auto kneeAt = [&](float at) {
+        return crouchKnee + 4.0f +
+               curve({{0.0f, 0.0f},
+                      {0.12f, g.stanceKnee},
+                      {0.5f, g.stanceKnee * 0.3f},
+                      {0.6f, g.stanceKnee * 0.3f + 6.0f},
+                      {0.76f, g.swingKnee},
+                      {0.93f, 10.0f},
+                      {1.0f, 0.0f}},
+                     at);
+    };
+    const float knee = kneeAt(q);
+    float thigh;
+    if (q < kStance) {
+        // Through the stance the ankle moves back under the hip at an even pace, the knee's give and all,
+        // so the foot can stay put while the body goes on at an even speed: the thigh is solved for it.
+        auto back = [](float t, float k) {
+            return kThigh * std::sin(glm::radians(t)) + kShin * std::sin(glm::radians(t + k));
+        };
+        const float from = back(crouchThigh - g.thigh, kneeAt(0.0f)),
+                    to = back(crouchThigh + g.thigh, kneeAt(kStance));
+        const float want = from + (to - from) * q / kStance;
+        thigh = crouchThigh + g.thigh * (2.0f * q / kStance - 1.0f);
+        for (int i = 0; i < 6; ++i) {
+            const float slope = glm::radians(1.0f) * (kThigh * std::cos(glm::radians(thigh)) +
+                                                      kShin * std::cos(glm::radians(thigh + knee)));
+            thigh -= (back(thigh, knee) - want) / slope;
+        }
+    } else {
+        thigh = crouchThigh + g.thigh * curve({{kStance, 1.0f}, {0.9f, -1.06f}, {1.0f, -1.0f}}, q);
+    }
     // The foot's pitch against the ground: toes up at the strike, flat in stance, pushing off, then up again.
     const float pitch = curve(
-        {{0.0f, -12.0f}, {0.1f, 0.0f}, {0.38f, 0.0f}, {0.58f, 28.0f}, {0.78f, -2.0f}, {1.0f, -12.0f}}, q);
+        {{0.0f, -12.0f}, {0.1f, 0.0f}, {0.52f, 0.0f}, {0.66f, 28.0f}, {0.82f, -2.0f}, {1.0f, -12.0f}}, q);
     p[thighBone] = {thigh, 0.0f, left ? -2.0f : 2.0f};
     p[shin] = {knee, 0.0f, 0.0f};
     p[foot] = {pitch * (1.0f - g.crouch * 0.5f) - thigh - knee, 0.0f, left ? 2.0f : -2.0f};

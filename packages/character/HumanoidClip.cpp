@@ -81,19 +81,21 @@ std::shared_ptr<const HumanoidClip> HumanoidClip::bake(std::string name, float l
             ankle[side].push_back(z);
         }
     }
-    // The planted foot's speed: how fast a foot within a couple of centimetres of the ground moves back.
+    // The planted foot's speed: how fast the foot that carries the weight (the lowest) moves back, the
+    // middle of its speeds over the cycle, so the heel's landing and the toes' push-off do not count.
     if (loop && ground == Ground::Feet) {
         const float dt = clip->length_ / static_cast<float>(keys - 1);
-        float travel = 0.0f, time = 0.0f;
-        for (int side = 0; side < 2; ++side)
-            for (int k = 0; k + 1 < keys; ++k)
-                if (sole[side][static_cast<std::size_t>(k)] < 0.02f &&
-                    sole[side][static_cast<std::size_t>(k) + 1] < 0.02f) {
-                    travel += ankle[side][static_cast<std::size_t>(k)] -
-                              ankle[side][static_cast<std::size_t>(k) + 1];
-                    time += dt;
-                }
-        clip->strideSpeed_ = time > 0.0f ? std::max(0.0f, travel / time) : 0.0f;
+        std::vector<float> speeds;
+        for (std::size_t k = 0; k + 1 < static_cast<std::size_t>(keys); ++k) {
+            const int side = sole[0][k] <= sole[1][k] ? 0 : 1;
+            if ((sole[0][k + 1] <= sole[1][k + 1] ? 0 : 1) != side) continue;
+            speeds.push_back((ankle[side][k] - ankle[side][k + 1]) / dt);
+        }
+        if (!speeds.empty()) {
+            std::nth_element(speeds.begin(), speeds.begin() + static_cast<std::ptrdiff_t>(speeds.size() / 2),
+                             speeds.end());
+            clip->strideSpeed_ = std::max(0.0f, speeds[speeds.size() / 2]);
+        }
     }
     return clip;
 }

@@ -50,6 +50,8 @@ struct HumanoidBuild {
     float height = 1.75f;   // metres, crown to sole
     float build = 1.0f;     // girth of torso and limbs: 0.85 slim, 1.25 heavy
     float shoulders = 1.0f; // shoulder width against the torso: 0.9 narrow .. 1.15 broad
+
+    bool operator==(const HumanoidBuild&) const = default;
 };
 
 class HumanoidSkeleton {
