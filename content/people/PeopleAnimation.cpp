@@ -8,13 +8,15 @@ namespace {
 
 using packages::HumanoidMotionSet;
 
-// The blows, the hit and the death, which any state may break into (but nothing leaves a death).
+// The hit and the death, which any state may break into; only clearing "Dead" leaves a death.
 void blows(engine::AnimatorLayerDesc& base, const PeopleClips& c, const char* back) {
     base.addState("Hit", c.hit->length(), false);
     base.addState("Death", c.death->length(), false);
     base.addAnyStateTransition("Hit").whenTrue("Hit").whenFalse("Dead").over(0.06f);
     base.addTransition("Hit", back).afterExitTime(0.9f).over(0.2f);
     base.addAnyStateTransition("Death").whenTrue("Dead").over(0.12f);
+    // Cleared, as when a pooled person is sent out again, the body stands back up.
+    base.addTransition("Death", back).whenFalse("Dead").over(0.4f);
 }
 
 } // namespace

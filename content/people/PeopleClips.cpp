@@ -176,11 +176,11 @@ void pistol(HumanoidKeyPose& p, float kick) {
 
 // A rifle at the shoulder: the right hand at the grip by the chest, the left out along the barrel.
 void rifle(HumanoidKeyPose& p, float kick) {
-    p[B::UpperArmR] = {-38.0f, 0.0f, 24.0f};
-    p[B::LowerArmR] = {-96.0f, 0.0f, 0.0f};
+    p[B::UpperArmR] = {-28.0f, 0.0f, 38.0f};
+    p[B::LowerArmR] = {-62.0f - kick * 6.0f, -30.0f, 0.0f};
     p[B::HandR] = {0.0f, 0.0f, 0.0f};
-    p[B::UpperArmL] = {-64.0f - kick * 4.0f, 0.0f, 22.0f};
-    p[B::LowerArmL] = {-44.0f, 0.0f, 0.0f};
+    p[B::UpperArmL] = {-66.0f - kick * 4.0f, 0.0f, 28.0f};
+    p[B::LowerArmL] = {-22.0f, 0.0f, 0.0f};
     p[B::HandL] = {0.0f, 0.0f, 8.0f};
     p[B::Spine] = {2.0f - kick * 3.0f, -4.0f, 0.0f};
     p[B::Chest] = {-kick * 4.0f, -8.0f, 0.0f};

@@ -20,7 +20,7 @@ void PeopleGalleryActor::Update() {
         clock_ += dt;
         const bool on = std::fmod(clock_, period) < onSeconds;
         if (animator->parameters().entries.at(toggle).type == engine::AnimatorParameterType::Int)
-            animator->setInteger(toggle, on ? toggleValue : 0);
+            animator->setInteger(toggle, on ? toggleValue : offValue);
         else
             animator->setBool(toggle, on);
     }
@@ -43,5 +43,5 @@ void PeopleGalleryActor::Update() {
 
 using content::people::PeopleGalleryActor;
 DT_REGISTER(PeopleGalleryActor, engine::Behaviour) {
-    DT_FIELDS(c, forward, radius, toggle, toggleValue, period, onSeconds);
+    DT_FIELDS(c, forward, radius, toggle, toggleValue, offValue, period, onSeconds);
 }

@@ -10,10 +10,10 @@ namespace content::people {
 
 class PeopleGalleryActor : public engine::Behaviour {
 public:
-    float forward = 0.0f; // written to the animator's "Forward"
-    float radius = 0.0f;  // of the circle walked; 0 stays put
-    std::string toggle;   // a bool (or int) parameter switched on for `onSeconds` every `period`
-    int toggleValue = 1;
+    float forward = 0.0f;              // written to the animator's "Forward"
+    float radius = 0.0f;               // of the circle walked; 0 stays put
+    std::string toggle;                // a bool (or int) parameter switched on for `onSeconds` every `period`
+    int toggleValue = 1, offValue = 0; // for an int parameter
     float period = 0.0f, onSeconds = 0.0f;
 
     void Update() override;

@@ -41,7 +41,7 @@ void buildPeople() {
     const PersonKind row[] = {PersonKind::Citizen, PersonKind::Citizen, PersonKind::Brawler,
                               PersonKind::Gunman,  PersonKind::Player,  PersonKind::PathGunman,
                               PersonKind::Sentry,  PersonKind::Police,  PersonKind::Terrorist};
-    float x = -6.4f;
+    float x = -5.2f;
     std::uint32_t seed = 3;
     for (PersonKind kind : row) {
         const PersonLook look = PersonLook::make(kind, seed++);
@@ -49,7 +49,7 @@ void buildPeople() {
                           kind == PersonKind::Player ? PersonBody::Controller::Player
                                                      : PersonBody::Controller::Street,
                           {x, 0, 0}, 0.0f, &root->transform());
-        x += 1.6f;
+        x += 1.3f;
     }
 
     // At work, behind the row.
@@ -66,6 +66,7 @@ void buildPeople() {
     a = actor(*street(PersonKind::Brawler, 23, {-2.2f, 0, -3.2f}, 30.0f));
     a->toggle = "Action";
     a->toggleValue = 2;
+    a->offValue = 1;
     a->period = 1.6f;
     a->onSeconds = 0.5f;
     street(PersonKind::Brawler, 24, {-1.2f, 0, -2.6f}, -150.0f)
@@ -74,6 +75,7 @@ void buildPeople() {
     a = actor(*street(PersonKind::Brawler, 25, {0.6f, 0, -3.4f}, -20.0f));
     a->toggle = "Action";
     a->toggleValue = 3;
+    a->offValue = 1;
     a->period = 2.0f;
     a->onSeconds = 0.6f;
     engine::GameObject* gunman = street(PersonKind::Gunman, 26, {2.2f, 0, -3.0f}, -25.0f);
@@ -99,6 +101,16 @@ void buildPeople() {
         PersonBody::spawn(PersonLook::make(PersonKind::Player, 0), PersonBody::Controller::Player,
                           {-6.5f, 0, -3.0f}, 20.0f, &root->transform());
     crouch->getComponent<engine::Animator>()->setBool("Crouch", true);
+    a = actor(*crouch);
+    a->forward = 0.5f;
+    a->radius = 1.2f;
+    engine::GameObject* stabber =
+        PersonBody::spawn(PersonLook::make(PersonKind::Player, 0), PersonBody::Controller::Player,
+                          {-3.6f, 0, -3.4f}, 35.0f, &root->transform());
+    a = actor(*stabber);
+    a->toggle = "Knife";
+    a->period = 1.4f;
+    a->onSeconds = 0.2f;
 
     engine::GameObject* cameraObject = engine::GameObject::create("Main Camera");
     cameraObject->setTag("MainCamera");
@@ -106,8 +118,8 @@ void buildPeople() {
     camera->clearColour = {0.62f, 0.74f, 0.88f, 1.0f};
     camera->fieldOfView = 50.0f;
     camera->farClipPlane = 300.0f;
-    cameraObject->transform().setPosition({0.0f, 2.6f, 9.5f});
-    cameraObject->transform().lookAt({0.0f, 0.9f, -1.5f});
+    cameraObject->transform().setPosition({0.0f, 3.4f, 7.6f});
+    cameraObject->transform().lookAt({0.0f, 0.8f, -2.6f});
 }
 
 const engine::SceneRegistration people({"People"}, buildPeople);
