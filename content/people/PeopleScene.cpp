@@ -52,65 +52,52 @@ void buildPeople() {
         x += 1.3f;
     }
 
-    // At work, behind the row.
-    auto street = [&](PersonKind kind, std::uint32_t s, vec3 at, float yaw) {
-        return PersonBody::spawn(PersonLook::make(kind, s), PersonBody::Controller::Street, at, yaw,
-                                 &root->transform());
+    // At work, behind the row, each named for what it does.
+    auto person = [&](const char* name, PersonLook look, PersonBody::Controller c, vec3 at, float yaw) {
+        engine::GameObject* o = PersonBody::spawn(look, c, at, yaw, &root->transform());
+        o->setName(name);
+        return o;
     };
-    PeopleGalleryActor* a = actor(*street(PersonKind::Citizen, 21, {-5.0f, 0, -5.0f}, 0.0f));
+    auto street = [&](const char* name, PersonKind kind, std::uint32_t s, vec3 at, float yaw) {
+        return person(name, PersonLook::make(kind, s), PersonBody::Controller::Street, at, yaw);
+    };
+    auto player = [&](const char* name, vec3 at, float yaw) {
+        return person(name, PersonLook::make(PersonKind::Player, 0), PersonBody::Controller::Player, at, yaw);
+    };
+    auto animator = [](engine::GameObject* o) { return o->getComponent<engine::Animator>(); };
+    auto blows = [](engine::GameObject* o, const char* parameter, int on, int off, float period,
+                    float seconds) {
+        PeopleGalleryActor* a = actor(*o);
+        a->toggle = parameter;
+        a->toggleValue = on;
+        a->offValue = off;
+        a->period = period;
+        a->onSeconds = seconds;
+    };
+    PeopleGalleryActor* a = actor(*street("Walker", PersonKind::Citizen, 21, {-5.0f, 0, -5.0f}, 0.0f));
     a->forward = 0.5f;
     a->radius = 2.2f;
-    a = actor(*street(PersonKind::Citizen, 22, {3.5f, 0, -7.0f}, 0.0f));
+    a = actor(*street("Runner", PersonKind::Citizen, 22, {3.5f, 0, -7.0f}, 0.0f));
     a->forward = 1.0f;
     a->radius = 3.0f;
-    a = actor(*street(PersonKind::Brawler, 23, {-2.2f, 0, -3.2f}, 30.0f));
-    a->toggle = "Action";
-    a->toggleValue = 2;
-    a->offValue = 1;
-    a->period = 1.6f;
-    a->onSeconds = 0.5f;
-    street(PersonKind::Brawler, 24, {-1.2f, 0, -2.6f}, -150.0f)
-        ->getComponent<engine::Animator>()
-        ->setInteger("Action", 1);
-    a = actor(*street(PersonKind::Brawler, 25, {0.6f, 0, -3.4f}, -20.0f));
-    a->toggle = "Action";
-    a->toggleValue = 3;
-    a->offValue = 1;
-    a->period = 2.0f;
-    a->onSeconds = 0.6f;
-    engine::GameObject* gunman = street(PersonKind::Gunman, 26, {2.2f, 0, -3.0f}, -25.0f);
-    gunman->getComponent<engine::Animator>()->setBool("Idle", true);
-    a = actor(*gunman);
-    a->toggle = "Attack";
-    a->period = 0.7f;
-    a->onSeconds = 0.1f;
-    engine::GameObject* dying = street(PersonKind::Terrorist, 27, {4.4f, 0, -2.6f}, -40.0f);
-    a = actor(*dying);
-    a->toggle = "Dead";
-    a->period = 4.0f;
-    a->onSeconds = 3.0f;
-    // The player with a rifle, and crouched.
-    engine::GameObject* rifle =
-        PersonBody::spawn(PersonLook::make(PersonKind::Player, 0), PersonBody::Controller::Player,
-                          {6.2f, 0, -4.0f}, -30.0f, &root->transform());
-    auto* ra = rifle->getComponent<engine::Animator>();
-    ra->setInteger("Guntype", 3);
-    ra->setLayerWeight(1, 1.0f);
-    ra->setLayerWeight(2, 1.0f);
-    engine::GameObject* crouch =
-        PersonBody::spawn(PersonLook::make(PersonKind::Player, 0), PersonBody::Controller::Player,
-                          {-6.5f, 0, -3.0f}, 20.0f, &root->transform());
-    crouch->getComponent<engine::Animator>()->setBool("Crouch", true);
+    blows(street("Puncher", PersonKind::Brawler, 23, {-2.2f, 0, -3.2f}, 30.0f), "Action", 2, 1, 1.6f, 0.5f);
+    animator(street("Guard", PersonKind::Brawler, 24, {-1.2f, 0, -2.6f}, -150.0f))->setInteger("Action", 1);
+    blows(street("Kicker", PersonKind::Brawler, 25, {0.6f, 0, -3.4f}, -20.0f), "Action", 3, 1, 2.0f, 0.6f);
+    engine::GameObject* gunman = street("Shooter", PersonKind::Gunman, 26, {2.2f, 0, -3.0f}, -25.0f);
+    animator(gunman)->setBool("Idle", true);
+    blows(gunman, "Attack", 1, 0, 0.7f, 0.1f);
+    blows(street("Dying", PersonKind::Terrorist, 27, {4.4f, 0, -2.6f}, -40.0f), "Dead", 1, 0, 4.0f, 3.0f);
+    // The player with a rifle, crouched, and with the knife.
+    engine::Animator* rifle = animator(player("Rifleman", {6.2f, 0, -4.0f}, -30.0f));
+    rifle->setInteger("Guntype", 3);
+    rifle->setLayerWeight(1, 1.0f);
+    rifle->setLayerWeight(2, 1.0f);
+    engine::GameObject* crouch = player("Creeper", {-6.5f, 0, -3.0f}, 20.0f);
+    animator(crouch)->setBool("Crouch", true);
     a = actor(*crouch);
     a->forward = 0.5f;
     a->radius = 1.2f;
-    engine::GameObject* stabber =
-        PersonBody::spawn(PersonLook::make(PersonKind::Player, 0), PersonBody::Controller::Player,
-                          {-3.6f, 0, -3.4f}, 35.0f, &root->transform());
-    a = actor(*stabber);
-    a->toggle = "Knife";
-    a->period = 1.4f;
-    a->onSeconds = 0.2f;
+    blows(player("Stabber", {-3.6f, 0, -3.4f}, 35.0f), "Knife", 1, 0, 1.4f, 0.2f);
 
     engine::GameObject* cameraObject = engine::GameObject::create("Main Camera");
     cameraObject->setTag("MainCamera");

@@ -355,3 +355,27 @@ TEST_F(PeopleTest, TheControllersCarryTheGamesParametersAndStates) {
 }
 
 } // namespace
+
+namespace {
+
+// The gallery: one of every kind in its row, twenty-odd people in all, drawn as one batch per shared
+// part mesh and one for the ground, whatever their kinds and colours.
+TEST(PeopleGallery, EveryKindStandsInTheRowAndTheWholeCrowdIsAFewBatches) {
+    engine::Engine engine;
+    engine::RenderService::installHeadless(engine, 1280, 720);
+    engine.loadSceneNow("People");
+    engine.frame(kFrame);
+    engine.frame(kFrame);
+    for (int k = 0; k < kPersonKindCount; ++k) {
+        const char* name = PersonLook::kindName(static_cast<PersonKind>(k));
+        engine::GameObject* person = engine::GameObject::find(name);
+        ASSERT_NE(person, nullptr) << name;
+        EXPECT_NE(person->getComponent<HumanoidPose>(), nullptr) << name;
+    }
+    const auto poses = engine.findObjectsOfType<HumanoidPose>();
+    EXPECT_GE(poses.size(), 19u);
+    EXPECT_GE(engine::FrameStats::instances, static_cast<int>(poses.size()) * 17);
+    EXPECT_LE(engine::FrameStats::batches, kPersonPartCount + 1);
+}
+
+} // namespace
