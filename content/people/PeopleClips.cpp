@@ -222,33 +222,39 @@ PeopleClips::PeopleClips() {
         G::Feet);
     // In the air: one knee up and the arms rising; falling, the legs reach for the ground and the arms
     // spread.
-    jump = HumanoidClip::bake("jump", 0.5f, true, 2, [](float, HumanoidKeyPose& p) {
-        p[B::UpperLegL] = {-62.0f, 0.0f, -4.0f};
-        p[B::LowerLegL] = {80.0f, 0.0f, 0.0f};
-        p[B::FootL] = {10.0f, 0.0f, 0.0f};
-        p[B::UpperLegR] = {-8.0f, 0.0f, 4.0f};
-        p[B::LowerLegR] = {34.0f, 0.0f, 0.0f};
-        p[B::FootR] = {30.0f, 0.0f, 0.0f};
-        p[B::Spine] = {6.0f, 0.0f, 0.0f};
-        p[B::UpperArmL] = {-40.0f, 0.0f, -20.0f};
-        p[B::UpperArmR] = {20.0f, 0.0f, 25.0f};
-        p[B::LowerArmL] = {-50.0f, 0.0f, 0.0f};
-        p[B::LowerArmR] = {-30.0f, 0.0f, 0.0f};
-    });
-    fall = HumanoidClip::bake("fall", 0.5f, true, 2, [](float, HumanoidKeyPose& p) {
-        p[B::UpperLegL] = {-30.0f, 0.0f, -8.0f};
-        p[B::LowerLegL] = {38.0f, 0.0f, 0.0f};
-        p[B::UpperLegR] = {-14.0f, 0.0f, 8.0f};
-        p[B::LowerLegR] = {30.0f, 0.0f, 0.0f};
-        p[B::FootL] = {-10.0f, 0.0f, 0.0f};
-        p[B::FootR] = {-10.0f, 0.0f, 0.0f};
-        p[B::Spine] = {-4.0f, 0.0f, 0.0f};
-        p[B::UpperArmL] = {-20.0f, 0.0f, -55.0f};
-        p[B::UpperArmR] = {-20.0f, 0.0f, 55.0f};
-        p[B::LowerArmL] = {-30.0f, 0.0f, 0.0f};
-        p[B::LowerArmR] = {-30.0f, 0.0f, 0.0f};
-        p[B::Head] = {-8.0f, 0.0f, 0.0f};
-    });
+    jump = HumanoidClip::bake(
+        "jump", 0.5f, true, 2,
+        [](float, HumanoidKeyPose& p) {
+            p[B::UpperLegL] = {-62.0f, 0.0f, -4.0f};
+            p[B::LowerLegL] = {80.0f, 0.0f, 0.0f};
+            p[B::FootL] = {10.0f, 0.0f, 0.0f};
+            p[B::UpperLegR] = {-8.0f, 0.0f, 4.0f};
+            p[B::LowerLegR] = {34.0f, 0.0f, 0.0f};
+            p[B::FootR] = {30.0f, 0.0f, 0.0f};
+            p[B::Spine] = {6.0f, 0.0f, 0.0f};
+            p[B::UpperArmL] = {-40.0f, 0.0f, -20.0f};
+            p[B::UpperArmR] = {20.0f, 0.0f, 25.0f};
+            p[B::LowerArmL] = {-50.0f, 0.0f, 0.0f};
+            p[B::LowerArmR] = {-30.0f, 0.0f, 0.0f};
+        },
+        G::Feet);
+    fall = HumanoidClip::bake(
+        "fall", 0.5f, true, 2,
+        [](float, HumanoidKeyPose& p) {
+            p[B::UpperLegL] = {-30.0f, 0.0f, -8.0f};
+            p[B::LowerLegL] = {38.0f, 0.0f, 0.0f};
+            p[B::UpperLegR] = {-14.0f, 0.0f, 8.0f};
+            p[B::LowerLegR] = {30.0f, 0.0f, 0.0f};
+            p[B::FootL] = {-10.0f, 0.0f, 0.0f};
+            p[B::FootR] = {-10.0f, 0.0f, 0.0f};
+            p[B::Spine] = {-4.0f, 0.0f, 0.0f};
+            p[B::UpperArmL] = {-20.0f, 0.0f, -55.0f};
+            p[B::UpperArmR] = {-20.0f, 0.0f, 55.0f};
+            p[B::LowerArmL] = {-30.0f, 0.0f, 0.0f};
+            p[B::LowerArmR] = {-30.0f, 0.0f, 0.0f};
+            p[B::Head] = {-8.0f, 0.0f, 0.0f};
+        },
+        G::Feet);
     fistsUp = HumanoidClip::bake(
         "fists up", 0.9f, true, 17,
         [](float q, HumanoidKeyPose& p) { guard(p, 5.0f * (0.5f - 0.5f * std::cos(kTau * q))); }, G::Feet);

@@ -138,7 +138,9 @@ TEST_F(PeopleTest, ACrowdOfOneKindSharesItsMeshesAndDrawsInAFewBatches) {
     EXPECT_GE(renderers, 20u * 17u);
     // Hair differs between people, every other part is the one mesh for all twenty.
     for (const auto& [part, kinds] : perPart)
-        if (part != "Head/Hair") EXPECT_EQ(kinds.size(), 1u) << part;
+        if (part != "Head/Hair") {
+            EXPECT_EQ(kinds.size(), 1u) << part;
+        }
     EXPECT_LE(meshes.size(), static_cast<std::size_t>(kPersonPartCount));
     // The camera's pass: one batch per mesh kind (and one for nothing else in this scene).
     EXPECT_GT(engine::FrameStats::instances, 300);
@@ -200,6 +202,43 @@ TEST(PeopleClipsTest, GaitsPlantOneFootAfterTheOtherOnTheGround) {
         EXPECT_GT(leftLowest, 10);
         EXPECT_GT(rightLowest, 10);
         EXPECT_GT(maxKnee, 45.0f);
+    }
+}
+
+// No clip, at any moment, puts a part of the body (its bones' ends, less their thickness) through the floor.
+TEST(PeopleClipsTest, NoClipPutsTheBodyThroughTheFloor) {
+    const PeopleClips& c = PeopleClips::shared();
+    const HumanoidSkeleton s = HumanoidSkeleton::make();
+    std::array<glm::mat4, packages::kHumanoidBoneCount> world;
+    for (const packages::HumanoidClipPtr& clip :
+         {c.idle, c.walk, c.run, c.crouchIdle, c.crouchWalk, c.jump, c.fall, c.punch, c.kick, c.knife,
+          c.fistsUp, c.pistolAim, c.pistolFire, c.rifleAim, c.rifleFire, c.hit, c.death}) {
+        float lowest = 10.0f;
+        for (int i = 0; i <= 50; ++i) {
+            packages::HumanoidBonePose pose;
+            clip->samplePhase(static_cast<float>(i) / 50.0f, pose);
+            s.solve(pose.rotation, pose.hipsOffset, world);
+            for (std::size_t b = 0; b < world.size(); ++b) {
+                const auto& spec = s.bones[b];
+                const bool foot = b == static_cast<std::size_t>(packages::boneIndex(HumanoidBone::FootL)) ||
+                                  b == static_cast<std::size_t>(packages::boneIndex(HumanoidBone::FootR));
+                if (foot) {
+                    // The sole, heel to toe, is the ankle's height under the foot's axis.
+                    for (float along : {-0.3f * spec.length, spec.length})
+                        lowest =
+                            std::min(lowest, glm::vec3(world[b] * glm::vec4(0, -s.ankleHeight, along, 1)).y);
+                } else {
+                    const glm::vec3 end = glm::vec3(world[b] * glm::vec4(spec.axis * spec.length, 1.0f));
+                    lowest = std::min({lowest, world[b][3].y - spec.radius, end.y - spec.radius});
+                }
+            }
+        }
+        EXPECT_GT(lowest, -0.03f) << clip->name();
+        EXPECT_LT(lowest,
+                  clip == c.pistolAim || clip == c.pistolFire || clip == c.rifleAim || clip == c.rifleFire
+                      ? 1.0f
+                      : 0.03f)
+            << clip->name() << " stands on the ground";
     }
 }
 
