@@ -3,9 +3,13 @@
 namespace packages {
 namespace {
 
-glm::quat nlerp(const glm::quat& a, glm::quat b, float t) {
-    if (glm::dot(a, b) < 0.0f) b = -b;
-    return glm::normalize(a * (1.0f - t) + b * t);
+// Blends of nearby unit rotations stay close to unit length, so they are left as they come out and
+// normalised once, when the pose is done (HumanoidBonePose::normalize); normalising every step was most
+// of a pose's cost.
+inline glm::quat lerpShorter(const glm::quat& a, const glm::quat& b, float t) {
+    const float s = glm::dot(a, b) < 0.0f ? -t : t;
+    return glm::quat(a.w * (1.0f - t) + b.w * s, a.x * (1.0f - t) + b.x * s, a.y * (1.0f - t) + b.y * s,
+                     a.z * (1.0f - t) + b.z * s);
 }
 
 } // namespace
@@ -13,7 +17,7 @@ glm::quat nlerp(const glm::quat& a, glm::quat b, float t) {
 void HumanoidBonePose::blend(const HumanoidBonePose& a, const HumanoidBonePose& b, float t,
                              HumanoidBonePose& out) {
     for (std::size_t i = 0; i < a.rotation.size(); ++i)
-        out.rotation[i] = nlerp(a.rotation[i], b.rotation[i], t);
+        out.rotation[i] = lerpShorter(a.rotation[i], b.rotation[i], t);
     out.hipsOffset = a.hipsOffset + (b.hipsOffset - a.hipsOffset) * t;
 }
 
@@ -21,10 +25,15 @@ void HumanoidBonePose::overlay(const HumanoidBonePose& over,
                                const std::array<float, kHumanoidBoneCount>& mask, float weight) {
     for (std::size_t i = 0; i < rotation.size(); ++i) {
         const float w = mask[i] * weight;
-        if (w > 0.0f) rotation[i] = nlerp(rotation[i], over.rotation[i], w > 1.0f ? 1.0f : w);
+        if (w > 0.0f) rotation[i] = lerpShorter(rotation[i], over.rotation[i], w > 1.0f ? 1.0f : w);
     }
     const float h = mask[0] * weight;
     if (h > 0.0f) hipsOffset += (over.hipsOffset - hipsOffset) * (h > 1.0f ? 1.0f : h);
+}
+
+void HumanoidBonePose::normalize() {
+    for (glm::quat& q : rotation)
+        q = glm::normalize(q);
 }
 
 } // namespace packages

@@ -16,11 +16,13 @@ struct HumanoidBonePose {
 
     HumanoidBonePose() { rotation.fill(glm::quat(1, 0, 0, 0)); }
 
-    // `a` towards `b` by t, per bone: rotations along the shorter way.
+    // `a` towards `b` by t, per bone: rotations along the shorter way, not normalised.
     static void blend(const HumanoidBonePose& a, const HumanoidBonePose& b, float t, HumanoidBonePose& out);
     // `over` laid on this pose by per-bone weights (times `weight`); the hips move by the hips' weight.
     void overlay(const HumanoidBonePose& over, const std::array<float, kHumanoidBoneCount>& mask,
                  float weight);
+    // Every rotation back to unit length, once the blending is done.
+    void normalize();
 };
 
 } // namespace packages

@@ -57,8 +57,7 @@ std::shared_ptr<const HumanoidClip> HumanoidClip::bake(std::string name, float l
     std::vector<float> sole[2], ankle[2];
     clip->keys_.resize(static_cast<std::size_t>(keys));
     for (int k = 0; k < keys; ++k) {
-        const float phase = loop ? static_cast<float>(k) / static_cast<float>(keys - 1)
-                                 : static_cast<float>(k) / static_cast<float>(keys - 1);
+        const float phase = static_cast<float>(k) / static_cast<float>(keys - 1);
         HumanoidKeyPose key;
         shape(loop && k == keys - 1 ? 0.0f : phase, key);
         HumanoidBonePose& pose = clip->keys_[static_cast<std::size_t>(k)];

@@ -132,6 +132,7 @@ void HumanoidPose::evaluate(float seconds, HumanoidBonePose& out) {
         else
             out.overlay(*result, motions_->maskOf(l), weight * cover);
     }
+    out.normalize();
 }
 
 void HumanoidPose::apply(const HumanoidBonePose& pose) {
