@@ -84,7 +84,9 @@ std::shared_ptr<const packages::HumanoidMotionSet> PeopleAnimation::playerMotion
         auto m = std::make_shared<HumanoidMotionSet>();
         m->blend(0, "Grounded", "Forward", {{0.0f, c.idle}, {kWalkForward, c.walk}, {1.0f, c.run}});
         m->blend(0, "Crouch", "Forward", {{0.0f, c.crouchIdle}, {kWalkForward, c.crouchWalk}});
-        m->blend(0, "Airborne", "Jump", {{-4.0f, c.fall}, {3.0f, c.jump}});
+        // The jump tucks the left knee; "JumpLeg" below 0 tucks the right.
+        m->blend(0, "Airborne", "Jump", {{-4.0f, c.fall}, {3.0f, c.jump}}).mirroredBy("JumpLeg");
+        m->leanBy("Turn", 6.0f, 18.0f);
         m->single(0, "Punch", c.punch).single(0, "Kick", c.kick).single(0, "Knife", c.knife);
         m->single(0, "Hit", c.hit).single(0, "Death", c.death);
         m->single(1, "HoldPistol", c.pistolAim).single(1, "HoldRifle", c.rifleAim);

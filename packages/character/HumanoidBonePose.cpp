@@ -1,5 +1,7 @@
 #include "packages/character/HumanoidBonePose.h"
 
+#include <utility>
+
 namespace packages {
 namespace {
 
@@ -29,6 +31,22 @@ void HumanoidBonePose::overlay(const HumanoidBonePose& over,
     }
     const float h = mask[0] * weight;
     if (h > 0.0f) hipsOffset += (over.hipsOffset - hipsOffset) * (h > 1.0f ? 1.0f : h);
+}
+
+void HumanoidBonePose::mirror() {
+    // Reflecting x turns a rotation about x the same way and those about y and z the other way.
+    auto reflect = [](const glm::quat& q) { return glm::quat(q.w, q.x, -q.y, -q.z); };
+    const std::pair<HumanoidBone, HumanoidBone> pairs[] = {{HumanoidBone::UpperArmL, HumanoidBone::UpperArmR},
+                                                           {HumanoidBone::LowerArmL, HumanoidBone::LowerArmR},
+                                                           {HumanoidBone::HandL, HumanoidBone::HandR},
+                                                           {HumanoidBone::UpperLegL, HumanoidBone::UpperLegR},
+                                                           {HumanoidBone::LowerLegL, HumanoidBone::LowerLegR},
+                                                           {HumanoidBone::FootL, HumanoidBone::FootR}};
+    for (const auto& [l, r] : pairs)
+        std::swap(rotation[static_cast<std::size_t>(l)], rotation[static_cast<std::size_t>(r)]);
+    for (glm::quat& q : rotation)
+        q = reflect(q);
+    hipsOffset.x = -hipsOffset.x;
 }
 
 void HumanoidBonePose::normalize() {

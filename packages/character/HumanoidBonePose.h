@@ -21,6 +21,8 @@ struct HumanoidBonePose {
     // `over` laid on this pose by per-bone weights (times `weight`); the hips move by the hips' weight.
     void overlay(const HumanoidBonePose& over, const std::array<float, kHumanoidBoneCount>& mask,
                  float weight);
+    // Left for right: each side's bones take the other's rotations, reflected in the body's middle plane.
+    void mirror();
     // Every rotation back to unit length, once the blending is done.
     void normalize();
 };

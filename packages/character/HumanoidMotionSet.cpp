@@ -22,6 +22,18 @@ HumanoidMotionSet& HumanoidMotionSet::blend(int layer, std::string state, std::s
     return *this;
 }
 
+HumanoidMotionSet& HumanoidMotionSet::mirroredBy(std::string parameter) {
+    if (!motions_.empty()) motions_.back().mirrorWhenNegative = std::move(parameter);
+    return *this;
+}
+
+HumanoidMotionSet& HumanoidMotionSet::leanBy(std::string parameter, float spineDegrees, float headDegrees) {
+    leanParameter_ = std::move(parameter);
+    leanSpine_ = spineDegrees;
+    leanHead_ = headDegrees;
+    return *this;
+}
+
 HumanoidMotionSet& HumanoidMotionSet::mask(int layer, const HumanoidMask& weights) {
     if (layer < 0) return *this;
     while (static_cast<int>(masks_.size()) <= layer)

@@ -19,8 +19,9 @@ struct HumanoidMotion {
     };
     int layer = 0;
     std::string state;
-    std::string parameter;    // empty: the first clip alone, timed by the state
-    std::vector<Entry> clips; // thresholds ascending
+    std::string parameter;          // empty: the first clip alone, timed by the state
+    std::string mirrorWhenNegative; // a float parameter that, below 0, plays the motion left for right
+    std::vector<Entry> clips;       // thresholds ascending
 };
 
 using HumanoidMask = std::array<float, kHumanoidBoneCount>;
@@ -30,6 +31,14 @@ public:
     HumanoidMotionSet& single(int layer, std::string state, HumanoidClipPtr clip);
     HumanoidMotionSet& blend(int layer, std::string state, std::string parameter,
                              std::vector<HumanoidMotion::Entry> clips);
+    // The last motion added plays mirrored, left for right, while `parameter` is below 0 (which leg leads).
+    HumanoidMotionSet& mirroredBy(std::string parameter);
+    // The spine leans and the head looks into a turn by `parameter` (-1 left .. 1 right), on any motion.
+    HumanoidMotionSet& leanBy(std::string parameter, float spineDegrees, float headDegrees);
+    const std::string& leanParameter() const { return leanParameter_; }
+    float leanSpine() const { return leanSpine_; }
+    float leanHead() const { return leanHead_; }
+
     // Layers without a mask cover every bone.
     HumanoidMotionSet& mask(int layer, const HumanoidMask& weights);
 
@@ -45,6 +54,8 @@ public:
 private:
     std::vector<HumanoidMotion> motions_;
     std::vector<HumanoidMask> masks_;
+    std::string leanParameter_;
+    float leanSpine_ = 0.0f, leanHead_ = 0.0f;
 };
 
 } // namespace packages

@@ -48,9 +48,11 @@ bool HumanoidPose::sampleState(int layer, const engine::AnimatorStateInfo& state
                                HumanoidBonePose& out, const HumanoidClip** heaviest) {
     const HumanoidMotion* m = motions_->find(layer, state.name);
     if (!m) return false;
+    const bool mirrored = !m->mirrorWhenNegative.empty() && animator->getFloat(m->mirrorWhenNegative) < 0.0f;
     if (m->parameter.empty() || m->clips.size() == 1) {
         const HumanoidClip& clip = *m->clips.front().clip;
         clip.samplePhase(state.normalizedTime, out);
+        if (mirrored) out.mirror();
         if (heaviest) *heaviest = &clip;
         return true;
     }
@@ -66,6 +68,7 @@ bool HumanoidPose::sampleState(int layer, const engine::AnimatorStateInfo& state
         b.clip->samplePhase(phase, scratch_);
         HumanoidBonePose::blend(out, scratch_, f, out);
     }
+    if (mirrored) out.mirror();
     if (heaviest) *heaviest = f < 0.5f ? a.clip.get() : b.clip.get();
     // The cycle runs at the clips' own pace, or at the one that keeps the planted foot where it is.
     const float length = a.clip->length() + (b.clip->length() - a.clip->length()) * f;
@@ -131,6 +134,16 @@ void HumanoidPose::evaluate(float seconds, HumanoidBonePose& out) {
             out = *result;
         else
             out.overlay(*result, motions_->maskOf(l), weight * cover);
+    }
+    // Leaning into a turn: the spine rolls towards it and the head looks round.
+    if (!motions_->leanParameter().empty() && a->hasParameter(motions_->leanParameter())) {
+        const float turn = std::clamp(a->getFloat(motions_->leanParameter()), -1.0f, 1.0f);
+        if (turn != 0.0f) {
+            auto& spine = out.rotation[static_cast<std::size_t>(HumanoidBone::Spine)];
+            auto& head = out.rotation[static_cast<std::size_t>(HumanoidBone::Head)];
+            spine = spine * glm::angleAxis(glm::radians(-motions_->leanSpine() * turn), glm::vec3(0, 0, 1));
+            head = head * glm::angleAxis(glm::radians(motions_->leanHead() * turn), glm::vec3(0, 1, 0));
+        }
     }
     out.normalize();
 }

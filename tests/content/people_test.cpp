@@ -49,7 +49,7 @@ float sole(const HumanoidSkeleton& s, engine::Transform& foot) {
                     foot.transformPoint({0, -s.ankleHeight, l}).y);
 }
 
-// Degrees between a leg's thigh and straight down.
+// Degrees between a leg's thigh and straight down, positive when it reaches forward.
 float thighAngle(engine::GameObject& person, const char* thigh) {
     const glm::vec3 d = bone(person, thigh)->transformDirection({0, -1, 0});
     return glm::degrees(std::acos(std::clamp(-d.y, -1.0f, 1.0f))) * (d.z > 0 ? 1.0f : -1.0f);
@@ -343,6 +343,32 @@ TEST_F(PeopleTest, TheArmsLayerHoldsThePistolOverTheWalk) {
         EXPECT_GT(hand.z - shoulder.z, 0.4f) << "frame " << i;
     }
     EXPECT_GT(hi - lo, 30.0f);
+}
+
+// In the air "JumpLeg" picks the knee that tucks up; on the ground "Turn" leans the body and turns the head.
+TEST_F(PeopleTest, JumpLegPicksTheTuckedKneeAndTurnLeansIntoTheTurn) {
+    engine::GameObject* player =
+        PersonBody::spawn(PersonLook::make(PersonKind::Player, 0), PersonBody::Controller::Player, {0, 0, 0});
+    auto* a = player->getComponent<engine::Animator>();
+    a->setBool("OnGround", false);
+    a->setFloat("Jump", 3.0f);
+    for (float leg : {1.0f, -1.0f}) {
+        a->setFloat("JumpLeg", leg);
+        frames(20);
+        ASSERT_TRUE(a->getCurrentStateInfo(0).isName("Airborne"));
+        const float left = thighAngle(*player, "UpperLeg.L"), right = thighAngle(*player, "UpperLeg.R");
+        if (leg > 0)
+            EXPECT_GT(left, right + 30.0f) << "the left knee up";
+        else
+            EXPECT_GT(right, left + 30.0f) << "the right knee up";
+    }
+    a->setBool("OnGround", true);
+    frames(20);
+    const float ahead = bone(*player, "Head")->forward().x;
+    a->setFloat("Turn", 1.0f);
+    frames(2);
+    EXPECT_GT(bone(*player, "Head")->forward().x, ahead + 0.2f) << "the head looks right, into the turn";
+    EXPECT_GT(bone(*player, "Neck")->position().x, bone(*player, "Hips")->position().x + 0.01f);
 }
 
 // The machines the game drives: the player's keeps what the loadout needs, the street people's what their
