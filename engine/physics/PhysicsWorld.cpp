@@ -410,6 +410,7 @@ struct PhysicsWorld::Impl {
         auto& ji = j.impl();
         if (ji.dirty) return;
         ji.dirty = true;
+        ji.dirtySlot = static_cast<int>(dirtyJoints.size());
         dirtyJoints.push_back(&j);
     }
 
@@ -430,6 +431,7 @@ struct PhysicsWorld::Impl {
 
     void attachJoints() {
         for (Joint* j : dirtyJoints) {
+            if (!j) continue; // removed since it was marked
             auto& ji = j->impl();
             ji.dirty = false;
             detachJoint(*j);
@@ -1223,7 +1225,7 @@ void PhysicsWorld::removeJoint(Joint& j) {
     if (!ji.registered) return;
     impl_->detachJoint(j);
     ji.registered = false;
-    Impl::unlist(impl_->dirtyJoints, &j, ji.dirty);
+    Impl::unlist(impl_->dirtyJoints, ji.dirtySlot, ji.dirty);
     std::erase(impl_->joints, &j);
 }
 

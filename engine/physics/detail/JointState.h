@@ -12,6 +12,7 @@ struct Joint::Impl {
     bool registered = false;
     bool inWorld = false;
     bool dirty = false;      // in the world's list of joints to (re)build at the next sync
+    int dirtySlot = -1;      // its place in that list
     bool configured = false; // the automatic connected frame has been taken
     // A connected body was named: without it (gone, disabled) the joint waits instead of holding on to
     // the world.
