@@ -340,6 +340,8 @@ void AICharacterControl::hideWeapon() {
 }
 
 void AICharacterControl::deadAfterBullet(int damage) {
+    // Dead already: the component goes at the end of this frame, and a second hit changes nothing.
+    if (life <= 0.0f) return;
     if (life == 100.0f && isAttack) {
         isAttacking = true;
         if (gameObject().name() == kPolice) {

@@ -15,7 +15,10 @@ void DestroyFarObject::Update() {
     if (glm::distance(transform().position(), traffic->player->position()) <= clearDistance) return;
     if (myBody && myBody->isVisible()) return;
     if (myRoot) engine::destroy(myRoot.get());
-    if (human) traffic->currentHumans -= 1;
+    if (human) {
+        traffic->currentHumans -= 1;
+        traffic->released(myRoot.get());
+    }
     if (vehicle) traffic->currentVehicles -= 1;
     // Counted once: the root goes at the end of this frame, and this component with it.
     setEnabled(false);

@@ -105,6 +105,8 @@ void ThirdPersonCharacter::travel(bool jump, bool crouch) {
     }
     glm::vec3 v = body->velocity();
     if (isGrounded) {
+        // On the ground nothing falls: the pull of gravity the contact would cancel is not kept.
+        v.y = std::max(v.y, 0.0f);
         groundCheckDistance = originalGroundCheck_;
         if (jump && !crouch) {
             v.y = jumpPower;

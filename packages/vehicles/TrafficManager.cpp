@@ -25,9 +25,11 @@ void TrafficManager::OnDestroy() {
 }
 
 void TrafficManager::forgetGone() {
+    // Those removed far away were counted off by their removal and handed back; any other that is gone
+    // (died, and its body cleared) leaves the crowd here.
+    const auto before = spawnedHumans.size();
     std::erase_if(spawnedHumans, [](const engine::Ref<engine::GameObject>& h) { return !h; });
-    // People who died (rather than being removed far away) leave the crowd too.
-    currentHumans = std::min(currentHumans, static_cast<int>(spawnedHumans.size()));
+    currentHumans = std::max(currentHumans - static_cast<int>(before - spawnedHumans.size()), 0);
 }
 
 void TrafficManager::Update() {
@@ -41,6 +43,10 @@ void TrafficManager::Update() {
     if (!player || humanTemplates.empty()) return;
     for (int i = 0; i < spawnsPerFrame && currentHumans < limit; ++i)
         if (!SpawnHuman()) break;
+}
+
+void TrafficManager::released(engine::GameObject* human) {
+    std::erase_if(spawnedHumans, [&](const engine::Ref<engine::GameObject>& h) { return h.get() == human; });
 }
 
 const engine::Prefab* TrafficManager::pickTemplate() const {

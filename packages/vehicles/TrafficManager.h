@@ -41,6 +41,8 @@ public:
 
     // One person of the mix at a free pavement point out of view; null when none was found.
     engine::GameObject* SpawnHuman();
+    // A person of the crowd removed far away, already counted off `currentHumans`.
+    void released(engine::GameObject* human);
     // A pavement point in the ring round the player that no camera sees.
     std::optional<glm::vec3> spawnPoint() const;
 

@@ -31,6 +31,8 @@ void WaypointMover::resume() {
 
 void WaypointMover::Update() {
     if (paused) {
+        // Held: the body stands where it is rather than coasting on its last step.
+        if (character && character->enabled()) character->Move(glm::vec3(0.0f), false, false);
         if (pauseLeft <= 0.0f) return;
         pauseLeft -= engine::Time::deltaTime();
         if (pauseLeft > 0.0f) return;
@@ -57,4 +59,6 @@ DT_REGISTER(WaypointMover, engine::Behaviour) {
     DT_FIELDS(c, waypoints, relative, arriveDistance, moveAmount, character, current, paused, pauseLeft);
     DT_READ_ONLY(c, laps);
     DT_OPS(c, pause, resume);
+    // Before the people who walk it: their own rule has the last word on the walk's "Forward".
+    c.executionOrder(-10);
 }
