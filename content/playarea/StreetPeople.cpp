@@ -294,12 +294,10 @@ GameObject* StreetPeople::look(GameObject& person, vec4 shirt, vec4 trousers) {
         o->transform().setLocalScale(size);
         show(*o, engine::Mesh::box(), colour);
     };
-    box("Torso", {0.0f, 1.2f, 0.0f}, {0.46f, 0.6f, 0.26f}, shirt);
+    // Three pieces only: a crowd of a hundred is three hundred draws, not six.
+    box("Torso", {0.0f, 1.2f, 0.0f}, {0.6f, 0.6f, 0.26f}, shirt);
     box("Head", {0.0f, 1.66f, 0.0f}, {0.24f, 0.26f, 0.24f}, kSkin);
-    box("LeftLeg", {-0.12f, 0.45f, 0.0f}, {0.18f, 0.9f, 0.2f}, trousers);
-    box("RightLeg", {0.12f, 0.45f, 0.0f}, {0.18f, 0.9f, 0.2f}, trousers);
-    box("LeftArm", {-0.31f, 1.18f, 0.0f}, {0.13f, 0.58f, 0.15f}, shirt);
-    box("RightArm", {0.31f, 1.18f, 0.0f}, {0.13f, 0.58f, 0.15f}, shirt);
+    box("Legs", {0.0f, 0.45f, 0.0f}, {0.4f, 0.9f, 0.22f}, trousers);
     return body;
 }
 

@@ -25,6 +25,7 @@ void ThirdPersonCharacter::Awake() {
     animator_ = gameObject().getComponent<engine::Animator>();
     body_ = gameObject().getComponent<engine::Rigidbody>();
     capsule_ = gameObject().getComponent<engine::CapsuleCollider>();
+    agent_ = gameObject().getComponent<engine::NavMeshAgent>();
     if (capsule_) {
         capsuleHeight_ = capsule_->height();
         capsuleCenter_ = capsule_->center();
@@ -94,7 +95,7 @@ void ThirdPersonCharacter::applyTurn() {
 
 void ThirdPersonCharacter::travel(bool jump, bool crouch) {
     // A navigation agent that moves this object is the body's motion while it walks a path.
-    if (auto* agent = gameObject().getComponent<engine::NavMeshAgent>())
+    if (engine::NavMeshAgent* agent = agent_.get())
         if (agent->enabled() && agent->updatePosition() && agent->hasPath()) return;
     const glm::vec3 ahead = transform().forward() * speedFor(forwardAmount);
     engine::Rigidbody* body = body_.get();

@@ -12,6 +12,7 @@ class Animator;
 class Rigidbody;
 class CapsuleCollider;
 class AnimatorController;
+class NavMeshAgent;
 } // namespace engine
 
 namespace packages {
@@ -61,6 +62,7 @@ private:
     engine::Ref<engine::Animator> animator_;
     engine::Ref<engine::Rigidbody> body_;
     engine::Ref<engine::CapsuleCollider> capsule_;
+    engine::Ref<engine::NavMeshAgent> agent_;
     float capsuleHeight_ = 2.0f;
     glm::vec3 capsuleCenter_{0.0f, 1.0f, 0.0f};
     float originalGroundCheck_ = 0.3f;
