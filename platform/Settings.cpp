@@ -26,6 +26,14 @@ void readBool(const json& doc, const std::string& source, std::string_view key, 
     out = it->get<bool>();
 }
 
+void readCount(const json& doc, const std::string& source, std::string_view key, int most, int& out) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
+    if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > most)
+        return complain(source, key, "must be a whole number from 0 to " + std::to_string(most));
+    out = static_cast<int>(it->get<long long>());
+}
+
 void readAddress(const json& doc, const std::string& source, std::string_view key, std::string& out) {
     auto it = doc.find(key);
     if (it == doc.end()) return;
@@ -80,9 +88,10 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
         engine::Debug::logWarning(source + ": expected an object of settings; using the default settings");
         return s;
     }
-    static const char* const known[] = {
-        "adsAvailable", "networkReachable", "miniMapRotates", "storePage",   "publisherPage",
-        "facebookPage", "facebookAppPage",  "instagramPage",  "gamesPortal", "promotionSheet"};
+    static const char* const known[] = {"adsAvailable",    "networkReachable", "miniMapRotates",
+                                        "storePage",       "publisherPage",    "facebookPage",
+                                        "facebookAppPage", "instagramPage",    "gamesPortal",
+                                        "promotionSheet",  "streetPeople"};
     for (auto& [key, value] : doc.items()) {
         (void)value;
         if (std::find(std::begin(known), std::end(known), key) == std::end(known))
@@ -91,6 +100,7 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
     readAds(doc, source, s.adsAvailable);
     readBool(doc, source, "networkReachable", s.networkReachable);
     readBool(doc, source, "miniMapRotates", s.miniMapRotates);
+    readCount(doc, source, "streetPeople", Settings::kMostStreetPeople, s.streetPeople);
     readAddress(doc, source, "storePage", s.storePage);
     readAddress(doc, source, "publisherPage", s.publisherPage);
     readAddress(doc, source, "facebookPage", s.facebookPage);

@@ -25,6 +25,9 @@ struct Settings {
     bool networkReachable = true;
     // "miniMapRotates": true turns the mini-map with the player; false keeps north up.
     bool miniMapRotates = false;
+    // "streetPeople": how many people the traffic keeps in the streets round the player; 0: none.
+    int streetPeople = 40;
+    static constexpr int kMostStreetPeople = 400;
     std::string storePage = "https://play.google.com/store/apps/details?id=com.downtowngames.downtown";
     std::string publisherPage = "https://play.google.com/store/apps/dev?id=7012345678901234567";
     std::string facebookPage = "https://www.facebook.com/downtowngames";

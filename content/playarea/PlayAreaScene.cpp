@@ -9,6 +9,7 @@
 #include "content/playarea/PlayAreaLayout.h"
 #include "content/playarea/PlayAreaProps.h"
 #include "content/playarea/PlayerLoadout.h"
+#include "content/playarea/StreetPeople.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -157,6 +158,7 @@ void buildPlayArea() {
     auto* traffic = vehicles->addComponent<packages::TrafficManager>();
     traffic->player = &p->transform();
     traffic->playerCamera = cam->getComponent<engine::Camera>();
+    StreetPeople::crowd(*traffic, platform::Platform::settings().streetPeople);
 
     GameObject* spawns = GameObject::create("PlayerSpawns");
     std::vector<engine::Ref<engine::Transform>> poses;

@@ -9,6 +9,9 @@ class ActionTrigger : public engine::Behaviour {
 public:
     int damage = 10;
     engine::AudioClipPtr audioClip;
+
+    void Start() override;
+    void OnTriggerEnter(engine::Collider& other) override;
 };
 
 } // namespace game

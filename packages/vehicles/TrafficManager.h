@@ -1,10 +1,17 @@
 #pragma once
-// The scene's one traffic manager: how many traffic people and vehicles live, and the two cameras
-// that take turns, the follow camera on foot and the vehicle camera at the wheel.
+// The scene's one traffic manager: how many traffic people and vehicles live, the two cameras that
+// take turns (the follow camera on foot, the vehicle camera at the wheel), and the street crowd: people
+// spawned out of view on the pavements in a ring round the player, from a designers' mix of templates,
+// while fewer than `maxHumans` live. Far removal lowers the count again.
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+
+#include <optional>
+#include <vector>
 
 namespace packages {
 
@@ -17,8 +24,31 @@ public:
     engine::Ref<engine::Camera> vehicleCamera;
     static inline engine::Ref<TrafficManager> manager;
 
+    // The crowd. 0 switches it off (and its own people over the limit go on the next frame).
+    int maxHumans = 0;
+    std::vector<engine::Prefab> humanTemplates;
+    std::vector<int> humanWeights; // one per template; a missing or negative weight counts as 0
+    float spawnMinRadius = 45.0f;
+    float spawnMaxRadius = 110.0f;
+    int spawnsPerFrame = 2;
+    int spawnAttempts = 6; // ring points tried per spawn before giving up for the frame
+    int pavementAreaMask = 1;
+    std::vector<engine::Ref<engine::GameObject>> spawnedHumans;
+
     void Awake() override;
     void OnDestroy() override;
+    void Update() override;
+
+    // One person of the mix at a free pavement point out of view; null when none was found.
+    engine::GameObject* SpawnHuman();
+    // A person of the crowd removed far away, already counted off `currentHumans`.
+    void released(engine::GameObject* human);
+    // A pavement point in the ring round the player that no camera sees.
+    std::optional<glm::vec3> spawnPoint() const;
+
+private:
+    void forgetGone();
+    const engine::Prefab* pickTemplate() const;
 };
 
 } // namespace packages

@@ -51,6 +51,7 @@ TEST_F(SettingsFile, MissingFileGivesDefaultsQuietly) {
     EXPECT_EQ(s.adsAvailable, AdAvailability{});
     EXPECT_TRUE(s.networkReachable);
     EXPECT_FALSE(s.miniMapRotates);
+    EXPECT_EQ(s.streetPeople, 40);
     EXPECT_TRUE(s.storePage.starts_with("https://"));
     EXPECT_TRUE(s.promotionSheet.starts_with("https://"));
     EXPECT_TRUE(s.promotionSheet.ends_with("output=tsv"));
@@ -59,12 +60,14 @@ TEST_F(SettingsFile, MissingFileGivesDefaultsQuietly) {
 }
 
 TEST_F(SettingsFile, GoodValuesAreRead) {
-    write(R"({"adsAvailable": {"afterSeconds": 12.5}, "networkReachable": false, "miniMapRotates": true,
+    write(
+        R"({"adsAvailable": {"afterSeconds": 12.5}, "networkReachable": false, "miniMapRotates": true, "streetPeople": 0,
               "storePage": "https://example.org/store", "promotionSheet": "http://127.0.0.1:8000/sheet?output=tsv"})");
     const Settings s = Settings::load(dir);
     EXPECT_EQ(s.adsAvailable, (AdAvailability{AdAvailability::Mode::AfterSeconds, 12.5f}));
     EXPECT_FALSE(s.networkReachable);
     EXPECT_TRUE(s.miniMapRotates);
+    EXPECT_EQ(s.streetPeople, 0);
     EXPECT_EQ(s.storePage, "https://example.org/store");
     EXPECT_EQ(s.promotionSheet, "http://127.0.0.1:8000/sheet?output=tsv");
     EXPECT_EQ(s.publisherPage, Settings{}.publisherPage);
@@ -104,6 +107,12 @@ TEST_F(SettingsFile, BadValueIsNamedAndDefaulted) {
          "true or false", [&](const Settings& s) { return s.networkReachable; }},
         {R"({"miniMapRotates": "north", "networkReachable": false})", "miniMapRotates", "true or false",
          [&](const Settings& s) { return s.miniMapRotates == d.miniMapRotates; }},
+        {R"({"streetPeople": 2.5, "networkReachable": false})", "streetPeople", "whole number from 0 to 400",
+         [&](const Settings& s) { return s.streetPeople == d.streetPeople; }},
+        {R"({"streetPeople": 401, "networkReachable": false})", "streetPeople", "whole number from 0 to 400",
+         [&](const Settings& s) { return s.streetPeople == d.streetPeople; }},
+        {R"({"streetPeople": -1, "networkReachable": false})", "streetPeople", "whole number",
+         [&](const Settings& s) { return s.streetPeople == d.streetPeople; }},
         {R"({"storePage": 42, "networkReachable": false})", "storePage", "non-empty address",
          [&](const Settings& s) { return s.storePage == d.storePage; }},
         {R"({"promotionSheet": "docs.example.org/sheet", "networkReachable": false})", "promotionSheet",

@@ -1,0 +1,310 @@
+#include "content/playarea/StreetPeople.h"
+
+#include "content/playarea/FixedName.h"
+#include "content/playarea/LoadoutTemplates.h"
+#include "content/playarea/PlayAreaKit.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/characters/AICharacterControl.h"
+#include "game/combat/TimedDestruction.h"
+#include "game/combat/WeaponGeneric.h"
+#include "game/combat/WeaponManager.h"
+#include "game/vehicles/DestroyFarObject.h"
+#include "packages/character/ThirdPersonCharacter.h"
+#include "packages/vehicles/TrafficManager.h"
+#include "packages/waypoints/WaypointMover.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+using glm::vec3;
+using glm::vec4;
+
+const vec4 kSkin{0.86f, 0.68f, 0.55f, 1.0f};
+
+std::shared_ptr<const engine::AnimatorController> controller() {
+    static const auto shared = [] {
+        auto c = std::make_shared<engine::AnimatorController>();
+        game::AICharacterControl::addParameters(*c);
+        c->addLayer("Base Layer").addState("Grounded", 1.0f, true);
+        return std::shared_ptr<const engine::AnimatorController>(std::move(c));
+    }();
+    return shared;
+}
+
+// A falling groan: a voiced tone that drops in pitch and fades.
+engine::AudioClipPtr groan(const char* name, float fromHz, float toHz, float seconds) {
+    const int rate = engine::AudioClip::kDefaultFrequency;
+    const auto frames = static_cast<std::size_t>(seconds * static_cast<float>(rate));
+    std::vector<float> samples(frames);
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        phase += 2.0f * std::numbers::pi_v<float> * (fromHz + (toHz - fromHz) * t) / static_cast<float>(rate);
+        // A few harmonics make it a voice rather than a whistle.
+        const float voice = std::sin(phase) + 0.5f * std::sin(2.0f * phase) + 0.25f * std::sin(3.0f * phase);
+        samples[i] = 0.35f * (1.0f - t) * std::min(1.0f, t * 20.0f) * voice;
+    }
+    return engine::AudioClip::fromSamples(name, std::move(samples), 1, rate);
+}
+
+const std::vector<engine::AudioClipPtr>& deathSounds() {
+    static const std::vector<engine::AudioClipPtr> clips = {groan("death groan low", 180.0f, 90.0f, 0.7f),
+                                                            groan("death groan high", 260.0f, 120.0f, 0.55f)};
+    return clips;
+}
+
+engine::CapsuleCollider* hitBox(GameObject& parent, const char* name, const char* tag, vec3 at) {
+    GameObject* o = GameObject::create(name, &parent.transform());
+    o->setTag(tag);
+    o->transform().setLocalPosition(at);
+    auto* box = o->addComponent<engine::CapsuleCollider>();
+    box->setRadius(0.12f);
+    box->setHeight(0.45f);
+    box->setDirection(2);
+    box->setIsTrigger(true);
+    box->setEnabled(false); // armed by each punch or kick
+    return box;
+}
+
+struct PersonSpec {
+    const char* name;
+    vec4 shirt;
+    vec4 trousers;
+    bool isAttack = false;
+    bool isAttacking = false;
+    bool isShoot = false;
+    bool isPath = false;
+    bool OnAttack = false;
+    float targetDistance = 1.0f;
+    bool armed = false;
+};
+
+GameObject* person(const PersonSpec& s) {
+    GameObject* p = GameObject::create(s.name);
+    p->setTag("Human");
+    auto* body = p->addComponent<engine::Rigidbody>();
+    body->setMass(70.0f);
+    body->setConstraints(engine::RigidbodyConstraints::FreezeRotation);
+    auto* capsule = p->addComponent<engine::CapsuleCollider>();
+    capsule->setCenter({0.0f, 0.9f, 0.0f});
+    capsule->setRadius(0.3f);
+    capsule->setHeight(1.8f);
+    auto* agent = p->addComponent<engine::NavMeshAgent>();
+    agent->setSpeed(1.2f);
+    agent->setRadius(0.35f);
+    agent->setHeight(1.8f);
+    agent->setStoppingDistance(0.3f);
+    agent->setAcceleration(6.0f);
+    auto* animator = p->addComponent<engine::Animator>();
+    animator->setController(controller());
+    auto* voice = p->addComponent<engine::AudioSource>();
+    voice->playOnAwake = false;
+    voice->spatialBlend = 1.0f;
+    voice->minDistance = 3.0f;
+    p->addComponent<packages::ThirdPersonCharacter>();
+
+    GameObject* root = GameObject::create("Root", &p->transform());
+    GameObject* shape = StreetPeople::look(*p, s.shirt, s.trousers);
+
+    auto* ai = p->addComponent<game::AICharacterControl>();
+    ai->playerRoot = &root->transform();
+    ai->deathSoundClips = deathSounds();
+    ai->cross = {StreetPeople::kCross};
+    ai->bloodSplash = {StreetPeople::kBlood};
+    ai->GunBullets = {StreetPeople::kBulletsPickup};
+    ai->Money = {StreetPeople::kMoneyPickup};
+    ai->animator = animator;
+    ai->handCollider = hitBox(*p, "HandHit", "HandEnemy", {0.25f, 1.25f, 0.45f});
+    ai->legCollider = hitBox(*p, "LegHit", "LegEnemy", {0.12f, 0.45f, 0.5f});
+    ai->isAttack = s.isAttack;
+    ai->isAttacking = s.isAttacking;
+    ai->isShoot = s.isShoot;
+    ai->isPath = s.isPath;
+    ai->OnAttack = s.OnAttack;
+    ai->targetDistance = s.targetDistance;
+
+    if (s.armed) {
+        GameObject* hand = GameObject::create("GunHand", &p->transform());
+        hand->transform().setLocalPosition({0.3f, 1.25f, 0.3f});
+        auto* manager = hand->addComponent<game::WeaponManager>();
+        GameObject* gun = engine::instantiate(LoadoutTemplates::kStreetGun, vec3(0.0f), glm::quat(1, 0, 0, 0),
+                                              &hand->transform());
+        gun->transform().setLocalPosition(vec3(0.0f));
+        gun->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+        manager->weapons.push_back({"Pistol", gun->getComponent<game::WeaponGeneric>(), {}, true});
+    }
+
+    auto* far = p->addComponent<game::DestroyFarObject>();
+    far->human = true;
+    far->myRoot = p;
+    far->myBody = shape->getComponentInChildren<engine::MeshRenderer>();
+    return p;
+}
+
+GameObject* pathGunman() {
+    GameObject* p = person({StreetPeople::kPathGunman,
+                            {0.35f, 0.3f, 0.25f, 1.0f},
+                            {0.15f, 0.15f, 0.15f, 1.0f},
+                            true,
+                            true,
+                            false,
+                            true,
+                            false,
+                            120.0f,
+                            true});
+    auto* path = p->addComponent<packages::WaypointMover>();
+    path->relative = true;
+    path->waypoints = {{6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 6.0f}, {0.0f, 0.0f, 6.0f}, {0.0f, 0.0f, 0.0f}};
+    return p;
+}
+
+GameObject* pickup(const char* name, const char* tag, vec4 colour) {
+    GameObject* o = GameObject::create(name);
+    o->setTag(tag);
+    auto* trigger = o->addComponent<engine::SphereCollider>();
+    trigger->setIsTrigger(true);
+    trigger->setRadius(0.6f);
+    trigger->setCenter({0.0f, 0.5f, 0.0f});
+    GameObject* item = GameObject::create("Item", &o->transform());
+    item->transform().setLocalPosition({0.0f, 0.3f, 0.0f});
+    item->transform().setLocalScale({0.35f, 0.2f, 0.25f});
+    show(*item, engine::Mesh::box(), colour);
+    // Left lying long enough to walk back for, then gone.
+    engine::destroy(o, 60.0f);
+    return o;
+}
+
+GameObject* marker() {
+    GameObject* o = GameObject::create(StreetPeople::kCross);
+    o->setTag("Cross");
+    o->transform().setPosition({0.0f, 2.3f, 0.0f});
+    auto* trigger = o->addComponent<engine::SphereCollider>();
+    trigger->setIsTrigger(true);
+    trigger->setRadius(0.2f);
+    GameObject* diamond = GameObject::create("Diamond", &o->transform());
+    diamond->transform().setLocalScale({0.25f, 0.25f, 0.05f});
+    diamond->transform().setLocalEulerAngles({0.0f, 0.0f, 45.0f});
+    show(*diamond, engine::Mesh::box(), {1.0f, 0.1f, 0.1f, 0.9f});
+    return o;
+}
+
+GameObject* blood() {
+    GameObject* o = GameObject::create(StreetPeople::kBlood);
+    for (int i = 0; i < 3; ++i) {
+        GameObject* drop = GameObject::create("Drop", &o->transform());
+        drop->transform().setLocalPosition(
+            {0.05f * static_cast<float>(i - 1), 0.03f * static_cast<float>(i), 0.0f});
+        drop->transform().setLocalScale(vec3(0.06f));
+        show(*drop, engine::Mesh::box(), {0.6f, 0.02f, 0.02f, 1.0f});
+    }
+    engine::destroy(o, 1.0f);
+    return o;
+}
+
+const vec4 kDark{0.12f, 0.12f, 0.14f, 1.0f};
+const vec4 kJeans{0.2f, 0.28f, 0.45f, 1.0f};
+
+const engine::TemplateRegistration citizen(StreetPeople::kCitizen, [] {
+    return person({StreetPeople::kCitizen, {0.75f, 0.6f, 0.3f, 1.0f}, kJeans});
+});
+const engine::TemplateRegistration brawler(StreetPeople::kBrawler, [] {
+    return person({StreetPeople::kBrawler, {0.8f, 0.15f, 0.1f, 1.0f}, kDark, true});
+});
+const engine::TemplateRegistration gunman(StreetPeople::kGunman, [] {
+    return person({StreetPeople::kGunman,
+                   {0.15f, 0.15f, 0.15f, 1.0f},
+                   kDark,
+                   true,
+                   true,
+                   true,
+                   false,
+                   false,
+                   150.0f,
+                   true});
+});
+const engine::TemplateRegistration pathGunmanTemplate(StreetPeople::kPathGunman, pathGunman);
+const engine::TemplateRegistration sentry(StreetPeople::kSentry, [] {
+    return person({StreetPeople::kSentry,
+                   {0.3f, 0.4f, 0.2f, 1.0f},
+                   {0.25f, 0.3f, 0.15f, 1.0f},
+                   true,
+                   true,
+                   false,
+                   false,
+                   true,
+                   200.0f,
+                   true});
+});
+const engine::TemplateRegistration police(StreetPeople::kPolice, [] {
+    return person({StreetPeople::kPolice,
+                   {0.1f, 0.2f, 0.55f, 1.0f},
+                   {0.05f, 0.08f, 0.2f, 1.0f},
+                   true,
+                   false,
+                   false,
+                   false,
+                   false,
+                   1.0f,
+                   true});
+});
+const engine::TemplateRegistration terrorist(StreetPeople::kTerrorist, [] {
+    GameObject* t = person({StreetPeople::kTerrorist,
+                            {0.2f, 0.2f, 0.1f, 1.0f},
+                            kDark,
+                            true,
+                            true,
+                            true,
+                            false,
+                            false,
+                            150.0f,
+                            true});
+    t->addComponent<FixedName>()->objectName = StreetPeople::kTerrorist;
+    return t;
+});
+const engine::TemplateRegistration money(StreetPeople::kMoneyPickup, [] {
+    return pickup(StreetPeople::kMoneyPickup, "Money", {0.2f, 0.75f, 0.25f, 1.0f});
+});
+const engine::TemplateRegistration bullets(StreetPeople::kBulletsPickup, [] {
+    return pickup(StreetPeople::kBulletsPickup, "GunBullets", {0.8f, 0.65f, 0.2f, 1.0f});
+});
+const engine::TemplateRegistration cross(StreetPeople::kCross, marker);
+const engine::TemplateRegistration bloodTemplate(StreetPeople::kBlood, blood);
+
+} // namespace
+
+GameObject* StreetPeople::look(GameObject& person, vec4 shirt, vec4 trousers) {
+    GameObject* body = GameObject::create("Body", &person.transform());
+    const auto box = [&](const char* name, vec3 at, vec3 size, vec4 colour) {
+        GameObject* o = GameObject::create(name, &body->transform());
+        o->transform().setLocalPosition(at);
+        o->transform().setLocalScale(size);
+        show(*o, engine::Mesh::box(), colour);
+    };
+    // Three pieces only: a crowd of a hundred is three hundred draws, not six.
+    box("Torso", {0.0f, 1.2f, 0.0f}, {0.6f, 0.6f, 0.26f}, shirt);
+    box("Head", {0.0f, 1.66f, 0.0f}, {0.24f, 0.26f, 0.24f}, kSkin);
+    box("Legs", {0.0f, 0.45f, 0.0f}, {0.4f, 0.9f, 0.22f}, trousers);
+    return body;
+}
+
+void StreetPeople::crowd(packages::TrafficManager& traffic, int maxHumans) {
+    traffic.maxHumans = maxHumans;
+    traffic.humanTemplates = {{kCitizen}, {kBrawler}, {kPolice}, {kGunman}};
+    traffic.humanWeights = {80, 10, 6, 4};
+}
+
+} // namespace content
