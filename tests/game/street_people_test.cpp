@@ -278,7 +278,9 @@ TEST_F(StreetTest, LockByWeaponAndKind) {
         EXPECT_EQ(anim(*ai).getBool("Attack"), c.attackParam) << what;
         EXPECT_EQ(ai->temp, c.tempAfter) << what;
         EXPECT_EQ(playerGun->target.get() == &marker->transform(), c.gunTargetsMarker) << what;
-        if (c.frozen) EXPECT_FLOAT_EQ(anim(*ai).getFloat("Forward"), 0.0f) << what;
+        if (c.frozen) {
+            EXPECT_FLOAT_EQ(anim(*ai).getFloat("Forward"), 0.0f) << what;
+        }
         engine::destroy(&ai->gameObject());
         engine::destroy(marker);
         frames(1);
