@@ -12,6 +12,7 @@ set(window_tests
     "RenderWindow.AMapCameraDrawsIntoATextureThatARawImageShowsTheRightWayUp"
     "RenderWindow.TheSkyRunsFromZenithToHorizonWithTheSunAndFarThingsDissolveIntoIt"
     "RenderWindow.AFadingRendererDropsItsPixelsInAPatternAndIsGoneBeyondItsDrawDistance"
+    "RenderWindow.EachVertexPicksItsLayerOfALayeredTexture"
     "App/QuitSignalCase.EndsALongScriptAtTheNextFrameKeepingWhatItWrote/SIGTERM in a window"
     "App/QuitSignalCase.EndsALongScriptAtTheNextFrameKeepingWhatItWrote/SIGINT in a window")
 set_tests_properties(${window_tests} PROPERTIES ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")

@@ -207,6 +207,8 @@ TEST_F(CombatTest, TargetedDamageReachesThePlayerACharacterAndAVehicle) {
     GameObject::create("Mission")->addComponent<game::UIManager>();
     GameObject* person = GameObject::create("Walker");
     auto* character = person->addComponent<game::AICharacterControl>();
+    // Tough enough to take every shot of the run and live: a death would end the count.
+    character->life = 1000.0f;
     GameObject* car = GameObject::create("Car");
     auto* vehicle = car->addComponent<game::DestroyFarObject>();
     // Markers sit a level or two below what they mark.
@@ -223,7 +225,7 @@ TEST_F(CombatTest, TargetedDamageReachesThePlayerACharacterAndAVehicle) {
     };
     const std::vector<Case> cases = {
         {"player", playerBody, true, [] { return (1.0f - game::UIManager::instance->amountLife) * 100.0f; }},
-        {"character", personMarker, false, [&] { return 100.0f - character->life; }},
+        {"character", personMarker, false, [&] { return 1000.0f - character->life; }},
         {"vehicle", carMarker, false, [&] { return 100.0f - vehicle->life; }},
     };
     for (const auto& c : cases) {
