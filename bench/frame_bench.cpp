@@ -1,6 +1,7 @@
 // What a frame costs: idle components, scheduled calls re-armed every frame, the play scene (time and
 // heap allocations), world positions deep in a hierarchy, and the visibility pass.
 #include "bench/AllocCounter.h"
+#include "bench/PlayAreaBench.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -70,18 +71,7 @@ BENCHMARK(BM_InvokeReschedule)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecon
 
 // The play scene headless, as the content tests and `downtown --headless` build it.
 void BM_PlayAreaFrame(benchmark::State& state) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("downtown-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Prefs::open(dir);
-    engine::InputFeed::releaseAll();
-    packages::VehicleManager::driving = false;
-    {
-        platform::Platform::Scope phone;
-        engine::Engine e;
-        engine::RenderService::installHeadless(e, 1280, 720);
-        e.loadSceneNow("Playarea");
+    bench::withPlayArea("frame", [&](engine::Engine& e) {
         for (int i = 0; i < 120; ++i)
             e.frame(kDt);
         const std::uint64_t before = bench::AllocCounter::count();
@@ -89,9 +79,7 @@ void BM_PlayAreaFrame(benchmark::State& state) {
             e.frame(kDt);
         const auto allocs = static_cast<double>(bench::AllocCounter::count() - before);
         state.counters["allocs/frame"] = benchmark::Counter(allocs / static_cast<double>(state.iterations()));
-    }
-    engine::Prefs::close();
-    std::filesystem::remove_all(dir);
+    });
 }
 BENCHMARK(BM_PlayAreaFrame)->Unit(benchmark::kMicrosecond);
 

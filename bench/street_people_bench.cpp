@@ -2,6 +2,7 @@
 // against the crowd update that moves them in the same frames (Detour's, timed by the engine as the
 // navigation step, which every crowd of agents pays whatever walks it), with the frame's heap allocations.
 #include "bench/AllocCounter.h"
+#include "bench/PlayAreaBench.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -33,18 +34,7 @@ constexpr float kInner = 8.0f, kOuter = 70.0f; // the ring round the player the 
 // The play scene with its own crowd off and `count` passers-by placed on the pavements round the
 // player; `run` is called with the engine once they have settled into wandering.
 template <class Run> void withStreetPeople(int count, Run&& run) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("downtown-bench-people-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Prefs::open(dir);
-    engine::InputFeed::releaseAll();
-    packages::VehicleManager::driving = false;
-    {
-        platform::Platform::Scope phone;
-        engine::Engine e;
-        engine::RenderService::installHeadless(e, 1280, 720);
-        e.loadSceneNow("Playarea");
+    bench::withPlayArea("people", [&](engine::Engine& e) {
         packages::TrafficManager::manager->maxHumans = 0;
         engine::NavMesh& nav = engine::NavMesh::current();
         for (int i = 0; i < 1200 && !nav.isBuilt(); ++i)
@@ -64,9 +54,7 @@ template <class Run> void withStreetPeople(int count, Run&& run) {
         for (int i = 0; i < 180; ++i)
             e.frame(kDt);
         run(e, placed);
-    }
-    engine::Prefs::close();
-    std::filesystem::remove_all(dir);
+    });
 }
 
 void StreetPeopleFrame(benchmark::State& state) {
