@@ -32,6 +32,9 @@ protected:
         engine::AudioListener::setVolume(1.0f);
         packages::VehicleManager::driving = false;
         platform_ = std::make_unique<platform::Platform::Scope>();
+        // Empty streets unless a test asks for people (settings().streetPeople before the scene loads):
+        // a crowd would only slow the tests that are about something else.
+        platform_->services().settings.streetPeople = 0;
         engine_ = std::make_unique<engine::Engine>();
     }
     void TearDown() override {

@@ -79,7 +79,12 @@ TEST_F(CityWindow, PlaySceneIsNeitherBlankNorUniform) {
     std::ofstream(script) << "set \"Main Camera\"/FollowCamera.enabled false\n"
                           << "set \"Main Camera\"/Transform.position (45, -88, 80)\n"
                           << "set \"Main Camera\"/Transform.eulerAngles (25, -40, 0)\n"
-                          << "frames 60\n";
+                          << "set \"MissionController\"/Fading.fadeSpeed 100\n"
+                          << "frames 20\n";
+    // Empty streets: people are another test's picture, and under a software rasteriser on a small
+    // machine every frame of them counts.
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "settings.json") << "{\"streetPeople\": 0}\n";
     const std::string shot = takePicture(dir, "--scene Playarea --exec '" + script.string() + "'");
     ASSERT_FALSE(shot.empty()) << "see " << (dir / "log");
     expectManyColoursNoneDominant(shot);

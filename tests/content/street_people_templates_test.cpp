@@ -129,6 +129,7 @@ TEST_F(StreetPeopleTemplates, EachPersonIsMadeUpAsTheRulesExpect) {
 }
 
 TEST_F(StreetPeopleTemplates, TheStreetsFillWithTheCrowdOutOfView) {
+    platform_->services().settings.streetPeople = platform::Settings{}.streetPeople; // the game's own
     open();
     auto* traffic = packages::TrafficManager::manager.get();
     ASSERT_NE(traffic, nullptr);
