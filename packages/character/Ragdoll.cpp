@@ -415,8 +415,10 @@ void Ragdoll::Update() {
 }
 
 void Ragdoll::OnDestroy() {
-    // Going with the person, the animated components go too; only a ragdoll removed alone gives them back.
-    if (!gameObject().isDestroyRequested()) switchAnimated(true);
+    // Going with the person (or with the whole scene), the animated components go too, and switching them
+    // back on now would put colliders into the physics that are on their way out; only a ragdoll removed
+    // alone gives them back.
+    if (isDestroyRequested() && !gameObject().isDestroyRequested()) switchAnimated(true);
     if (engine::GameObject* holder = holder_.get()) engine::destroy(holder);
 }
 
