@@ -1,6 +1,7 @@
-// "Ragdolls": a few stand-in people fall as they die onto a yard with a flight of steps and a crate: one
+// "Ragdolls": a few street people fall as they die onto a yard with a flight of steps and a crate: one
 // tipped off the top step, one knocked backwards, one dropped from above, one running into the crate.
-#include "content/gallery/RagdollDummy.h"
+#include "content/people/PersonBody.h"
+#include "content/people/PersonLook.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -9,7 +10,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "packages/character/Ragdoll.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+
+#include <cstdint>
 
 namespace {
 
@@ -26,11 +30,14 @@ void solid(const char* name, vec3 at, vec3 size, glm::vec4 colour) {
     r->colour = colour;
 }
 
-void person(const char* name, vec3 at, float yaw, glm::vec4 colour, vec3 velocity) {
-    content::RagdollDummy::Options options;
-    options.colour = colour;
-    engine::GameObject* p = content::RagdollDummy::build(name, at, yaw, options);
-    p->getComponent<packages::Ragdoll>()->enable(velocity);
+void person(const char* name, vec3 at, float yaw, content::people::PersonKind kind, std::uint32_t seed,
+            vec3 velocity) {
+    using content::people::PersonLook;
+    engine::GameObject* p = content::people::PersonBody::build(PersonLook::make(kind, seed), nullptr, name);
+    p->transform().setPosition(at);
+    p->transform().setRotation(glm::angleAxis(glm::radians(yaw), vec3(0, 1, 0)));
+    // Standing as built, which is the rest pose the joints' limits are measured from.
+    p->addComponent<packages::Ragdoll>()->enable(velocity);
 }
 
 void buildRagdolls() {
@@ -44,10 +51,11 @@ void buildRagdolls() {
     solid("Landing", {0, 0.4f, -4.45f}, {6, 0.8f, 2.1f}, {0.6f, 0.58f, 0.55f, 1});
     solid("Crate", {3.2f, 0.4f, 1.5f}, {0.8f, 0.8f, 0.8f}, {0.55f, 0.4f, 0.25f, 1});
 
-    person("Tipped", {-1.2f, 0.8f, -3.5f}, 0, {0.75f, 0.3f, 0.3f, 1}, {0, 1.0f, 3.0f});
-    person("Knocked", {1.4f, 0, 0.5f}, 200, {0.3f, 0.45f, 0.75f, 1}, {0, 0.6f, 3.5f});
-    person("Dropped", {-1.6f, 2.0f, 1.2f}, 70, {0.35f, 0.65f, 0.35f, 1}, {0.8f, 0, 0});
-    person("Runner", {1.6f, 0, 1.5f}, 90, {0.8f, 0.7f, 0.25f, 1}, {4, 0, 0});
+    using content::people::PersonKind;
+    person("Tipped", {-1.2f, 0.8f, -3.5f}, 0, PersonKind::Citizen, 3, {0, 1.0f, 3.0f});
+    person("Knocked", {1.4f, 0, 0.5f}, 200, PersonKind::Police, 5, {0, 0.6f, 3.5f});
+    person("Dropped", {-1.6f, 2.0f, 1.2f}, 70, PersonKind::Brawler, 7, {0.8f, 0, 0});
+    person("Runner", {1.6f, 0, 1.5f}, 90, PersonKind::Gunman, 11, {4, 0, 0});
 
     engine::GameObject* cameraObject = engine::GameObject::create("Main Camera");
     cameraObject->setTag("MainCamera");

@@ -102,6 +102,8 @@ std::shared_ptr<const engine::AnimatorController> PeopleAnimation::streetControl
         const PeopleClips& clips = PeopleClips::shared();
         auto c = std::make_shared<engine::AnimatorController>();
         c->addFloat("Forward").addBool("Idle").addInteger("Action").addBool("Attack");
+        // What the mover writes besides "Forward"; the street gaits do not need them, the mover does.
+        c->addFloat("Turn").addBool("Crouch").addBool("OnGround", true).addFloat("Jump").addFloat("JumpLeg");
         c->addTrigger("Hit").addBool("Dead");
 
         engine::AnimatorLayerDesc& base = c->addLayer("Base Layer");

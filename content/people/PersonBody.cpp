@@ -1,13 +1,17 @@
 #include "content/people/PersonBody.h"
 
 #include "content/people/PeopleAnimation.h"
+#include "content/people/PeopleClips.h"
 #include "content/people/PersonMeshes.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
+#include "packages/character/HumanoidBonePose.h"
 #include "packages/character/HumanoidPose.h"
 
 #include <array>
+#include <string_view>
+#include <vector>
 
 namespace content::people {
 namespace {
@@ -108,6 +112,43 @@ void PersonBody::animate(engine::GameObject& person, const PersonLook& look, Con
     pose->animator = animator;
     pose->setup(HumanoidSkeleton::make(look.build),
                 player ? PeopleAnimation::playerMotions() : PeopleAnimation::streetMotions());
+}
+
+PersonBody::Grip PersonBody::rightHandGrip(const packages::HumanoidBuild& build) {
+    const HumanoidSkeleton s = HumanoidSkeleton::make(build);
+    packages::HumanoidBonePose aim;
+    PeopleClips::shared().pistolAim->samplePhase(0.0f, aim);
+    std::array<glm::mat4, packages::kHumanoidBoneCount> world{};
+    s.solve(aim.rotation, aim.hipsOffset, world);
+    const glm::quat hand =
+        glm::normalize(glm::quat_cast(glm::mat3(world[packages::boneIndex(HumanoidBone::HandR)])));
+    // Halfway down the hand, a little towards the palm, where the fingers close round the grip.
+    const auto& h = s.bone(HumanoidBone::HandR);
+    return {h.axis * (h.length * 0.45f), glm::normalize(glm::inverse(hand))};
+}
+
+engine::Transform* PersonBody::bone(engine::GameObject& person, HumanoidBone which) {
+    const std::string_view name = HumanoidSkeleton::name(packages::boneIndex(which));
+    std::vector<engine::Transform*> stack{&person.transform()};
+    while (!stack.empty()) {
+        engine::Transform* t = stack.back();
+        stack.pop_back();
+        if (t->gameObject().name() == name) return t;
+        for (engine::Transform* c : t->children())
+            stack.push_back(c);
+    }
+    return nullptr;
+}
+
+bool PersonBody::holdInRightHand(engine::GameObject& person, engine::GameObject& item,
+                                 const packages::HumanoidBuild& build) {
+    engine::Transform* hand = bone(person, HumanoidBone::HandR);
+    if (!hand) return false;
+    const Grip grip = rightHandGrip(build);
+    item.transform().setParent(hand, false);
+    item.transform().setLocalPosition(grip.position);
+    item.transform().setLocalRotation(grip.rotation);
+    return true;
 }
 
 engine::GameObject* PersonBody::spawn(const PersonLook& look, Controller controller, glm::vec3 position,

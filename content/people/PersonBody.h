@@ -6,6 +6,7 @@
 #include "content/people/PersonLook.h"
 #include "packages/character/HumanoidSkeleton.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <string>
@@ -23,6 +24,18 @@ public:
                                      std::string name = "");
     enum class Controller { Player, Street };
     static void animate(engine::GameObject& person, const PersonLook& look, Controller controller);
+    // Where a held gun or blade sits in the right hand bone's space: in the grip, and pointing where the
+    // person faces (+z, up +y) while the arms hold the pistol up to aim.
+    struct Grip {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1, 0, 0, 0};
+    };
+    static Grip rightHandGrip(const packages::HumanoidBuild& build);
+    // The bone of that name below `person`, null if it has none.
+    static engine::Transform* bone(engine::GameObject& person, packages::HumanoidBone which);
+    // `item` goes into the right hand of a person built by `build`, in the grip; false without the hand.
+    static bool holdInRightHand(engine::GameObject& person, engine::GameObject& item,
+                                const packages::HumanoidBuild& build);
     // Built, animated and placed, facing `yawDegrees` about y.
     static engine::GameObject* spawn(const PersonLook& look, Controller controller, glm::vec3 position,
                                      float yawDegrees = 0.0f, engine::Transform* parent = nullptr);

@@ -2,6 +2,8 @@
 // missions start the player on), the player character with its loadout, the follow camera, props to
 // shoot, the mission marker and the mission controller with its interface.
 #include "content/city/CityScene.h"
+#include "content/people/PersonBody.h"
+#include "content/people/PersonStride.h"
 #include "content/playarea/FollowCamera.h"
 #include "content/playarea/MissionTexts.h"
 #include "content/playarea/PlayAreaHud.h"
@@ -30,6 +32,7 @@
 #include "game/missions/UIManager.h"
 #include "game/services/GoogleMobileAdsDemoScript.h"
 #include "game/vehicles/TriggerVehicle.h"
+#include "packages/character/HumanoidPose.h"
 #include "packages/character/MainPlayer.h"
 #include "packages/character/MainPlayerUserControl.h"
 #include "packages/minimap/MiniMap.h"
@@ -76,9 +79,11 @@ GameObject* player() {
     capsule->setCenter({0.0f, 1.0f, 0.0f});
     capsule->setRadius(0.4f);
     capsule->setHeight(2.0f);
-    GameObject* look = GameObject::create("Body", &p->transform());
-    look->transform().setLocalPosition({0.0f, 1.0f, 0.0f});
-    show(*look, engine::Mesh::capsule(0.4f, 2.0f), {0.2f, 0.45f, 0.85f, 1.0f});
+    // The body, and its animation before the mover that takes the animator when it wakes.
+    const people::PersonLook look = people::PersonLook::make(people::PersonKind::Player, 0);
+    people::PersonBody::build(look, &p->transform(), "Body");
+    people::PersonBody::animate(*p, look, people::PersonBody::Controller::Player);
+    p->addComponent<people::PersonStride>()->pose = p->getComponent<packages::HumanoidPose>();
 
     auto* steps = p->addComponent<engine::AudioSource>();
     steps->playOnAwake = false;

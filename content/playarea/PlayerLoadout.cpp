@@ -1,5 +1,7 @@
 #include "content/playarea/PlayerLoadout.h"
 
+#include "content/people/PeopleAnimation.h"
+#include "content/people/PersonBody.h"
 #include "content/playarea/LoadoutTemplates.h"
 #include "content/playarea/MeleeKeys.h"
 #include "content/playarea/ShootControl.h"
@@ -18,6 +20,7 @@
 #include "game/combat/ChangeGun.h"
 #include "game/combat/GetNearestEnemy.h"
 #include "game/combat/WeaponManager.h"
+#include "packages/character/HumanoidPose.h"
 #include "packages/character/MainPlayer.h"
 
 #include <string>
@@ -95,15 +98,16 @@ GameObject* knife(GameObject& hand) {
 }
 
 // A melee hit box: a trigger along the line of the blow, switched on only while a blow lands, with the
-// hit component that scores it. On its own child of the body, so it can be hung on a bone later.
+// hit component that scores it. On its own child of the bone or blade it strikes with, lying along
+// `direction` (1: the bone, 2: the blade's and the body's forward).
 engine::CapsuleCollider* hitBox(GameObject& parent, const char* name, vec3 at, float radius, float height,
-                                int damage) {
+                                int damage, int direction) {
     GameObject* o = GameObject::create(name, &parent.transform());
     o->transform().setLocalPosition(at);
     auto* c = o->addComponent<engine::CapsuleCollider>();
     c->setRadius(radius);
     c->setHeight(height);
-    c->setDirection(2);
+    c->setDirection(direction);
     c->setIsTrigger(true);
     c->setEnabled(false);
     o->addComponent<game::ActionTrigger>()->damage = damage;
@@ -134,51 +138,7 @@ const IconSpec kIcons[] = {
 } // namespace
 
 std::shared_ptr<const engine::AnimatorController> PlayerLoadout::controller() {
-    static const std::shared_ptr<const engine::AnimatorController> shared = [] {
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->addFloat("Weapon").addInteger("Guntype").addBool("Walk");
-        c->addFloat("Forward").addFloat("Turn").addBool("Crouch").addBool("OnGround", true);
-        c->addFloat("Jump").addFloat("JumpLeg");
-        c->addInteger("Attack").addBool(kPunch).addBool(kKick).addBool(kKnife);
-        engine::AnimatorLayerDesc& base = c->addLayer("Base Layer");
-        base.addState("Grounded", 1.2f).addState("Walking", 0.9f).addState("Airborne", 1.0f);
-        base.addState("Crouching", 1.0f);
-        base.addTransition("Grounded", "Walking").whenTrue("Walk").over(0.15f);
-        base.addTransition("Walking", "Grounded").whenFalse("Walk").over(0.2f);
-        for (const char* from : {"Grounded", "Walking", "Crouching"})
-            base.addTransition(from, "Airborne").whenFalse("OnGround").over(0.1f);
-        base.addTransition("Airborne", "Grounded").whenTrue("OnGround").over(0.1f);
-        base.addTransition("Grounded", "Crouching").whenTrue("Crouch").over(0.2f);
-        base.addTransition("Crouching", "Grounded").whenFalse("Crouch").over(0.2f);
-
-        // The arms hold the pistol or the rifle; the machine gun and the melee weapons use the body's pose.
-        engine::AnimatorLayerDesc& arms = c->addLayer("Arms", 0.0f);
-        arms.addState("Empty").addState("HoldPistol", 1.0f).addState("HoldRifle", 1.0f);
-        for (int type : {0, 1, 4})
-            arms.addAnyStateTransition("Empty").whenEquals("Guntype", type).over(0.2f);
-        arms.addAnyStateTransition("HoldPistol").whenEquals("Guntype", 2).over(0.2f);
-        arms.addAnyStateTransition("HoldRifle").whenEquals("Guntype", 3).over(0.2f);
-
-        engine::AnimatorLayerDesc& aim = c->addLayer("Aim", 0.0f);
-        aim.addState("Aim", 1.0f);
-
-        // Layer 3, after the two weapon layers the loadout weighs: the blows play over the body while their
-        // parameter is up, and give it back when it drops.
-        engine::AnimatorLayerDesc& blows = c->addLayer("Melee");
-        blows.addState("Idle")
-            .addState("Punching", 0.5f)
-            .addState("Kicking", 0.5f)
-            .addState("Stabbing", 0.5f);
-        blows.addTransition("Idle", "Punching").whenTrue(kPunch).over(0.05f);
-        blows.addTransition("Idle", "Kicking").whenTrue(kKick).over(0.05f);
-        blows.addTransition("Idle", "Stabbing").whenTrue(kKnife).over(0.05f);
-        blows.addTransition("Punching", "Idle").whenFalse(kPunch).over(0.1f);
-        blows.addTransition("Kicking", "Idle").whenFalse(kKick).over(0.1f);
-        blows.addTransition("Stabbing", "Idle").whenFalse(kKnife).over(0.1f);
-
-        return std::shared_ptr<const engine::AnimatorController>(std::move(c));
-    }();
-    return shared;
+    return people::PeopleAnimation::playerController();
 }
 
 void PlayerLoadout::build(GameObject& player, GameObject& hud) {
@@ -192,9 +152,12 @@ void PlayerLoadout::build(GameObject& player, GameObject& hud) {
     if (!character) character = player.addComponent<packages::MainPlayer>();
     character->animator = animator;
 
-    // The hand, at the right side of the chest, pointing where the player faces.
+    // The hand: in the body's right hand, pointing where the player faces while the arms aim; a body
+    // without bones keeps it at the right side of the chest.
     GameObject* hand = GameObject::create("RightHand", &player.transform());
     hand->transform().setLocalPosition({0.38f, 1.25f, 0.3f});
+    auto* pose = player.getComponent<packages::HumanoidPose>();
+    if (pose) people::PersonBody::holdInRightHand(player, *hand, pose->skeleton().build);
     auto* manager = hand->addComponent<game::WeaponManager>();
     guns->weaponManager = manager;
 
@@ -212,10 +175,25 @@ void PlayerLoadout::build(GameObject& player, GameObject& hud) {
         guns->gunsObject.push_back(gun);
     }
 
-    // In front of the body at the height of the fist, the foot and the blade.
-    guns->handCollider = hitBox(player, "HandCollider", {0.25f, 1.3f, 0.55f}, 0.15f, 0.5f, 10);
-    guns->legCollider = hitBox(player, "LegCollider", {0.15f, 0.55f, 0.6f}, 0.18f, 0.6f, 15);
-    guns->knifeCollider = hitBox(player, "KnifeTrigger", {0.35f, 1.25f, 0.7f}, 0.1f, 0.5f, 25);
+    // On the fist, the foot and the blade, so a blow lands where the limb swings; a body without bones
+    // keeps them in front of it at their heights.
+    engine::Transform* fist = people::PersonBody::bone(player, packages::HumanoidBone::HandR);
+    engine::Transform* foot = people::PersonBody::bone(player, packages::HumanoidBone::FootR);
+    if (fist && foot && pose) {
+        const auto& skeleton = pose->skeleton();
+        const auto& h = skeleton.bone(packages::HumanoidBone::HandR);
+        const auto& f = skeleton.bone(packages::HumanoidBone::FootR);
+        guns->handCollider =
+            hitBox(fist->gameObject(), "HandCollider", h.axis * (h.length * 0.5f), 0.15f, 0.45f, 10, 1);
+        guns->legCollider =
+            hitBox(foot->gameObject(), "LegCollider", f.axis * (f.length * 0.5f), 0.18f, 0.5f, 15, 2);
+        // Where the blade is, on the hand that holds it: the knife model itself is hidden while it stabs.
+        guns->knifeCollider = hitBox(*hand, "KnifeTrigger", {0.0f, 0.0f, 0.16f}, 0.1f, 0.4f, 25, 2);
+    } else {
+        guns->handCollider = hitBox(player, "HandCollider", {0.25f, 1.3f, 0.55f}, 0.15f, 0.5f, 10, 2);
+        guns->legCollider = hitBox(player, "LegCollider", {0.15f, 0.55f, 0.6f}, 0.18f, 0.6f, 15, 2);
+        guns->knifeCollider = hitBox(player, "KnifeTrigger", {0.35f, 1.25f, 0.7f}, 0.1f, 0.5f, 25, 2);
+    }
 
     // The weapon selector, top right under the pause button: arrows either side of the icon, the
     // bullets under it.

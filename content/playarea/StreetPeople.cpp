@@ -1,5 +1,8 @@
 #include "content/playarea/StreetPeople.h"
 
+#include "content/people/PersonBody.h"
+#include "content/people/PersonStride.h"
+
 #include "content/playarea/FixedName.h"
 #include "content/playarea/LoadoutTemplates.h"
 #include "content/playarea/PlayAreaKit.h"
@@ -18,6 +21,8 @@
 #include "game/combat/WeaponGeneric.h"
 #include "game/combat/WeaponManager.h"
 #include "game/vehicles/DestroyFarObject.h"
+#include "packages/character/HumanoidPose.h"
+#include "packages/character/Ragdoll.h"
 #include "packages/character/ThirdPersonCharacter.h"
 #include "packages/vehicles/TrafficManager.h"
 #include "packages/waypoints/WaypointMover.h"
@@ -33,16 +38,16 @@ using engine::GameObject;
 using glm::vec3;
 using glm::vec4;
 
-const vec4 kSkin{0.86f, 0.68f, 0.55f, 1.0f};
+using packages::HumanoidBone;
+using people::PersonBody;
+using people::PersonKind;
+using people::PersonLook;
 
-std::shared_ptr<const engine::AnimatorController> controller() {
-    static const auto shared = [] {
-        auto c = std::make_shared<engine::AnimatorController>();
-        game::AICharacterControl::addParameters(*c);
-        c->addLayer("Base Layer").addState("Grounded", 1.0f, true);
-        return std::shared_ptr<const engine::AnimatorController>(std::move(c));
-    }();
-    return shared;
+// Each copy of a template is another person of its kind; counted, not drawn from the game's random
+// source, so that a crowd's looks never shift the draws the game's rules make.
+std::uint32_t nextSeed() {
+    static std::uint32_t copies = 0;
+    return ++copies * 2654435761u;
 }
 
 // A falling groan: a voiced tone that drops in pitch and fades.
@@ -67,14 +72,16 @@ const std::vector<engine::AudioClipPtr>& deathSounds() {
     return clips;
 }
 
-engine::CapsuleCollider* hitBox(GameObject& parent, const char* name, const char* tag, vec3 at) {
-    GameObject* o = GameObject::create(name, &parent.transform());
+// On the fist or the foot, along the bone, so the blow lands where the limb goes.
+engine::CapsuleCollider* hitBox(engine::Transform& bone, const char* name, const char* tag, vec3 at,
+                                int direction) {
+    GameObject* o = GameObject::create(name, &bone);
     o->setTag(tag);
     o->transform().setLocalPosition(at);
     auto* box = o->addComponent<engine::CapsuleCollider>();
     box->setRadius(0.12f);
-    box->setHeight(0.45f);
-    box->setDirection(2);
+    box->setHeight(0.4f);
+    box->setDirection(direction);
     box->setIsTrigger(true);
     box->setEnabled(false); // armed by each punch or kick
     return box;
@@ -82,8 +89,7 @@ engine::CapsuleCollider* hitBox(GameObject& parent, const char* name, const char
 
 struct PersonSpec {
     const char* name;
-    vec4 shirt;
-    vec4 trousers;
+    PersonKind kind;
     bool isAttack = false;
     bool isAttacking = false;
     bool isShoot = false;
@@ -109,27 +115,36 @@ GameObject* person(const PersonSpec& s) {
     agent->setHeight(1.8f);
     agent->setStoppingDistance(0.3f);
     agent->setAcceleration(6.0f);
-    auto* animator = p->addComponent<engine::Animator>();
-    animator->setController(controller());
+    // The body before the mover, which takes the animator it finds when it wakes.
+    const PersonLook look = PersonLook::make(s.kind, nextSeed());
+    GameObject* shape = StreetPeople::look(*p, look);
+    auto* animator = p->getComponent<engine::Animator>();
     auto* voice = p->addComponent<engine::AudioSource>();
     voice->playOnAwake = false;
     voice->spatialBlend = 1.0f;
     voice->minDistance = 3.0f;
     p->addComponent<packages::ThirdPersonCharacter>();
 
-    GameObject* root = GameObject::create("Root", &p->transform());
-    GameObject* shape = StreetPeople::look(*p, s.shirt, s.trousers);
+    // The death hands the bones to the ragdoll; its bodies are made only then, under the parts root the
+    // game's ragdoll switch walks, so the living cost the physics nothing.
+    auto* ragdoll = p->addComponent<packages::Ragdoll>();
+    ragdoll->animatedComponents.push_back("HumanoidPose");
 
     auto* ai = p->addComponent<game::AICharacterControl>();
-    ai->playerRoot = &root->transform();
+    ai->playerRoot = &ragdoll->partsRoot();
     ai->deathSoundClips = deathSounds();
     ai->cross = {StreetPeople::kCross};
     ai->bloodSplash = {StreetPeople::kBlood};
     ai->GunBullets = {StreetPeople::kBulletsPickup};
     ai->Money = {StreetPeople::kMoneyPickup};
     ai->animator = animator;
-    ai->handCollider = hitBox(*p, "HandHit", "HandEnemy", {0.25f, 1.25f, 0.45f});
-    ai->legCollider = hitBox(*p, "LegHit", "LegEnemy", {0.12f, 0.45f, 0.5f});
+    const packages::HumanoidSkeleton skeleton = packages::HumanoidSkeleton::make(look.build);
+    const auto& hand = skeleton.bone(HumanoidBone::HandR);
+    const auto& foot = skeleton.bone(HumanoidBone::FootR);
+    ai->handCollider = hitBox(*PersonBody::bone(*p, HumanoidBone::HandR), "HandHit", "HandEnemy",
+                              hand.axis * (hand.length * 0.5f), 1);
+    ai->legCollider = hitBox(*PersonBody::bone(*p, HumanoidBone::FootR), "LegHit", "LegEnemy",
+                             foot.axis * (foot.length * 0.5f), 2);
     ai->isAttack = s.isAttack;
     ai->isAttacking = s.isAttacking;
     ai->isShoot = s.isShoot;
@@ -139,7 +154,7 @@ GameObject* person(const PersonSpec& s) {
 
     if (s.armed) {
         GameObject* hand = GameObject::create("GunHand", &p->transform());
-        hand->transform().setLocalPosition({0.3f, 1.25f, 0.3f});
+        PersonBody::holdInRightHand(*p, *hand, look.build);
         auto* manager = hand->addComponent<game::WeaponManager>();
         GameObject* gun = engine::instantiate(LoadoutTemplates::kStreetGun, vec3(0.0f), glm::quat(1, 0, 0, 0),
                                               &hand->transform());
@@ -156,16 +171,8 @@ GameObject* person(const PersonSpec& s) {
 }
 
 GameObject* pathGunman() {
-    GameObject* p = person({StreetPeople::kPathGunman,
-                            {0.35f, 0.3f, 0.25f, 1.0f},
-                            {0.15f, 0.15f, 0.15f, 1.0f},
-                            true,
-                            true,
-                            false,
-                            true,
-                            false,
-                            120.0f,
-                            true});
+    GameObject* p = person(
+        {StreetPeople::kPathGunman, PersonKind::PathGunman, true, true, false, true, false, 120.0f, true});
     auto* path = p->addComponent<packages::WaypointMover>();
     path->relative = true;
     path->waypoints = {{6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 6.0f}, {0.0f, 0.0f, 6.0f}, {0.0f, 0.0f, 0.0f}};
@@ -215,63 +222,25 @@ GameObject* blood() {
     return o;
 }
 
-const vec4 kDark{0.12f, 0.12f, 0.14f, 1.0f};
-const vec4 kJeans{0.2f, 0.28f, 0.45f, 1.0f};
-
 const engine::TemplateRegistration citizen(StreetPeople::kCitizen, [] {
-    return person({StreetPeople::kCitizen, {0.75f, 0.6f, 0.3f, 1.0f}, kJeans});
+    return person({StreetPeople::kCitizen, PersonKind::Citizen});
 });
 const engine::TemplateRegistration brawler(StreetPeople::kBrawler, [] {
-    return person({StreetPeople::kBrawler, {0.8f, 0.15f, 0.1f, 1.0f}, kDark, true});
+    return person({StreetPeople::kBrawler, PersonKind::Brawler, true});
 });
 const engine::TemplateRegistration gunman(StreetPeople::kGunman, [] {
-    return person({StreetPeople::kGunman,
-                   {0.15f, 0.15f, 0.15f, 1.0f},
-                   kDark,
-                   true,
-                   true,
-                   true,
-                   false,
-                   false,
-                   150.0f,
-                   true});
+    return person({StreetPeople::kGunman, PersonKind::Gunman, true, true, true, false, false, 150.0f, true});
 });
 const engine::TemplateRegistration pathGunmanTemplate(StreetPeople::kPathGunman, pathGunman);
 const engine::TemplateRegistration sentry(StreetPeople::kSentry, [] {
-    return person({StreetPeople::kSentry,
-                   {0.3f, 0.4f, 0.2f, 1.0f},
-                   {0.25f, 0.3f, 0.15f, 1.0f},
-                   true,
-                   true,
-                   false,
-                   false,
-                   true,
-                   200.0f,
-                   true});
+    return person({StreetPeople::kSentry, PersonKind::Sentry, true, true, false, false, true, 200.0f, true});
 });
 const engine::TemplateRegistration police(StreetPeople::kPolice, [] {
-    return person({StreetPeople::kPolice,
-                   {0.1f, 0.2f, 0.55f, 1.0f},
-                   {0.05f, 0.08f, 0.2f, 1.0f},
-                   true,
-                   false,
-                   false,
-                   false,
-                   false,
-                   1.0f,
-                   true});
+    return person({StreetPeople::kPolice, PersonKind::Police, true, false, false, false, false, 1.0f, true});
 });
 const engine::TemplateRegistration terrorist(StreetPeople::kTerrorist, [] {
-    GameObject* t = person({StreetPeople::kTerrorist,
-                            {0.2f, 0.2f, 0.1f, 1.0f},
-                            kDark,
-                            true,
-                            true,
-                            true,
-                            false,
-                            false,
-                            150.0f,
-                            true});
+    GameObject* t = person(
+        {StreetPeople::kTerrorist, PersonKind::Terrorist, true, true, true, false, false, 150.0f, true});
     t->addComponent<FixedName>()->objectName = StreetPeople::kTerrorist;
     return t;
 });
@@ -286,18 +255,11 @@ const engine::TemplateRegistration bloodTemplate(StreetPeople::kBlood, blood);
 
 } // namespace
 
-GameObject* StreetPeople::look(GameObject& person, vec4 shirt, vec4 trousers) {
-    GameObject* body = GameObject::create("Body", &person.transform());
-    const auto box = [&](const char* name, vec3 at, vec3 size, vec4 colour) {
-        GameObject* o = GameObject::create(name, &body->transform());
-        o->transform().setLocalPosition(at);
-        o->transform().setLocalScale(size);
-        show(*o, engine::Mesh::box(), colour);
-    };
-    // Three pieces only: a crowd of a hundred is three hundred draws, not six.
-    box("Torso", {0.0f, 1.2f, 0.0f}, {0.6f, 0.6f, 0.26f}, shirt);
-    box("Head", {0.0f, 1.66f, 0.0f}, {0.24f, 0.26f, 0.24f}, kSkin);
-    box("Legs", {0.0f, 0.45f, 0.0f}, {0.4f, 0.9f, 0.22f}, trousers);
+GameObject* StreetPeople::look(GameObject& person, const people::PersonLook& look) {
+    GameObject* body = PersonBody::build(look, &person.transform(), "Body");
+    PersonBody::animate(person, look, PersonBody::Controller::Street);
+    auto* stride = person.addComponent<people::PersonStride>();
+    stride->pose = person.getComponent<packages::HumanoidPose>();
     return body;
 }
 

@@ -5,12 +5,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 
-#include <glm/vec4.hpp>
-
 #include <vector>
 
 namespace packages {
 class TrafficManager;
+}
+namespace content::people {
+struct PersonLook;
 }
 
 namespace content {
@@ -28,9 +29,9 @@ struct StreetPeople {
     static constexpr const char* kCross = "PersonCross";
     static constexpr const char* kBlood = "PersonBlood";
 
-    // The stand-in look under a child named "Body": a few boxes in the person's colours. The one place
-    // to change when the humanoid body arrives.
-    static engine::GameObject* look(engine::GameObject& person, glm::vec4 shirt, glm::vec4 trousers);
+    // The person's body under a child named "Body": the skeleton with its meshes in the look's sizes and
+    // colours, posed by the street people's animation at the pace the person really walks.
+    static engine::GameObject* look(engine::GameObject& person, const people::PersonLook& look);
 
     // The crowd's templates and their weights: mostly passers-by.
     static void crowd(packages::TrafficManager& traffic, int maxHumans);

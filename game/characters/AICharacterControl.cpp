@@ -15,6 +15,7 @@
 #include "game/combat/WeaponGeneric.h"
 #include "game/combat/WeaponManager.h"
 #include "game/missions/UIManager.h"
+#include "packages/character/Ragdoll.h"
 #include "packages/waypoints/WaypointMover.h"
 
 #include <glm/geometric.hpp>
@@ -409,6 +410,16 @@ void AICharacterControl::reportToTargeting() {
 }
 
 void AICharacterControl::DisableRagdoll(bool active) {
+    // The animated body gives way to the ragdoll, which falls on at the speed the body had; its parts are
+    // made under `playerRoot` now, for the switch below to find.
+    if (auto* ragdoll = gameObject().getComponent<packages::Ragdoll>()) {
+        if (active) {
+            const engine::Rigidbody* b = body();
+            ragdoll->enable(b ? b->velocity() : glm::vec3(0.0f));
+        } else {
+            ragdoll->disable();
+        }
+    }
     engine::Transform* root = playerRoot.get();
     if (!root) return;
     for (auto* b : root->gameObject().getComponentsInChildren<engine::Rigidbody>(true))

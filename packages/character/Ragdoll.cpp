@@ -125,6 +125,19 @@ void Ragdoll::Awake() {
     captureRestPose();
 }
 
+Transform& Ragdoll::partsRoot() {
+    if (engine::GameObject* holder = holder_.get()) return holder->transform();
+    engine::GameObject* holder = nullptr;
+    for (Transform* c : transform().children())
+        if (c->gameObject().name() == "Ragdoll Parts") holder = &c->gameObject();
+    if (!holder) {
+        holder = engine::GameObject::create("Ragdoll Parts", &transform());
+        holder->setLayer(gameObject().layer());
+    }
+    holder_ = holder;
+    return holder->transform();
+}
+
 void Ragdoll::build() {
     auto restPos = [&](int bone) { return rest_[static_cast<std::size_t>(bone)].pos; };
     const float s = std::clamp(glm::distance(restPos(Hips), restPos(Head)) / kTorsoLength, 0.3f, 3.0f);
@@ -194,9 +207,7 @@ void Ragdoll::build() {
         com[p] = list.front().centre;
     }
 
-    engine::GameObject* holder = engine::GameObject::create("Ragdoll Parts", &transform());
-    holder->setLayer(gameObject().layer());
-    holder_ = holder;
+    Transform& holder = partsRoot();
     float shares = 0;
     for (const PartSpec& spec : kParts)
         shares += spec.mass;
@@ -206,8 +217,7 @@ void Ragdoll::build() {
         const glm::quat invBone = glm::inverse(bonePose.rot);
         part.offsetRot = glm::normalize(invBone * frame[p]);
         part.offsetPos = invBone * (frame[p] * com[p]);
-        engine::GameObject* go =
-            engine::GameObject::create(std::string("Ragdoll ") + kBoneNames[p], &holder->transform());
+        engine::GameObject* go = engine::GameObject::create(std::string("Ragdoll ") + kBoneNames[p], &holder);
         go->setLayer(gameObject().layer());
         for (const Shape& shape : shapes[p]) {
             if (shape.box) {
@@ -405,8 +415,10 @@ void Ragdoll::Update() {
 }
 
 void Ragdoll::OnDestroy() {
-    // Going with the person, the animated components go too; only a ragdoll removed alone gives them back.
-    if (!gameObject().isDestroyRequested()) switchAnimated(true);
+    // Going with the person (or with the whole scene), the animated components go too, and switching them
+    // back on now would put colliders into the physics that are on their way out; only a ragdoll removed
+    // alone gives them back.
+    if (isDestroyRequested() && !gameObject().isDestroyRequested()) switchAnimated(true);
     if (engine::GameObject* holder = holder_.get()) engine::destroy(holder);
 }
 

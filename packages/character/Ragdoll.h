@@ -15,6 +15,10 @@
 // joint limits are measured from it. enable(velocity) hands the bones to physics from the pose they are in
 // now (the game's DisableRagdoll, "the animated body gives way to the ragdoll", calls it); disable() hands
 // them back to the animation, the bodies turning kinematic and following the bones.
+//
+// A "Ragdoll Parts" child that is already there (made by partsRoot() or by the person's template) is the one
+// the bodies go under, so the game can point at it before anyone dies; it stays empty, and costs the physics
+// nothing, until the first enable.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
@@ -84,6 +88,9 @@ public:
     // The bodies turn kinematic and follow the bones again; the animated components come back on.
     void disable();
     bool isActive() const { return active_; }
+
+    // The object the part bodies go under, made empty now if it is not there yet.
+    engine::Transform& partsRoot();
 
     // The part's body, once built (null before the first enable).
     engine::Rigidbody* body(Part part) const;

@@ -122,8 +122,8 @@ TEST_F(LoadoutTest, ThePlayerCarriesTheThreeFirearmsAndEveryControl) {
     for (const char* p : {"Weapon", "Guntype", "Walk", "Forward", "Turn", "Crouch", "OnGround", "Jump",
                           "JumpLeg", "Attack", "Punch", "Kick", "Knife"})
         EXPECT_TRUE(animator->hasParameter(p)) << p;
-    // The body, the two weapon layers the loadout weighs, and the blows over them.
-    EXPECT_EQ(animator->layerCount(), 4);
+    // The body with its blows, then the two weapon layers the loadout weighs.
+    EXPECT_EQ(animator->layerCount(), 3);
     EXPECT_TRUE(animator->getCurrentStateInfo(0).isName("Grounded"));
 
     // Empty hands at the start: no model, the fists' icon, the melee controls.

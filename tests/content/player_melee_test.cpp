@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -245,30 +246,71 @@ TEST_F(PlayerMeleeTest, AJoystickDragWalksBareHandsAndReleasesTheLockAndTheCamer
     }
 }
 
-// The hit boxes hang on children of the body in front of it, at the fist's, the foot's and the blade's
-// height, each with its hit component, off until a blow.
-TEST_F(PlayerMeleeTest, TheHitBoxesAreTriggersInFrontOfTheBody) {
+// The hit boxes hang on the striking limbs: the fist on the right hand, the foot's on the right foot,
+// the blade's on the hand that holds the knife; each with its hit component, a trigger off until a blow.
+TEST_F(PlayerMeleeTest, TheHitBoxesHangOnTheHandTheFootAndTheKnife) {
     ChangeGun& guns = load();
     struct Case {
         engine::CapsuleCollider* box;
         const char* name;
-        float minHeight, maxHeight;
+        const char* bone;
+        bool onTheHolder; // on the object holding the weapons, itself in the bone
     };
-    const Case cases[] = {{guns.handCollider.get(), "HandCollider", 1.0f, 1.6f},
-                          {guns.legCollider.get(), "LegCollider", 0.2f, 0.8f},
-                          {guns.knifeCollider.get(), "KnifeTrigger", 1.0f, 1.6f}};
+    const Case cases[] = {{guns.handCollider.get(), "HandCollider", "Hand.R", false},
+                          {guns.legCollider.get(), "LegCollider", "Foot.R", false},
+                          {guns.knifeCollider.get(), "KnifeTrigger", "Hand.R", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.box, nullptr);
         engine::Transform& t = c.box->transform();
         EXPECT_EQ(t.gameObject().name(), c.name);
-        EXPECT_EQ(t.parent(), &guns.transform()) << "a child of the body, to be hung on a bone later";
-        EXPECT_GT(t.localPosition().z, 0.3f) << "in front";
-        EXPECT_GE(t.localPosition().y, c.minHeight);
-        EXPECT_LE(t.localPosition().y, c.maxHeight);
+        engine::Transform* bone = t.parent();
+        ASSERT_NE(bone, nullptr);
+        if (c.onTheHolder) {
+            EXPECT_EQ(bone, &guns.gunsObject.front()->transform().parent()->gameObject().transform())
+                << "beside the knife, in the hand that holds it";
+            bone = bone->parent();
+            ASSERT_NE(bone, nullptr);
+        }
+        EXPECT_EQ(bone->gameObject().name(), c.bone);
         EXPECT_TRUE(c.box->isTrigger());
         EXPECT_FALSE(c.box->enabled());
         EXPECT_NE(t.gameObject().getComponent<game::ActionTrigger>(), nullptr);
+    }
+}
+
+// A punch throws the fist's hit box forward of where it hangs at rest, a kick the foot's; at rest both are
+// at the height of a hanging hand and of the foot.
+TEST_F(PlayerMeleeTest, TheHitBoxesGoWithTheFistAndTheFootInABlow) {
+    ChangeGun& guns = load();
+    GameObject& player = guns.gameObject();
+    frames(30);
+    auto local = [&](engine::CapsuleCollider& box) {
+        return glm::inverse(player.transform().rotation()) *
+               (box.transform().position() - player.transform().position());
+    };
+    struct Case {
+        Blow blow;
+        engine::CapsuleCollider* box;
+        float restMin, restMax; // height at rest
+    };
+    const Case cases[] = {{Blow::Punch, guns.handCollider.get(), 0.6f, 1.1f},
+                          {Blow::Kick, guns.legCollider.get(), 0.0f, 0.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blow == Blow::Punch ? "punch" : "kick");
+        const glm::vec3 rest = local(*c.box);
+        EXPECT_GE(rest.y, c.restMin);
+        EXPECT_LE(rest.y, c.restMax);
+        strike(guns, c.blow);
+        float reach = rest.z, lift = rest.y;
+        for (int i = 0; i < 45; ++i) {
+            frames(1);
+            reach = std::max(reach, local(*c.box).z);
+            lift = std::max(lift, local(*c.box).y);
+        }
+        EXPECT_GT(reach - rest.z, 0.25f) << "the limb strikes forward";
+        if (c.blow == Blow::Kick) EXPECT_GT(lift - rest.y, 0.3f) << "the foot comes up";
+        frames(120); // the blow ends
     }
 }
 
