@@ -309,7 +309,9 @@ TEST_F(PlayerMeleeTest, TheHitBoxesGoWithTheFistAndTheFootInABlow) {
             lift = std::max(lift, local(*c.box).y);
         }
         EXPECT_GT(reach - rest.z, 0.25f) << "the limb strikes forward";
-        if (c.blow == Blow::Kick) EXPECT_GT(lift - rest.y, 0.3f) << "the foot comes up";
+        if (c.blow == Blow::Kick) {
+            EXPECT_GT(lift - rest.y, 0.3f) << "the foot comes up";
+        }
         frames(120); // the blow ends
     }
 }
