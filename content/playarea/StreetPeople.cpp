@@ -5,6 +5,7 @@
 
 #include "content/playarea/FixedName.h"
 #include "content/playarea/LoadoutTemplates.h"
+#include "content/playarea/PickupLooks.h"
 #include "content/playarea/PlayAreaKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -179,17 +180,14 @@ GameObject* pathGunman() {
     return p;
 }
 
-GameObject* pickup(const char* name, const char* tag, vec4 colour) {
+GameObject* pickup(const char* name, const char* tag, void (*look)(GameObject&)) {
     GameObject* o = GameObject::create(name);
     o->setTag(tag);
     auto* trigger = o->addComponent<engine::SphereCollider>();
     trigger->setIsTrigger(true);
     trigger->setRadius(0.6f);
     trigger->setCenter({0.0f, 0.5f, 0.0f});
-    GameObject* item = GameObject::create("Item", &o->transform());
-    item->transform().setLocalPosition({0.0f, 0.3f, 0.0f});
-    item->transform().setLocalScale({0.35f, 0.2f, 0.25f});
-    show(*item, engine::Mesh::box(), colour);
+    look(*o);
     // Left lying long enough to walk back for, then gone.
     engine::destroy(o, 60.0f);
     return o;
@@ -245,10 +243,10 @@ const engine::TemplateRegistration terrorist(StreetPeople::kTerrorist, [] {
     return t;
 });
 const engine::TemplateRegistration money(StreetPeople::kMoneyPickup, [] {
-    return pickup(StreetPeople::kMoneyPickup, "Money", {0.2f, 0.75f, 0.25f, 1.0f});
+    return pickup(StreetPeople::kMoneyPickup, "Money", PickupLooks::money);
 });
 const engine::TemplateRegistration bullets(StreetPeople::kBulletsPickup, [] {
-    return pickup(StreetPeople::kBulletsPickup, "GunBullets", {0.8f, 0.65f, 0.2f, 1.0f});
+    return pickup(StreetPeople::kBulletsPickup, "GunBullets", PickupLooks::bullets);
 });
 const engine::TemplateRegistration cross(StreetPeople::kCross, marker);
 const engine::TemplateRegistration bloodTemplate(StreetPeople::kBlood, blood);
