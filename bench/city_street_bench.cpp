@@ -1,9 +1,12 @@
 // What a street of the real city costs to draw: the play scene, loaded headless as the game loads it
 // (the null backend builds the same draw lists as the window, so the counts agree with it), the player
-// put at three places of the city, and, with argument 1, 100 stand-in people of 12 parts and 30 cars of
-// 8 parts standing in the view in front of the player. The parts share meshes and three materials each,
-// as a character or car kit would. Each benchmark reports the frame's draw calls (all passes: sky,
-// shadow cascades, the cameras), the shadow ones, the camera batches and the triangles as counters.
+// put at three places of the city, and, with argument 1, 100 of the game's own people (their bodies,
+// poses and animation as in the streets) and 30 stand-in cars of 8 parts in the view in front of the
+// player; the car parts share meshes and three materials, as a car kit would. Each benchmark reports the
+// frame's draw calls (all passes: sky, shadow cascades, the cameras), the shadow ones, the camera batches and
+// the triangles as counters.
+#include "content/people/PersonBody.h"
+#include "content/people/PersonLook.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/FrameStats.h"
@@ -12,6 +15,7 @@
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture.h"
 #include "engine/store/Prefs.h"
+#include "packages/vehicles/TrafficManager.h"
 #include "platform/Platform.h"
 
 #include <benchmark/benchmark.h>
@@ -35,16 +39,10 @@ struct View {
 constexpr View kViews[] = {
     {{-107.5f, -99.85f, 30.0f}, {0, 180, 0}},
     {{10.0f, -100.0f, 0.0f}, {0, 0, 0}},
-    {{100.0f, -99.85f, -100.0f}, {0, 90, 0}},
+    {{100.0f, -98.0f, -100.0f}, {0, 90, 0}}, // dropped onto the street from a little above
 };
 
 struct Crowd {
-    std::shared_ptr<engine::Mesh> head = engine::Mesh::sphere(0.12f, 8, 12);
-    std::shared_ptr<engine::Mesh> torso = engine::Mesh::box({0.38f, 0.5f, 0.22f});
-    std::shared_ptr<engine::Mesh> pelvis = engine::Mesh::box({0.34f, 0.18f, 0.2f});
-    std::shared_ptr<engine::Mesh> limb = engine::Mesh::capsule(0.06f, 0.4f, 4, 8);
-    std::shared_ptr<engine::Mesh> hand = engine::Mesh::sphere(0.05f, 4, 6);
-    std::shared_ptr<engine::Mesh> foot = engine::Mesh::box({0.1f, 0.08f, 0.24f});
     std::shared_ptr<engine::Mesh> bodies[3] = {engine::Mesh::box({1.8f, 0.7f, 4.2f}),
                                                engine::Mesh::box({1.9f, 0.8f, 4.8f}),
                                                engine::Mesh::box({1.7f, 0.6f, 3.8f})};
@@ -52,11 +50,8 @@ struct Crowd {
     std::shared_ptr<engine::Mesh> glass = engine::Mesh::box({1.65f, 0.45f, 2.3f});
     std::shared_ptr<engine::Mesh> wheel = engine::Mesh::cylinder(0.34f, 0.22f, 12);
     std::shared_ptr<engine::Mesh> lamp = engine::Mesh::box({0.3f, 0.15f, 0.12f});
-    // A character kit's skin, cloth and shoe textures; a car's paint, rubber and light.
-    std::shared_ptr<engine::Texture> skin = engine::Texture::solid(0xe0b090ffu, "skin"),
-                                     cloth = engine::Texture::solid(0xc0c0c8ffu, "cloth"),
-                                     shoe = engine::Texture::solid(0x303030ffu, "shoe"),
-                                     paint = engine::Texture::solid(0xf0f0f0ffu, "paint"),
+    // A car's paint, rubber and light.
+    std::shared_ptr<engine::Texture> paint = engine::Texture::solid(0xf0f0f0ffu, "paint"),
                                      rubber = engine::Texture::solid(0x202020ffu, "rubber"),
                                      light = engine::Texture::solid(0xffffe0ffu, "light");
 };
@@ -84,23 +79,16 @@ void addCrowd(const Crowd& k, const engine::Transform& player, const engine::Tra
     ahead = glm::normalize(ahead);
     const glm::vec3 side(ahead.z, 0.0f, -ahead.x), base = player.position();
     const glm::quat facing = glm::quatLookAt(-ahead, glm::vec3(0, 1, 0));
+    // The game's own people, mostly passers-by, each of its own look.
+    using content::people::PersonKind;
+    const PersonKind kinds[] = {PersonKind::Citizen, PersonKind::Citizen, PersonKind::Citizen,
+                                PersonKind::Brawler, PersonKind::Police,  PersonKind::Gunman};
+    const float yaw = glm::degrees(std::atan2(-ahead.x, -ahead.z));
     for (int i = 0; i < 100; ++i) {
-        engine::Transform* root = &engine::GameObject::create("person")->transform();
-        root->setPosition(base + ahead * (4.0f + static_cast<float>(i / 4) * 1.5f) +
-                          side * (static_cast<float>(i % 4) * 2.5f - 3.75f + jitter(i, 0.8f)));
-        root->setRotation(facing);
-        const glm::vec4 shirt{0.2f + jitter(i, 0.7f), 0.3f, 0.6f - jitter(i + 3, 0.4f), 1};
-        const glm::vec4 trousers{0.2f, 0.2f, 0.3f + jitter(i + 1, 0.3f), 1};
-        part(k.pelvis, k.cloth, root, {0, 0.95f, 0}, trousers);
-        part(k.torso, k.cloth, root, {0, 1.3f, 0}, shirt);
-        part(k.head, k.skin, root, {0, 1.68f, 0});
-        for (float s : {-1.0f, 1.0f}) {
-            auto* upperArm = part(k.limb, k.cloth, root, {s * 0.25f, 1.35f, 0}, shirt);
-            auto* lowerArm = part(k.limb, k.skin, &upperArm->transform(), {0, -0.35f, 0});
-            part(k.hand, k.skin, &lowerArm->transform(), {0, -0.28f, 0});
-            auto* thigh = part(k.limb, k.cloth, root, {s * 0.1f, 0.7f, 0}, trousers);
-            part(k.foot, k.shoe, &thigh->transform(), {0, -0.62f, 0.05f});
-        }
+        const glm::vec3 at = base + ahead * (4.0f + static_cast<float>(i / 4) * 1.5f) +
+                             side * (static_cast<float>(i % 4) * 2.5f - 3.75f + jitter(i, 0.8f));
+        const auto look = content::people::PersonLook::make(kinds[i % 6], static_cast<std::uint32_t>(i));
+        content::people::PersonBody::spawn(look, content::people::PersonBody::Controller::Street, at, yaw);
     }
     for (int i = 0; i < 30; ++i) {
         engine::Transform* root = &engine::GameObject::create("car")->transform();
@@ -124,6 +112,8 @@ void runStreet(benchmark::State& state) {
     engine::Engine e;
     engine::RenderService::installHeadless(e, 1280, 720);
     e.loadSceneNow("Playarea");
+    // Exactly the people placed below: the game's own crowd stays home.
+    packages::TrafficManager::manager->maxHumans = 0;
     engine::GameObject* player = engine::GameObject::find("Player");
     engine::GameObject* camera = engine::GameObject::findWithTag("MainCamera");
     if (!player || !camera) {
