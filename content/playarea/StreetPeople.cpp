@@ -3,6 +3,7 @@
 #include "content/playarea/FixedName.h"
 #include "content/playarea/LoadoutTemplates.h"
 #include "content/playarea/PlayAreaKit.h"
+#include "content/playarea/TargetMarker.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
@@ -123,7 +124,7 @@ GameObject* person(const PersonSpec& s) {
     auto* ai = p->addComponent<game::AICharacterControl>();
     ai->playerRoot = &root->transform();
     ai->deathSoundClips = deathSounds();
-    ai->cross = {StreetPeople::kCross};
+    ai->cross = {TargetMarker::kTemplate};
     ai->bloodSplash = {StreetPeople::kBlood};
     ai->GunBullets = {StreetPeople::kBulletsPickup};
     ai->Money = {StreetPeople::kMoneyPickup};
@@ -185,20 +186,6 @@ GameObject* pickup(const char* name, const char* tag, vec4 colour) {
     show(*item, engine::Mesh::box(), colour);
     // Left lying long enough to walk back for, then gone.
     engine::destroy(o, 60.0f);
-    return o;
-}
-
-GameObject* marker() {
-    GameObject* o = GameObject::create(StreetPeople::kCross);
-    o->setTag("Cross");
-    o->transform().setPosition({0.0f, 2.3f, 0.0f});
-    auto* trigger = o->addComponent<engine::SphereCollider>();
-    trigger->setIsTrigger(true);
-    trigger->setRadius(0.2f);
-    GameObject* diamond = GameObject::create("Diamond", &o->transform());
-    diamond->transform().setLocalScale({0.25f, 0.25f, 0.05f});
-    diamond->transform().setLocalEulerAngles({0.0f, 0.0f, 45.0f});
-    show(*diamond, engine::Mesh::box(), {1.0f, 0.1f, 0.1f, 0.9f});
     return o;
 }
 
@@ -281,7 +268,6 @@ const engine::TemplateRegistration money(StreetPeople::kMoneyPickup, [] {
 const engine::TemplateRegistration bullets(StreetPeople::kBulletsPickup, [] {
     return pickup(StreetPeople::kBulletsPickup, "GunBullets", {0.8f, 0.65f, 0.2f, 1.0f});
 });
-const engine::TemplateRegistration cross(StreetPeople::kCross, marker);
 const engine::TemplateRegistration bloodTemplate(StreetPeople::kBlood, blood);
 
 } // namespace

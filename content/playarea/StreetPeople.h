@@ -25,7 +25,6 @@ struct StreetPeople {
     static constexpr const char* kTerrorist = "Terrorist";
     static constexpr const char* kMoneyPickup = "MoneyPickup";
     static constexpr const char* kBulletsPickup = "BulletsPickup";
-    static constexpr const char* kCross = "PersonCross";
     static constexpr const char* kBlood = "PersonBlood";
 
     // The stand-in look under a child named "Body": a few boxes in the person's colours. The one place
