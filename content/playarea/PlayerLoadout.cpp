@@ -17,6 +17,7 @@
 #include "game/characters/ActionTrigger.h"
 #include "game/combat/ChangeGun.h"
 #include "game/combat/GetNearestEnemy.h"
+#include "game/combat/MeleeFXKit.h"
 #include "game/combat/WeaponManager.h"
 #include "packages/character/MainPlayer.h"
 
@@ -216,6 +217,9 @@ void PlayerLoadout::build(GameObject& player, GameObject& hud) {
     guns->handCollider = hitBox(player, "HandCollider", {0.25f, 1.3f, 0.55f}, 0.15f, 0.5f, 10);
     guns->legCollider = hitBox(player, "LegCollider", {0.15f, 0.55f, 0.6f}, 0.18f, 0.6f, 15);
     guns->knifeCollider = hitBox(player, "KnifeTrigger", {0.35f, 1.25f, 0.7f}, 0.1f, 0.5f, 25);
+    game::MeleeFXKit::equip(guns->handCollider->gameObject(), game::MeleeFXKit::punchSound());
+    game::MeleeFXKit::equip(guns->legCollider->gameObject(), game::MeleeFXKit::kickSound());
+    game::MeleeFXKit::equip(guns->knifeCollider->gameObject(), game::MeleeFXKit::knifeSound());
 
     // The weapon selector, top right under the pause button: arrows either side of the icon, the
     // bullets under it.
