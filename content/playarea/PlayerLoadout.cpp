@@ -19,6 +19,7 @@
 #include "game/combat/GetNearestEnemy.h"
 #include "game/combat/MeleeFXKit.h"
 #include "game/combat/WeaponManager.h"
+#include "game/vehicles/TriggerVehicle.h"
 #include "packages/character/MainPlayer.h"
 
 #include <string>
@@ -220,6 +221,9 @@ void PlayerLoadout::build(GameObject& player, GameObject& hud) {
     game::MeleeFXKit::equip(guns->handCollider->gameObject(), game::MeleeFXKit::punchSound());
     game::MeleeFXKit::equip(guns->legCollider->gameObject(), game::MeleeFXKit::kickSound());
     game::MeleeFXKit::equip(guns->knifeCollider->gameObject(), game::MeleeFXKit::knifeSound());
+    // A street person's blow landing on the player sounds as the player's own do.
+    if (auto* trigger = player.getComponent<game::TriggerVehicle>())
+        trigger->audioClip = game::MeleeFXKit::punchSound();
 
     // The weapon selector, top right under the pause button: arrows either side of the icon, the
     // bullets under it.

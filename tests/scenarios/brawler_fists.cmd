@@ -21,6 +21,7 @@ expect "HandCollider"/AudioSource.clip == "punch hit"
 expect "LegCollider"/AudioSource.clip == "kick hit"
 expect "KnifeTrigger"/AudioSource.clip == "knife hit"
 expect "HandCollider"/AudioSource.isPlaying == false
+expect "Player"/AudioSource.clip == "punch hit"
 key j down
 frames 1
 key j up
