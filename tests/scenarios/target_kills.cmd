@@ -104,4 +104,7 @@ expect Prefs.Total_Money == 1200
 expect UIManager.rewardText.text == "$ 1200"
 expect Prefs.Mission == 2
 expect UIManager.gameOver == true
+expect Time.timeScale == 0
+expect AudioListener.volume == 0
+expect "FailedPanel"/CanvasGroup.alpha == 0
 echo target kills done
