@@ -10,7 +10,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/missions/EarnMoney.h"
 #include "game/missions/UIManager.h"
+#include "game/vehicles/TriggerVehicle.h"
 #include "packages/joystick/Joystick.h"
 
 namespace content {
@@ -82,6 +84,33 @@ engine::AnimationClipPtr openingClip(const std::string& name) {
     return clip;
 }
 
+// The pop-up's one clip: the figure rises a little and fades as the pop-up hides it.
+engine::AnimationClipPtr earnClip(float restY) {
+    const float len = PlayAreaHud::kPopUpSeconds;
+    auto clip = engine::AnimationClip::create("earn", len);
+    clip->addFloatTrack("anchoredPosition.y", {{0.0f, restY}, {len, restY + 36.0f}},
+                        [](GameObject& o, float y) {
+                            if (auto* r = o.getComponent<RectTransform>())
+                                r->setAnchoredPosition({r->anchoredPosition().x, y});
+                        });
+    clip->addFloatTrack("alpha", {{0.0f, 1.0f}, {len * 0.6f, 1.0f}, {len, 0.2f}}, [](GameObject& o, float a) {
+        if (auto* t = o.getComponent<engine::Text>()) t->colour.a = a;
+    });
+    return clip;
+}
+
+game::EarnMoney* popUp(GameObject& hud, const std::string& name, vec2 position, vec4 colour) {
+    engine::Text* text = label(hud, name, "", 34, {0.5f, 0.5f}, position, {420, 50});
+    text->colour = colour;
+    text->setEnabled(false); // shown by each payout, hidden again by the pop-up
+    auto* anim = text->gameObject().addComponent<engine::Animation>();
+    anim->playAutomatically = false;
+    anim->addClip(earnClip(position.y));
+    auto* popup = text->gameObject().addComponent<game::EarnMoney>();
+    popup->animation = anim;
+    return popup;
+}
+
 } // namespace
 
 GameObject* PlayAreaHud::panel(GameObject& parent, const std::string& name, const std::string& clipName) {
@@ -115,6 +144,15 @@ GameObject* PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
     ui.rewardText =
         label(hud, "RewardText", "$ 0", 30, topRight, {-110, -20}, {260, 44}, TextAnchor::MiddleRight);
     ui.messageText = label(hud, "MessageText", "", 24, topLeft, {20, -60}, {560, 60}, TextAnchor::UpperLeft);
+
+    // What a pickup pays, over the player's head.
+    game::EarnMoney* earnMoney = popUp(hud, "EarnMoneyText", {0, 120}, {0.45f, 1.0f, 0.45f, 1.0f});
+    game::EarnMoney* earnBullets = popUp(hud, "EarnBulletsText", {0, 170}, {1.0f, 0.85f, 0.35f, 1.0f});
+    if (GameObject* player = GameObject::findWithTag("Player"))
+        if (auto* trigger = player->getComponent<game::TriggerVehicle>()) {
+            trigger->earnMoney = earnMoney;
+            trigger->earnBullets = earnBullets;
+        }
 
     GameObject* lifeBack = GameObject::create("LifeBackground", &hud.transform());
     lifeBack->addComponent<engine::Image>()->colour = {0.15f, 0.15f, 0.15f, 0.8f};

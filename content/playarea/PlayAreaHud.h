@@ -19,9 +19,12 @@ public:
     // The panels rest this far below their open place, fully transparent, until their clip opens them.
     static constexpr float kClosedOffset = -760.0f;
     static constexpr float kOpenSeconds = 0.35f;
+    // A pickup's pop-up rises and fades over this long; the payout hides it after 0.6 s.
+    static constexpr float kPopUpSeconds = 0.6f;
 
     // Builds the canvas and fills every interface field of `ui`; the buttons call `controller`'s
-    // operations by name. Returns the canvas.
+    // operations by name. The money and bullets pop-ups go to the player's trigger logic, when the
+    // player (tagged "Player") is already made. Returns the canvas.
     static engine::GameObject* build(game::UIManager& ui, engine::GameObject& controller);
 
     // A panel: layout rectangle, canvas group, backdrop and an Animation whose default clip `clipName`

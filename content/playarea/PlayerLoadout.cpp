@@ -19,7 +19,9 @@
 #include "game/characters/ActionTrigger.h"
 #include "game/combat/ChangeGun.h"
 #include "game/combat/GetNearestEnemy.h"
+#include "game/combat/MeleeFXKit.h"
 #include "game/combat/WeaponManager.h"
+#include "game/vehicles/TriggerVehicle.h"
 #include "packages/character/HumanoidPose.h"
 #include "packages/character/MainPlayer.h"
 
@@ -194,6 +196,12 @@ void PlayerLoadout::build(GameObject& player, GameObject& hud) {
         guns->legCollider = hitBox(player, "LegCollider", {0.15f, 0.55f, 0.6f}, 0.18f, 0.6f, 15, 2);
         guns->knifeCollider = hitBox(player, "KnifeTrigger", {0.35f, 1.25f, 0.7f}, 0.1f, 0.5f, 25, 2);
     }
+    game::MeleeFXKit::equip(guns->handCollider->gameObject(), game::MeleeFXKit::punchSound());
+    game::MeleeFXKit::equip(guns->legCollider->gameObject(), game::MeleeFXKit::kickSound());
+    game::MeleeFXKit::equip(guns->knifeCollider->gameObject(), game::MeleeFXKit::knifeSound());
+    // A street person's blow landing on the player sounds as the player's own do.
+    if (auto* trigger = player.getComponent<game::TriggerVehicle>())
+        trigger->audioClip = game::MeleeFXKit::punchSound();
 
     // The weapon selector, top right under the pause button: arrows either side of the icon, the
     // bullets under it.

@@ -7,6 +7,7 @@
 #include "content/playarea/LoadoutTemplates.h"
 #include "content/playarea/PickupLooks.h"
 #include "content/playarea/PlayAreaKit.h"
+#include "content/playarea/TargetMarker.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
@@ -134,7 +135,7 @@ GameObject* person(const PersonSpec& s) {
     auto* ai = p->addComponent<game::AICharacterControl>();
     ai->playerRoot = &ragdoll->partsRoot();
     ai->deathSoundClips = deathSounds();
-    ai->cross = {StreetPeople::kCross};
+    ai->cross = {TargetMarker::kTemplate};
     ai->bloodSplash = {StreetPeople::kBlood};
     ai->GunBullets = {StreetPeople::kBulletsPickup};
     ai->Money = {StreetPeople::kMoneyPickup};
@@ -193,20 +194,6 @@ GameObject* pickup(const char* name, const char* tag, void (*look)(GameObject&))
     return o;
 }
 
-GameObject* marker() {
-    GameObject* o = GameObject::create(StreetPeople::kCross);
-    o->setTag("Cross");
-    o->transform().setPosition({0.0f, 2.3f, 0.0f});
-    auto* trigger = o->addComponent<engine::SphereCollider>();
-    trigger->setIsTrigger(true);
-    trigger->setRadius(0.2f);
-    GameObject* diamond = GameObject::create("Diamond", &o->transform());
-    diamond->transform().setLocalScale({0.25f, 0.25f, 0.05f});
-    diamond->transform().setLocalEulerAngles({0.0f, 0.0f, 45.0f});
-    show(*diamond, engine::Mesh::box(), {1.0f, 0.1f, 0.1f, 0.9f});
-    return o;
-}
-
 GameObject* blood() {
     GameObject* o = GameObject::create(StreetPeople::kBlood);
     for (int i = 0; i < 3; ++i) {
@@ -248,7 +235,6 @@ const engine::TemplateRegistration money(StreetPeople::kMoneyPickup, [] {
 const engine::TemplateRegistration bullets(StreetPeople::kBulletsPickup, [] {
     return pickup(StreetPeople::kBulletsPickup, "GunBullets", PickupLooks::bullets);
 });
-const engine::TemplateRegistration cross(StreetPeople::kCross, marker);
 const engine::TemplateRegistration bloodTemplate(StreetPeople::kBlood, blood);
 
 } // namespace

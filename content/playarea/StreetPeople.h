@@ -26,7 +26,6 @@ struct StreetPeople {
     static constexpr const char* kTerrorist = "Terrorist";
     static constexpr const char* kMoneyPickup = "MoneyPickup";
     static constexpr const char* kBulletsPickup = "BulletsPickup";
-    static constexpr const char* kCross = "PersonCross";
     static constexpr const char* kBlood = "PersonBlood";
 
     // The person's body under a child named "Body": the skeleton with its meshes in the look's sizes and

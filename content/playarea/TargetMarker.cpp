@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/combat/CrossIndication.h"
@@ -62,6 +64,8 @@ std::shared_ptr<engine::Mesh> markerMesh() {
 
 engine::GameObject* look(engine::GameObject& marker, const char* name, glm::vec4 colour) {
     engine::GameObject* o = engine::GameObject::create(name, &marker.transform());
+    o->transform().setLocalPosition({0.0f, TargetMarker::kLookLift, 0.0f});
+    o->transform().setLocalScale(glm::vec3(TargetMarker::kLookSize));
     auto* r = o->addComponent<engine::MeshRenderer>();
     r->mesh = markerMesh();
     r->colour = colour;
@@ -72,6 +76,13 @@ engine::GameObject* look(engine::GameObject& marker, const char* name, glm::vec4
 const engine::TemplateRegistration crossTemplate(TargetMarker::kTemplate, [] {
     engine::GameObject* marker = engine::GameObject::create(TargetMarker::kTemplate);
     marker->setTag("Cross");
+    // Made under a person, it starts where the targeting keeps it afterwards.
+    marker->transform().setPosition({0.0f, 1.2f, 0.0f});
+    // Shots and the camera's rays pass through it; only its "Cross" contact with a person counts.
+    marker->setLayer(engine::Physics::kIgnoreRaycastLayer);
+    auto* contact = marker->addComponent<engine::SphereCollider>();
+    contact->setIsTrigger(true);
+    contact->setRadius(0.2f);
     auto* indication = marker->addComponent<game::CrossIndication>();
     indication->blue = look(*marker, "Blue", {0.15f, 0.45f, 1.0f, 1.0f});
     engine::GameObject* red = look(*marker, "Red", {1.0f, 0.12f, 0.1f, 1.0f});
