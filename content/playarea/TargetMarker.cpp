@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -83,6 +84,11 @@ const engine::TemplateRegistration crossTemplate(TargetMarker::kTemplate, [] {
     auto* contact = marker->addComponent<engine::SphereCollider>();
     contact->setIsTrigger(true);
     contact->setRadius(0.2f);
+    // A body of its own, carried along: under a person it would otherwise become a part of the person's
+    // body, and a part never touches the body it belongs to.
+    auto* carried = marker->addComponent<engine::Rigidbody>();
+    carried->setIsKinematic(true);
+    carried->setUseGravity(false);
     auto* indication = marker->addComponent<game::CrossIndication>();
     indication->blue = look(*marker, "Blue", {0.15f, 0.45f, 1.0f, 1.0f});
     engine::GameObject* red = look(*marker, "Red", {1.0f, 0.12f, 0.1f, 1.0f});

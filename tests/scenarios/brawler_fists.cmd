@@ -14,7 +14,7 @@ expect ChangeGun.currentGun == 0
 expect UIManager.amountLife == 1
 
 # Right in front of the player, within reach of a fist.
-spawn Brawler as "Brawler 1" at (12.67, -100, 17.33) facing -45
+spawn Brawler as "Brawler 1" at (12.57, -100, 17.43) facing -45
 frames 5
 expect GetNearestEnemy.nearestEnemy == @"Brawler 1"
 expect "HandCollider"/AudioSource.clip == "punch hit"
