@@ -6,10 +6,10 @@ namespace content {
 
 struct TargetMarker {
     static constexpr const char* kTemplate = "Cross";
-    // The targeting keeps the marker at chest height of the chosen person and shrinks it to a third or
-    // less up close, so the looks stand this high above the marker's origin, at this size, to stay over
-    // the head and readable.
-    static constexpr float kLookLift = 2.7f;
+    // The targeting keeps the marker at chest height of the chosen person and shrinks it as the person
+    // comes near (to 0.3 at the least), so the looks stand this high above the marker's origin, at this
+    // size: over the head at full size and still readable when small.
+    static constexpr float kLookLift = 1.3f;
     static constexpr float kLookSize = 1.6f;
 };
 

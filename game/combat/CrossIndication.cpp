@@ -21,10 +21,12 @@ glm::vec3 slerpScale(const glm::vec3& from, const glm::vec3& to, float t) {
     const float cosine = std::clamp(glm::dot(u, w), -1.0f, 1.0f);
     const float angle = std::acos(cosine) * t;
     glm::vec3 dir = u;
-    if (angle > 1e-6f) {
-        const glm::vec3 ortho = glm::normalize(w - u * cosine);
-        dir = u * std::cos(angle) + ortho * std::sin(angle);
-    }
+    // Scales of one shape (a uniform one and another) point the same way: only their lengths differ, and
+    // the direction across, of next to no length, must not be normalised into nonsense.
+    const glm::vec3 across = w - u * cosine;
+    const float acrossLength = glm::length(across);
+    if (angle > 1e-6f && acrossLength > 1e-4f)
+        dir = u * std::cos(angle) + across / acrossLength * std::sin(angle);
     return dir * (a + (b - a) * t);
 }
 

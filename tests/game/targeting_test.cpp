@@ -296,6 +296,18 @@ TEST_F(TargetingTest, TheMarkerScaleFollowsTheDistanceRule) {
     // It faces the camera.
     const vec3 toCamera = glm::normalize(indication->player->position() - marker->transform().position());
     EXPECT_NEAR(glm::dot(marker->transform().forward(), toCamera), 1.0f, 1e-4f);
+    // Wherever it starts and whatever the distance, it stays a scale: uniform scales differ only in
+    // length, and turning one into another must not break down into no number at all.
+    int broken = 0;
+    for (int i = 0; i < 400; ++i) {
+        const float start = 0.31f + 0.69f * static_cast<float>(i) / 400.0f;
+        marker->transform().setLocalScale(vec3(start));
+        CrossIndication::distance = static_cast<float>(i % 150);
+        frames(1);
+        const vec3 scale = marker->transform().localScale();
+        if (!(std::isfinite(scale.x) && std::isfinite(scale.y) && std::isfinite(scale.z))) ++broken;
+    }
+    EXPECT_EQ(broken, 0);
 }
 
 } // namespace
