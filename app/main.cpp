@@ -46,6 +46,8 @@ int run(const app::Options& o) {
         std::cerr << "downtown: --scene: no scene named '" << *o.scene << "'" << std::endl;
         return 2;
     }
+    // What the first scene can make before it has a window or an engine to build in, it makes meanwhile.
+    if (const auto first = firstScene(o)) engine::SceneManager::prepare(*first);
     if (o.headless) {
         engine::RenderService::installHeadless(engine, o.width, o.height);
     } else {

@@ -1,6 +1,7 @@
 // "Playarea" (also "PlayArea"): the play scene. The generated city (with the open square the
 // missions start the player on), the player character with its loadout, the follow camera, props to
 // shoot, the mission marker and the mission controller with its interface.
+#include "content/city/CityModel.h"
 #include "content/city/CityScene.h"
 #include "content/people/PersonBody.h"
 #include "content/people/PersonStride.h"
@@ -215,7 +216,9 @@ void buildPlayArea() {
         ui->level_CheckpointTemplates.push_back({"level_Checkpoint_" + std::to_string(i)});
 }
 
-const engine::SceneRegistration playArea({"Playarea", "PlayArea"}, buildPlayArea);
+// The city's geometry is made while the window opens.
+const engine::SceneRegistration playArea({"Playarea", "PlayArea"}, buildPlayArea,
+                                         [] { CityModel::shared(); });
 
 } // namespace
 } // namespace content

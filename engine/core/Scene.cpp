@@ -6,12 +6,27 @@
 
 #include "engine/core/NamedBuilders.h"
 
+#include <future>
+
 namespace engine {
 
 namespace {
 NamedBuilders<SceneManager::Builder>& builders() {
     static NamedBuilders<SceneManager::Builder> b;
     return b;
+}
+NamedBuilders<SceneManager::Preparer>& preparers() {
+    static NamedBuilders<SceneManager::Preparer> p;
+    return p;
+}
+// The preparation under way, if any, and for which scene. It belongs to the game thread.
+struct Preparation {
+    std::string scene;
+    std::future<void> work;
+};
+Preparation& preparation() {
+    static Preparation p;
+    return p;
 }
 } // namespace
 
@@ -55,14 +70,36 @@ void SceneManager::build(const std::string& name) {
         Debug::logError("Scene '" + name + "' couldn't be loaded because it is not registered.");
         return;
     }
+    Preparation& p = preparation();
+    if (p.work.valid() && p.scene == name) {
+        // A preparation that failed is the builder's to meet again and report.
+        try {
+            p.work.get();
+        } catch (...) {
+        }
+    }
     Engine::BuildScope scope;
     (*builder)();
 }
 
-SceneRegistration::SceneRegistration(std::initializer_list<const char*> names,
-                                     SceneManager::Builder builder) {
-    for (const char* n : names)
+void SceneManager::registerPreparer(std::string name, Preparer preparer) {
+    preparers().add(std::move(name), std::move(preparer));
+}
+
+void SceneManager::prepare(std::string_view name) {
+    const Preparer* preparer = preparers().find(std::string(name));
+    Preparation& p = preparation();
+    if (!preparer || p.work.valid()) return;
+    p.scene = std::string(name);
+    p.work = std::async(std::launch::async, *preparer);
+}
+
+SceneRegistration::SceneRegistration(std::initializer_list<const char*> names, SceneManager::Builder builder,
+                                     SceneManager::Preparer preparer) {
+    for (const char* n : names) {
         SceneManager::registerScene(n, builder);
+        if (preparer) SceneManager::registerPreparer(n, preparer);
+    }
 }
 
 } // namespace engine

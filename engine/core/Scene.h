@@ -30,11 +30,20 @@ public:
 
     // Runs the builder of `name` inside a build scope (the engine calls this when a load takes effect).
     static void build(const std::string& name);
+
+    // Work a scene's builder needs that touches no object, engine or device (its geometry, made once per
+    // process): `prepare` starts it on a worker thread, so that a game opening on that scene does it
+    // while its window opens. A builder that needs the result before it is ready waits for it, and the
+    // building of the scene waits for it to end. A scene without such work prepares nothing.
+    using Preparer = std::function<void()>;
+    static void registerPreparer(std::string name, Preparer preparer);
+    static void prepare(std::string_view name);
 };
 
 // Registers a scene builder from a static initialiser in the file that builds it.
 struct SceneRegistration {
-    SceneRegistration(std::initializer_list<const char*> names, SceneManager::Builder builder);
+    SceneRegistration(std::initializer_list<const char*> names, SceneManager::Builder builder,
+                      SceneManager::Preparer preparer = {});
 };
 
 } // namespace engine

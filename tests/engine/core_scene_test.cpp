@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -69,6 +73,21 @@ const engine::SceneRegistration sceneTwo({"CoreSceneTwo", "CoreSceneTwoAlias"}, 
     GameObject::create("Two Root")->addComponent<SceneProbe>();
     GameObject::create("Two Other");
 });
+
+// A scene whose preparation takes a while on its worker thread; its builder reads what it made.
+std::atomic<int> prepared{0};
+std::thread::id preparedOn;
+const engine::SceneRegistration preparedScene(
+    {"CoreScenePrepared"}, [] { GameObject::create(prepared.load() == 1 ? "Made Before" : "Made Without"); },
+    [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        preparedOn = std::this_thread::get_id();
+        prepared = 1;
+    });
+// One whose preparation fails: the builder still runs.
+const engine::SceneRegistration failingScene(
+    {"CoreSceneFailingPreparation"}, [] { GameObject::create("Built Anyway"); },
+    [] { throw std::runtime_error("no geometry"); });
 
 class CoreScene : public ::testing::Test {
 protected:
@@ -180,3 +199,15 @@ TEST_F(CoreScene, SceneNamesAreRegistered) {
 }
 
 } // namespace
+
+TEST_F(CoreScene, APreparationRunsOnAWorkerAndTheBuildWaitsForIt) {
+    SceneManager::prepare("CoreScenePrepared");
+    engine.loadSceneNow("CoreScenePrepared");
+    EXPECT_NE(GameObject::find("Made Before"), nullptr) << "the builder ran before its preparation ended";
+    EXPECT_NE(preparedOn, std::this_thread::get_id());
+    // Scenes without one prepare nothing; a failed one leaves the build to the builder.
+    SceneManager::prepare("CoreSceneOne");
+    SceneManager::prepare("CoreSceneFailingPreparation");
+    engine.loadSceneNow("CoreSceneFailingPreparation");
+    EXPECT_NE(GameObject::find("Built Anyway"), nullptr);
+}
