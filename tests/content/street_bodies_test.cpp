@@ -1,7 +1,7 @@
 // The street people's bodies in the play scene: the whole skeleton, legs that swing as a person walks, a
 // death that drops the body as a ragdoll onto the city's ground until it is removed, and animation
 // parameters that all exist for what the game writes in a fight.
-#include "PlayAreaFixture.h"
+#include "StreetFixture.h"
 #include "content/people/PersonStride.h"
 #include "content/playarea/StreetPeople.h"
 #include "engine/anim/Animator.h"
@@ -33,22 +33,8 @@ using engine::GameObject;
 using game::AICharacterControl;
 using packages::Ragdoll;
 
-class StreetBodies : public content_test::PlayAreaFixture {
+class StreetBodies : public content_test::StreetFixture {
 protected:
-    GameObject* player = nullptr;
-    void open() {
-        engine_->loadSceneNow("Playarea");
-        for (int i = 0; i < 600 && !engine::NavMesh::current().isBuilt(); ++i)
-            frames(1);
-        ASSERT_TRUE(engine::NavMesh::current().isBuilt());
-        player = GameObject::findWithTag("Player");
-        ASSERT_NE(player, nullptr);
-        player->transform().setPosition({0.0f, -100.0f, -40.0f});
-        frames(2);
-    }
-    GameObject* spawn(const char* name, glm::vec3 offset) {
-        return engine::instantiate(name, player->transform().position() + offset);
-    }
     // The city's ground under a person's feet (from inside its own capsule, which the ray does not see).
     float groundUnder(glm::vec3 p) {
         auto hit =

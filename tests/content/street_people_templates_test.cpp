@@ -1,6 +1,6 @@
 // The street people as the play scene makes them: each template's make-up and names, the crowd the
 // traffic keeps, and a gunman and a brawler hurting the player for real.
-#include "PlayAreaFixture.h"
+#include "StreetFixture.h"
 #include "content/playarea/StreetPeople.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -29,22 +29,8 @@ using content::StreetPeople;
 using engine::GameObject;
 using game::AICharacterControl;
 
-class StreetPeopleTemplates : public content_test::PlayAreaFixture {
+class StreetPeopleTemplates : public content_test::StreetFixture {
 protected:
-    GameObject* player = nullptr;
-    void open() {
-        engine_->loadSceneNow("Playarea");
-        for (int i = 0; i < 600 && !engine::NavMesh::current().isBuilt(); ++i)
-            frames(1);
-        ASSERT_TRUE(engine::NavMesh::current().isBuilt());
-        player = GameObject::findWithTag("Player");
-        ASSERT_NE(player, nullptr);
-        player->transform().setPosition({0.0f, -100.0f, -40.0f});
-        frames(2);
-    }
-    GameObject* spawn(const char* name, glm::vec3 offset) {
-        return engine::instantiate(name, player->transform().position() + offset);
-    }
 };
 
 TEST_F(StreetPeopleTemplates, EachPersonIsMadeUpAsTheRulesExpect) {

@@ -1,6 +1,6 @@
 // The street people's target marker in the play scene: the targeting's one "Cross" template, made over
 // the chosen person, and the trigger that wakes a person an earlier lock left frozen.
-#include "PlayAreaFixture.h"
+#include "StreetFixture.h"
 #include "content/playarea/StreetPeople.h"
 #include "content/playarea/TargetMarker.h"
 #include "engine/core/GameObject.h"
@@ -25,21 +25,10 @@ using content::StreetPeople;
 using engine::GameObject;
 using game::AICharacterControl;
 
-class TargetMarkerTest : public content_test::PlayAreaFixture {
+class TargetMarkerTest : public content_test::StreetFixture {
 protected:
-    GameObject* player = nullptr;
-    void open() {
-        engine_->loadSceneNow("Playarea");
-        for (int i = 0; i < 600 && !engine::NavMesh::current().isBuilt(); ++i)
-            frames(1);
-        ASSERT_TRUE(engine::NavMesh::current().isBuilt());
-        player = GameObject::findWithTag("Player");
-        ASSERT_NE(player, nullptr);
-        player->transform().setPosition({0.0f, -100.0f, -40.0f});
-        frames(2);
-    }
-    AICharacterControl* spawn(const char* name, glm::vec3 offset) {
-        GameObject* p = engine::instantiate(name, player->transform().position() + offset);
+    AICharacterControl* person(const char* name, glm::vec3 offset) {
+        GameObject* p = spawn(name, offset);
         return p ? p->getComponent<AICharacterControl>() : nullptr;
     }
 };
@@ -48,7 +37,7 @@ TEST_F(TargetMarkerTest, EveryPersonIsMarkedWithTheTargetingsMarker) {
     open();
     for (const char* name : {StreetPeople::kCitizen, StreetPeople::kBrawler, StreetPeople::kGunman,
                              StreetPeople::kPolice, StreetPeople::kTerrorist}) {
-        AICharacterControl* ai = spawn(name, {0.0f, 0.0f, 30.0f});
+        AICharacterControl* ai = person(name, {0.0f, 0.0f, 30.0f});
         ASSERT_NE(ai, nullptr) << name;
         EXPECT_EQ(ai->cross.name, content::TargetMarker::kTemplate) << name;
         engine::Transform* marker = ai->CrossInstantiate();
@@ -74,8 +63,8 @@ TEST_F(TargetMarkerTest, EveryPersonIsMarkedWithTheTargetingsMarker) {
 // coming back onto it wakes it, the lock kept.
 TEST_F(TargetMarkerTest, TheMarkerComingBackWakesAFrozenPerson) {
     open();
-    AICharacterControl* first = spawn(StreetPeople::kCitizen, {3.0f, 0.0f, 30.0f});
-    AICharacterControl* second = spawn(StreetPeople::kCitizen, {-3.0f, 0.0f, 30.0f});
+    AICharacterControl* first = person(StreetPeople::kCitizen, {3.0f, 0.0f, 30.0f});
+    AICharacterControl* second = person(StreetPeople::kCitizen, {-3.0f, 0.0f, 30.0f});
     ASSERT_TRUE(first && second);
     frames(5);
     game::ChangeGun::instance->currentGun = 2;
