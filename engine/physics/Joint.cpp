@@ -46,8 +46,7 @@ glm::quat frameBasis(Joint::Desc::Kind kind, const glm::vec3& axis, const glm::v
 }
 
 // How much of a joint's error the solver takes out each step. Bullet's 0.2 lets a limb landing hard
-// stay past its limit or off its anchor for many steps; much more and chains start to shiver.
-constexpr float kLimitErp = 0.6f;
+// stay off its anchor for many steps; much more and chains start to shiver.
 constexpr float kAnchorErp = 0.5f;
 // Bullet's cone shivers against its rim when pushed back any harder than this.
 constexpr float kConeLimitErp = 0.3f;
