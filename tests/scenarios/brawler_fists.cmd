@@ -2,6 +2,8 @@
 # on the player, the lock engages), the player steps away and the brawler follows and hits back, the
 # player turns to face it and punches it down; every blow it lands costs the player a tenth of life.
 scene Playarea
+# Only the people this script places: the game's own crowd stays home.
+set TrafficManager.maxHumans 0
 set "Player"/Transform.position (12, -100, 18)
 set "Player"/Transform.eulerAngles (0, 135, 0)
 frames 10
