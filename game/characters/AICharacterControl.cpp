@@ -12,6 +12,7 @@
 #include "game/combat/ChangeGun.h"
 #include "game/combat/CrossIndication.h"
 #include "game/combat/GetNearestEnemy.h"
+#include "game/combat/MarkerPlacement.h"
 #include "game/combat/WeaponGeneric.h"
 #include "game/combat/WeaponManager.h"
 #include "game/missions/UIManager.h"
@@ -136,6 +137,23 @@ void AICharacterControl::stopShooting() {
     stopRoutines("ShootingPlayer");
 }
 
+// Standing to shoot starts when "Idle" turns true, and ends, with the shots, when it turns false.
+bool AICharacterControl::takeShootingStance() {
+    if (idle()) return false;
+    stand();
+    setIdle(true);
+    startRoutine("ShootingPlayer", ShootingPlayer());
+    return true;
+}
+
+bool AICharacterControl::leaveShootingStance() {
+    if (!idle()) return false;
+    freeBody();
+    setIdle(false);
+    stopShooting();
+    return true;
+}
+
 void AICharacterControl::Update() {
     if (isAttacking) {
         const float d = measure();
@@ -143,54 +161,28 @@ void AICharacterControl::Update() {
             auto* path = gameObject().getComponent<packages::WaypointMover>();
             if (d > targetDistance) {
                 if (animator) animator->setFloat("Forward", 0.4f);
-                if (idle()) {
-                    freeBody();
-                    setIdle(false);
-                    stopShooting();
-                    if (path) path->resume();
-                }
+                if (leaveShootingStance() && path) path->resume();
                 return;
             }
-            if (!idle()) {
-                stand();
-                setIdle(true);
-                startRoutine("ShootingPlayer", ShootingPlayer());
-                if (path) path->pause(0.0f);
-            }
+            if (takeShootingStance() && path) path->pause(0.0f);
             if (animator) animator->setFloat("Forward", 0.0f);
             facePlayer();
         } else if (isShoot) {
             if (d > targetDistance) {
                 if (character) character->RuntoPlayer({1.0f, 0.0f, 0.0f}, false, false);
                 facePlayer();
-                if (idle()) {
-                    freeBody();
-                    setIdle(false);
-                    stopShooting();
-                }
+                leaveShootingStance();
             } else {
-                if (!idle()) {
-                    stand();
-                    setIdle(true);
-                    startRoutine("ShootingPlayer", ShootingPlayer());
-                }
+                takeShootingStance();
                 if (character) character->Move(glm::vec3(0.0f), false, false);
                 facePlayer();
             }
         } else if (OnAttack) {
             if (d > targetDistance) {
                 facePlayer();
-                if (idle()) {
-                    freeBody();
-                    setIdle(false);
-                    stopShooting();
-                }
+                leaveShootingStance();
             } else {
-                if (!idle()) {
-                    stand();
-                    setIdle(true);
-                    startRoutine("ShootingPlayer", ShootingPlayer());
-                }
+                takeShootingStance();
                 facePlayer();
             }
         } else {
@@ -288,9 +280,7 @@ engine::Transform* AICharacterControl::CrossInstantiate() {
 }
 
 void AICharacterControl::CrossVisible(engine::Transform* marker) {
-    if (!marker) return;
-    marker->setParent(&transform());
-    marker->setLocalPosition({0.0f, 1.2f, 0.0f});
+    moveMarkerOnto(transform(), marker);
 }
 
 void AICharacterControl::freeze() {

@@ -91,6 +91,9 @@ private:
     void freeBody();
     void freeze();
     void stopShooting();
+    // True when "Idle" changed.
+    bool takeShootingStance();
+    bool leaveShootingStance();
     void hideWeapon();
     void playDeathSound();
     void reportToTargeting();

@@ -1,25 +1,16 @@
 #include "game/vehicles/CarComponents.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "game/combat/MarkerPlacement.h"
 
 namespace game {
 
-namespace {
-constexpr glm::vec3 kAbove{0.0f, 1.2f, 0.0f};
-}
-
 engine::Transform* CarComponents::CrossInstantiate() {
-    if (!cross) return nullptr;
-    engine::GameObject* marker =
-        engine::instantiate(cross, transform().transformPoint(kAbove), transform().rotation(), &transform());
-    return marker ? &marker->transform() : nullptr;
+    return makeMarkerAbove(transform(), cross);
 }
 
 void CarComponents::CrossVisible(engine::Transform* temp) {
-    if (!temp) return;
-    temp->setParent(&transform());
-    temp->setLocalPosition(kAbove);
+    moveMarkerOnto(transform(), temp);
 }
 
 } // namespace game
