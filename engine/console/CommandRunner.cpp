@@ -56,6 +56,47 @@ std::pair<std::string, std::string_view> firstWord(std::string_view s) {
     return {std::string(s.substr(0, i)), trim(s.substr(i))};
 }
 
+// An operation's arguments are words apart; a quoted text or a bracketed vector is one word whatever
+// spaces it holds.
+std::vector<std::string_view> argumentWords(std::string_view s) {
+    std::vector<std::string_view> words;
+    s = trim(s);
+    while (!s.empty()) {
+        bool quoted = false;
+        int depth = 0;
+        std::size_t i = 0;
+        for (; i < s.size(); ++i) {
+            const char c = s[i];
+            if (c == '"')
+                quoted = !quoted;
+            else if (!quoted && c == '(')
+                ++depth;
+            else if (!quoted && c == ')')
+                --depth;
+            else if (!quoted && depth <= 0 && (c == ' ' || c == '\t'))
+                break;
+        }
+        words.push_back(s.substr(0, i));
+        s = trim(s.substr(i));
+    }
+    return words;
+}
+
+// The argument types in order: "float", "vec3, bool, bool".
+std::string signatureOf(const OperationInfo& op) {
+    std::string names;
+    for (const TypeDesc* t : op.arguments)
+        names += (names.empty() ? "" : ", ") + t->name;
+    return names;
+}
+
+// "no argument", "a float", "3 arguments (vec3, bool, bool)".
+std::string describeArguments(const OperationInfo& op) {
+    if (op.arguments.empty()) return "no argument";
+    if (op.arguments.size() == 1) return "a " + signatureOf(op);
+    return std::to_string(op.arguments.size()) + " arguments (" + signatureOf(op) + ")";
+}
+
 std::string unquote(std::string_view s) {
     if (s.size() < 2 || s.front() != '"' || s.back() != '"')
         throw ScriptError("expected a quoted text, got '" + std::string(s) + "'");
@@ -458,18 +499,23 @@ void CommandRunner::execute(const Line& l) {
         void* self = nullptr;
         const OperationInfo* op = PathResolver::findOperation(node, opName, self);
         if (!op) throw ScriptError("unknown operation '" + opName + "' of " + node.where.str());
-        Value arg;
-        if (!argText.empty()) {
-            if (!op->argument) throw ScriptError(opName + " takes no argument");
-            arg = parseValue(argText);
-        } else if (op->argument) {
-            throw ScriptError(opName + " needs an argument (" + op->argument->name + ")");
-        }
+        std::vector<Value> args;
+        for (std::string_view word : argumentWords(argText))
+            args.push_back(parseValue(word));
+        if (args.empty() && !op->arguments.empty())
+            throw ScriptError(opName + " needs " +
+                              (op->arguments.size() == 1 ? "an argument (" : "arguments (") +
+                              signatureOf(*op) + ")");
+        if (args.size() != op->arguments.size())
+            throw ScriptError(opName + " takes " + describeArguments(*op));
         Value result;
         try {
-            result = op->call(self, arg);
+            result = op->callWith(self, args);
         } catch (const std::invalid_argument&) {
-            throw ScriptError(opName + " takes a " + op->argument->name + ", not " + arg.kindName());
+            std::string given;
+            for (const Value& a : args)
+                given += (given.empty() ? "" : ", ") + std::string(a.kindName());
+            throw ScriptError(opName + " takes " + describeArguments(*op) + ", not " + given);
         }
         if (!result.isNone()) out_ << path << " = " << result.toString() << std::endl;
     } else if (c == "get") {

@@ -8,10 +8,14 @@
 
 #include <functional>
 #include <map>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -53,8 +57,12 @@ struct FieldInfo {
 
 struct OperationInfo {
     std::string name;
-    const TypeDesc* argument = nullptr; // nullptr: takes no argument
-    std::function<Value(void* self, const Value& arg)> call;
+    const TypeDesc* argument = nullptr; // the first argument; nullptr: takes none
+    // Every argument in order. Messages, scheduled calls and buttons hand over one value at most, so an
+    // operation of several arguments is reached through `callWith` (the command language) alone.
+    std::vector<const TypeDesc*> arguments;
+    std::function<Value(void* self, const Value& arg)> call; // throws std::invalid_argument past one
+    std::function<Value(void* self, std::span<const Value> args)> callWith;
 };
 
 struct StaticInfo {
@@ -303,7 +311,7 @@ public:
         return *this;
     }
 
-    // An operation by name: a member function with no argument or one, or a callable taking T&.
+    // An operation by name: a member function with any number of arguments, or a callable taking T&.
     template <class R, class C> ClassBuilder& op(std::string name, R (C::*fn)()) {
         return addOp<void>(std::move(name),
                            [fn](T& t, const Value&) { return callResult([&] { return (t.*fn)(); }); });
@@ -316,6 +324,12 @@ public:
                 throw std::invalid_argument("argument does not fit");
             return callResult([&] { return (t.*fn)(a); });
         });
+    }
+    template <class R, class C, class A, class B, class... More>
+    ClassBuilder& op(std::string name, R (C::*fn)(A, B, More...)) {
+        return addOpWith<std::decay_t<A>, std::decay_t<B>, std::decay_t<More>...>(
+            std::move(name),
+            [fn](T& t, auto&&... args) { return callResult([&] { return (t.*fn)(args...); }); });
     }
 
     template <class M> ClassBuilder& staticField(std::string name, M* storage) {
@@ -382,10 +396,38 @@ private:
     template <class Arg, class F> ClassBuilder& addOp(std::string name, F f) {
         OperationInfo o;
         o.name = std::move(name);
-        if constexpr (!std::is_void_v<Arg>) o.argument = &Registry::instance().typeOf<Arg>();
+        if constexpr (!std::is_void_v<Arg>) {
+            o.argument = &Registry::instance().typeOf<Arg>();
+            o.arguments.push_back(o.argument);
+        }
         o.call = [f](void* self, const Value& v) { return f(*static_cast<T*>(self), v); };
+        o.callWith = [f](void* self, std::span<const Value> args) {
+            return f(*static_cast<T*>(self), args.empty() ? Value() : args.front());
+        };
         info_.operations.push_back(std::move(o));
         return *this;
+    }
+    template <class... Args, class F> ClassBuilder& addOpWith(std::string name, F f) {
+        OperationInfo o;
+        o.name = std::move(name);
+        o.arguments = {&Registry::instance().typeOf<Args>()...};
+        o.argument = o.arguments.front();
+        o.call = [](void*, const Value&) -> Value {
+            throw std::invalid_argument("takes " + std::to_string(sizeof...(Args)) + " arguments");
+        };
+        o.callWith = [f](void* self, std::span<const Value> args) {
+            if (args.size() != sizeof...(Args)) throw std::invalid_argument("argument count");
+            return callStored<Args...>(*static_cast<T*>(self), f, args, std::index_sequence_for<Args...>{});
+        };
+        info_.operations.push_back(std::move(o));
+        return *this;
+    }
+    template <class... Args, class F, std::size_t... I>
+    static Value callStored(T& t, F& f, std::span<const Value> args, std::index_sequence<I...>) {
+        std::tuple<Args...> stored{};
+        const bool fits = (Registry::instance().typeOf<Args>().store(&std::get<I>(stored), args[I]) && ...);
+        if (!fits) throw std::invalid_argument("argument does not fit");
+        return f(t, std::get<I>(stored)...);
     }
 
     ClassInfo& info_;

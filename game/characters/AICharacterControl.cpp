@@ -497,5 +497,5 @@ DT_REGISTER(AICharacterControl, engine::Behaviour) {
               isAttacking, bloodSplash, GunBullets, Money, player, distance, directionToTarget, isPunch,
               animator, handCollider, legCollider, targetDistance, isShoot, isPath, OnAttack);
     DT_OPS(c, MuckAbout, GetRandomTargetPoint, deadAfterBullet, DisableRagdoll, CrossInstantiate,
-           CrossVisible);
+           CrossVisible, LockAsTarget);
 }

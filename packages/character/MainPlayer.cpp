@@ -299,5 +299,5 @@ DT_REGISTER(MainPlayer, engine::Behaviour) {
     DT_FIELDS(c, audioSource, fallLimit, recoverHeight, isGrounded, isCrouching, turnAmount, forwardAmount,
               groundNormal, stepCycle, nextStep);
     DT_STATICS(c, instance);
-    DT_OPS(c, MoveBy);
+    DT_OPS(c, Move);
 }

@@ -53,8 +53,6 @@ public:
     // One physics step of movement: `move` in world axes (longer than 1 is cut to 1), a crouch held and
     // a jump asked for.
     void Move(glm::vec3 move, bool crouch, bool jump);
-    // The same for the command language, which passes one argument: a move with no crouch or jump.
-    void MoveBy(glm::vec3 move) { Move(move, false, false); }
 
     // Synthesised steps on pavement, each a little different, for scenes without recorded ones.
     static std::vector<engine::AudioClipPtr> defaultFootsteps();

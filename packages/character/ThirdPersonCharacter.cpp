@@ -170,6 +170,5 @@ DT_REGISTER(ThirdPersonCharacter, engine::Behaviour) {
     DT_FIELDS(c, movingTurnSpeed, stationaryTurnSpeed, jumpPower, gravityMultiplier, runCycleLegOffset,
               walkSpeed, runSpeed, groundCheckDistance);
     DT_READ_ONLY(c, turnAmount, forwardAmount, isGrounded, crouching, groundNormal);
-    c.op("Move", &ThirdPersonCharacter::moveOnly);
-    c.op("RuntoPlayer", &ThirdPersonCharacter::runOnly);
+    DT_OPS(c, Move, RuntoPlayer);
 }

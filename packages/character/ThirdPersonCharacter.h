@@ -41,10 +41,6 @@ public:
     // Straight ahead at full forward amount without turning; the caller faces the body first.
     void RuntoPlayer(glm::vec3 move, bool crouch, bool jump);
 
-    // The console's forms: street people never crouch or jump.
-    void moveOnly(glm::vec3 move) { Move(move, false, false); }
-    void runOnly(glm::vec3 move) { RuntoPlayer(move, false, false); }
-
     // The parameters the mover writes, for a body's animator controller.
     static void addParameters(engine::AnimatorController& controller);
 

@@ -200,4 +200,26 @@ TEST_F(PlayAreaConsole, EveryFieldOfEveryComponentInTheSceneReads) {
     EXPECT_EQ(static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')), fields);
 }
 
+// Operations of several arguments run from a script like any other: the player's step with a crouch held,
+// and a street person locked as the target by the player.
+TEST_F(PlayAreaConsole, OperationsOfSeveralArgumentsRun) {
+    const auto [code, output] = run(R"(scene Playarea
+set TrafficManager.maxHumans 0
+frames 2
+call MainPlayer.Move (0, 0, 0) true false
+expect MainPlayer.isCrouching == true
+call MainPlayer.Move (0, 0, 0) false false
+expect MainPlayer.isCrouching == false
+spawn Citizen as "Walker" at (0, -100, 0)
+frames 2
+set "Walker"/AICharacterControl.temp true
+call "Walker"/AICharacterControl.LockAsTarget @Player @Walker
+expect "Walker"/AICharacterControl.lockTarget == true
+call MainPlayer.Move (0, 0, 0) true
+)");
+    EXPECT_EQ(code, 2) << output; // the last line is a script error
+    EXPECT_NE(output.find("Move takes 3 arguments (vec3, bool, bool)"), std::string::npos) << output;
+    EXPECT_EQ(output.find("FAIL"), std::string::npos) << output;
+}
+
 } // namespace

@@ -47,6 +47,11 @@ public:
     void Aim(GameObject* at) { target = at ? &at->transform() : nullptr; }
     void Shout() { engine::Debug::log("probe " + label + " shouts"); }
     int Doubled() { return count * 2; }
+    void Place(glm::vec3 at, std::string name, bool arm) {
+        spot = at;
+        label = std::move(name);
+        armed = arm;
+    }
 };
 
 // A component class without a static instance: TARGET falls back to its first live component.
@@ -74,7 +79,8 @@ DT_REGISTER(ConsoleProbe, engine::Behaviour) {
         .op("Add", &ConsoleProbe::Add)
         .op("Aim", &ConsoleProbe::Aim)
         .op("Shout", &ConsoleProbe::Shout)
-        .op("Doubled", &ConsoleProbe::Doubled);
+        .op("Doubled", &ConsoleProbe::Doubled)
+        .op("Place", &ConsoleProbe::Place);
 }
 
 DT_REGISTER(ConsoleBystander, engine::Behaviour) {
@@ -238,6 +244,7 @@ call "Probe B"/ConsoleProbe.Aim @Crate
 call ConsoleProbe.Doubled
 call ConsoleProbe.Shout
 expect log "probe probe shouts"
+call "Probe B"/ConsoleProbe.Place (4, 5.5, -6)   "a name with spaces"  true
 )");
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "ConsoleProbe.Doubled = 16\n");
@@ -246,6 +253,9 @@ expect log "probe probe shouts"
     auto* b = GameObject::find("Probe B")->getComponent<ConsoleProbe>();
     ASSERT_TRUE(b->target);
     EXPECT_EQ(b->target->gameObject().name(), "Crate");
+    EXPECT_EQ(b->spot, glm::vec3(4.0f, 5.5f, -6.0f));
+    EXPECT_EQ(b->label, "a name with spaces");
+    EXPECT_TRUE(b->armed);
 }
 
 TEST_F(CommandLanguage, ExpectComparesWithToleranceAndReportsFailuresWithoutStopping) {
@@ -389,6 +399,10 @@ TEST_F(CommandLanguage, ScriptErrorsExitTwoAndNameTheLine) {
         {"call ConsoleProbe.Fly", "unknown operation 'Fly'", false},
         {"call ConsoleProbe.Add", "needs an argument", false},
         {"call ConsoleProbe.Poke 3", "takes no argument", false},
+        {"call ConsoleProbe.Add 3 4", "Add takes a int", false},
+        {"call ConsoleProbe.Place (1, 2, 3) \"x\"", "Place takes 3 arguments (vec3, string, bool)", false},
+        {"call ConsoleProbe.Place", "Place needs arguments (vec3, string, bool)", false},
+        {"call ConsoleProbe.Place true \"x\" true", "not bool, string, bool", false},
         {"call ConsoleProbe.Aim @Nobody", "no object named \"Nobody\"", false},
         {"count Crate", "unknown component class 'Crate'", false},
         {"expect ConsoleProbe.label == three", "double quotes", false},
