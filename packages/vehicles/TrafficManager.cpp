@@ -7,6 +7,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace packages {
@@ -24,12 +25,23 @@ void TrafficManager::OnDestroy() {
     if (manager.get() == this) manager = nullptr;
 }
 
+void TrafficManager::forget(std::size_t index) {
+    spawnedHumans.erase(spawnedHumans.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < spawnedTemplates.size())
+        spawnedTemplates.erase(spawnedTemplates.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 void TrafficManager::forgetGone() {
     // Those removed far away were counted off by their removal and handed back; any other that is gone
     // (died, and its body cleared) leaves the crowd here.
-    const auto before = spawnedHumans.size();
-    std::erase_if(spawnedHumans, [](const engine::Ref<engine::GameObject>& h) { return !h; });
-    currentHumans = std::max(currentHumans - static_cast<int>(before - spawnedHumans.size()), 0);
+    spawnedTemplates.resize(spawnedHumans.size(), -1);
+    int gone = 0;
+    for (std::size_t i = spawnedHumans.size(); i-- > 0;)
+        if (!spawnedHumans[i]) {
+            forget(i);
+            ++gone;
+        }
+    currentHumans = std::max(currentHumans - gone, 0);
 }
 
 void TrafficManager::Update() {
@@ -37,7 +49,7 @@ void TrafficManager::Update() {
     const int limit = std::max(maxHumans, 0);
     while (static_cast<int>(spawnedHumans.size()) > limit) {
         engine::destroy(spawnedHumans.back().get());
-        spawnedHumans.pop_back();
+        forget(spawnedHumans.size() - 1);
         currentHumans = std::max(currentHumans - 1, 0);
     }
     if (!player || humanTemplates.empty()) return;
@@ -46,22 +58,45 @@ void TrafficManager::Update() {
 }
 
 void TrafficManager::released(engine::GameObject* human) {
-    std::erase_if(spawnedHumans, [&](const engine::Ref<engine::GameObject>& h) { return h.get() == human; });
+    for (std::size_t i = spawnedHumans.size(); i-- > 0;)
+        if (spawnedHumans[i].get() == human) forget(i);
 }
 
-const engine::Prefab* TrafficManager::pickTemplate() const {
+int TrafficManager::pickTemplate() const {
+    const std::size_t n = humanTemplates.size();
+    auto weight = [&](std::size_t i) {
+        return i < humanWeights.size() ? std::max(humanWeights[i], 0) : (humanWeights.empty() ? 1 : 0);
+    };
     int total = 0;
-    for (std::size_t i = 0; i < humanTemplates.size(); ++i)
-        total += i < humanWeights.size() ? std::max(humanWeights[i], 0) : (humanWeights.empty() ? 1 : 0);
-    if (total <= 0) return nullptr;
+    for (std::size_t i = 0; i < n; ++i)
+        total += weight(i);
+    if (total <= 0 || n > 64) return -1;
+    // Each template's share of a full crowd, at least one for any it draws at all, against how many of
+    // its people live: only templates still short of their share are drawn, by weight.
+    std::array<int, 64> alive{};
+    for (std::size_t i = 0; i < spawnedTemplates.size() && i < spawnedHumans.size(); ++i)
+        if (spawnedHumans[i] && spawnedTemplates[i] >= 0 && static_cast<std::size_t>(spawnedTemplates[i]) < n)
+            ++alive[static_cast<std::size_t>(spawnedTemplates[i])];
+    const int crowd = std::max(maxHumans, 1);
+    auto shortOf = [&](std::size_t i) {
+        const int w = weight(i);
+        const int share = std::max(static_cast<int>(std::lround(static_cast<double>(w) * crowd / total)), 1);
+        return w > 0 && alive[i] < share;
+    };
+    int open = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (shortOf(i)) open += weight(i);
+    const bool anyShort = open > 0;
+    if (!anyShort) open = total;
     // A float draw: the game's integer dice stay for the game's own rules, which scripts queue.
-    int pick = std::min(static_cast<int>(engine::Random::value() * static_cast<float>(total)), total - 1);
-    for (std::size_t i = 0; i < humanTemplates.size(); ++i) {
-        const int w = i < humanWeights.size() ? std::max(humanWeights[i], 0) : (humanWeights.empty() ? 1 : 0);
-        if (pick < w) return &humanTemplates[i];
+    int pick = std::min(static_cast<int>(engine::Random::value() * static_cast<float>(open)), open - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (anyShort && !shortOf(i)) continue;
+        const int w = weight(i);
+        if (pick < w) return static_cast<int>(i);
         pick -= w;
     }
-    return nullptr;
+    return -1;
 }
 
 std::optional<glm::vec3> TrafficManager::spawnPoint() const {
@@ -90,15 +125,19 @@ std::optional<glm::vec3> TrafficManager::spawnPoint() const {
 }
 
 engine::GameObject* TrafficManager::SpawnHuman() {
-    const engine::Prefab* prefab = pickTemplate();
-    if (!prefab || !engine::Templates::exists(prefab->name)) return nullptr;
+    const int kind = pickTemplate();
+    if (kind < 0) return nullptr;
+    const engine::Prefab* prefab = &humanTemplates[static_cast<std::size_t>(kind)];
+    if (!engine::Templates::exists(prefab->name)) return nullptr;
     auto at = spawnPoint();
     if (!at) return nullptr;
     const float yaw = engine::Random::range(0.0f, glm::two_pi<float>());
     engine::GameObject* person =
         engine::instantiate(*prefab, *at, glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
     if (!person) return nullptr;
+    spawnedTemplates.resize(spawnedHumans.size(), -1);
     spawnedHumans.push_back(person);
+    spawnedTemplates.push_back(kind);
     currentHumans += 1;
     return person;
 }
@@ -109,7 +148,7 @@ using packages::TrafficManager;
 DT_REGISTER(TrafficManager, engine::Behaviour) {
     DT_FIELDS(c, player, currentHumans, currentVehicles, playerCamera, vehicleCamera, maxHumans,
               humanTemplates, humanWeights, spawnMinRadius, spawnMaxRadius, spawnsPerFrame, spawnAttempts,
-              pavementAreaMask, spawnedHumans);
+              pavementAreaMask, spawnedHumans, spawnedTemplates);
     DT_STATICS(c, manager);
     DT_OPS(c, SpawnHuman);
 }

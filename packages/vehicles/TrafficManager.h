@@ -2,7 +2,9 @@
 // The scene's one traffic manager: how many traffic people and vehicles live, the two cameras that
 // take turns (the follow camera on foot, the vehicle camera at the wheel), and the street crowd: people
 // spawned out of view on the pavements in a ring round the player, from a designers' mix of templates,
-// while fewer than `maxHumans` live. Far removal lowers the count again.
+// while fewer than `maxHumans` live. Far removal lowers the count again. The mix holds for the people
+// alive, not only for the draws: those who chase the player are never far enough to be removed, so
+// drawing their replacements by weight alone would gather every gunman of the afternoon round the player.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -34,6 +36,8 @@ public:
     int spawnAttempts = 6; // ring points tried per spawn before giving up for the frame
     int pavementAreaMask = 1;
     std::vector<engine::Ref<engine::GameObject>> spawnedHumans;
+    // Which template each of `spawnedHumans` came from, index for index.
+    std::vector<int> spawnedTemplates;
 
     void Awake() override;
     void OnDestroy() override;
@@ -48,7 +52,8 @@ public:
 
 private:
     void forgetGone();
-    const engine::Prefab* pickTemplate() const;
+    void forget(std::size_t index);
+    int pickTemplate() const;
 };
 
 } // namespace packages

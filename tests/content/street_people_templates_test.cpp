@@ -132,6 +132,35 @@ TEST_F(StreetPeopleTemplates, TheStreetsFillWithTheCrowdOutOfView) {
     EXPECT_GT(citizens, 20) << "mostly passers-by";
 }
 
+// Passers-by wander off and are replaced; those who come for the player stay. The crowd's mix is kept
+// for the people alive, so round after round of replacements never gathers more gunmen, brawlers or
+// police than their share of a full street.
+TEST_F(StreetPeopleTemplates, ReplacementsKeepTheCrowdsMix) {
+    platform_->services().settings.streetPeople = 20;
+    open();
+    auto* traffic = packages::TrafficManager::manager.get();
+    ASSERT_NE(traffic, nullptr);
+    frames(30);
+    ASSERT_EQ(traffic->currentHumans, 20);
+    auto countOf = [&](const std::string& name) {
+        int n = 0;
+        for (auto& r : traffic->spawnedHumans)
+            n += r && r->name() == name ? 1 : 0;
+        return n;
+    };
+    for (int round = 0; round < 30; ++round) {
+        for (auto& r : traffic->spawnedHumans)
+            if (r && r->name() == "Citizen(Clone)") engine::destroy(r.get());
+        frames(12);
+        SCOPED_TRACE(round);
+        EXPECT_LE(countOf("Gunman(Clone)"), 1);
+        EXPECT_LE(countOf("Police (Clone)"), 1);
+        EXPECT_LE(countOf("Brawler(Clone)"), 2);
+    }
+    EXPECT_EQ(traffic->currentHumans, 20);
+    EXPECT_GE(countOf("Citizen(Clone)"), 16);
+}
+
 TEST_F(StreetPeopleTemplates, AGunmanShootsThePlayerAndABrawlerPunchesOnceHit) {
     open();
     auto* ui = game::UIManager::instance.get();
