@@ -1,15 +1,18 @@
 #include "content/vehicles/VehicleSoundKit.h"
 
+#include "content/vehicles/VehicleSoundFilter.h"
+#include "content/vehicles/VehicleSoundNoise.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <random>
 #include <string>
 
 namespace content::vehicles {
 namespace {
 
 using Samples = std::vector<float>;
+using Filter = VehicleSoundFilter;
 
 constexpr int kRate = engine::AudioClip::kDefaultFrequency;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -22,73 +25,9 @@ double secondsAt(std::size_t frame) {
     return static_cast<double>(frame) / kRate;
 }
 
-// The same seed gives the same sound on every run and machine.
-class Noise {
-public:
-    explicit Noise(unsigned seed) : gen_(seed) {}
-    float operator()() { return dist_(gen_); }
-    float unit() { return 0.5f * (dist_(gen_) + 1.0f); }
-
-private:
-    std::minstd_rand gen_;
-    std::uniform_real_distribution<float> dist_{-1.0f, 1.0f};
-};
-
-// A second-order filter; the coefficients are the usual analogue prototypes through the bilinear
-// transform. The band-pass peaks at 0 dB whatever its width.
-class Biquad {
-public:
-    enum class Kind { lowPass, highPass, bandPass };
-
-    Biquad(Kind kind, double hz, double q) : kind_(kind) { tune(hz, q); }
-
-    void tune(double hz, double q) {
-        const double w0 = kTwoPi * std::clamp(hz, 10.0, 0.45 * kRate) / kRate;
-        const double cw = std::cos(w0), alpha = std::sin(w0) / (2.0 * q), a0 = 1.0 + alpha;
-        switch (kind_) {
-        case Kind::lowPass:
-            b0_ = b2_ = (1.0 - cw) / 2.0 / a0;
-            b1_ = (1.0 - cw) / a0;
-            break;
-        case Kind::highPass:
-            b0_ = b2_ = (1.0 + cw) / 2.0 / a0;
-            b1_ = -(1.0 + cw) / a0;
-            break;
-        case Kind::bandPass:
-            b0_ = alpha / a0;
-            b1_ = 0.0;
-            b2_ = -alpha / a0;
-            break;
-        }
-        a1_ = -2.0 * cw / a0;
-        a2_ = (1.0 - alpha) / a0;
-    }
-
-    float step(float in) {
-        const double x = in, y = b0_ * x + z1_;
-        z1_ = b1_ * x - a1_ * y + z2_;
-        z2_ = b2_ * x - a2_ * y;
-        return static_cast<float>(y);
-    }
-
-private:
-    Kind kind_;
-    double b0_ = 0, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0, z1_ = 0, z2_ = 0;
-};
-
-Biquad lowPass(double hz, double q = std::numbers::sqrt2 / 2.0) {
-    return {Biquad::Kind::lowPass, hz, q};
-}
-Biquad highPass(double hz, double q = std::numbers::sqrt2 / 2.0) {
-    return {Biquad::Kind::highPass, hz, q};
-}
-Biquad bandPass(double hz, double q) {
-    return {Biquad::Kind::bandPass, hz, q};
-}
-
 // Filters a loop as though it had been playing for ever: a first pass leaves the filter as it stands at
 // the loop's end, so the kept second pass starts where the end leaves off and the seam cannot be heard.
-Samples filteredLoop(const Samples& in, Biquad f) {
+Samples filteredLoop(const Samples& in, Filter f) {
     for (float x : in)
         f.step(x);
     Samples out(in.size());
@@ -97,7 +36,7 @@ Samples filteredLoop(const Samples& in, Biquad f) {
     return out;
 }
 
-Samples filtered(const Samples& in, Biquad f) {
+Samples filtered(const Samples& in, Filter f) {
     Samples out(in.size());
     for (std::size_t i = 0; i < in.size(); ++i)
         out[i] = f.step(in[i]);
@@ -155,6 +94,21 @@ void shapeEnds(Samples& s, double riseSeconds, double fadeSeconds) {
     }
 }
 
+// A loop starts from silence wherever it is turned on: it is turned round (which keeps its seam) to
+// begin at the quietest rising zero crossing within its first `withinSeconds`.
+Samples startAtZeroCrossing(Samples s, double withinSeconds) {
+    const std::size_t reach = std::min(s.size(), framesOf(withinSeconds));
+    std::size_t best = 0;
+    float quietest = std::fabs(s.empty() ? 0.0f : s[0]);
+    for (std::size_t i = 1; i < reach; ++i)
+        if (s[i - 1] < 0.0f && s[i] >= 0.0f && std::fabs(s[i]) < quietest) {
+            quietest = std::fabs(s[i]);
+            best = i;
+        }
+    std::rotate(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(best), s.end());
+    return s;
+}
+
 engine::AudioClipPtr clip(const char* name, Samples samples) {
     return engine::AudioClip::fromSamples(name, std::move(samples), 1, kRate);
 }
@@ -186,7 +140,7 @@ Samples engineLoop(const EngineVoice& v) {
     const double firingHz = VehicleSoundKit::firingHz(v.rpm, v.cylinders);
     const std::size_t frames = framesOf(v.firings / firingHz);
     const double period = static_cast<double>(frames) / v.firings;
-    Noise rnd(v.seed);
+    VehicleSoundNoise rnd(v.seed);
     std::vector<float> cylinderGain(static_cast<std::size_t>(v.cylinders));
     for (float& g : cylinderGain)
         g = 1.0f + 0.04f * rnd();
@@ -212,11 +166,11 @@ Samples engineLoop(const EngineVoice& v) {
     removeMean(train);
 
     // The parts are mixed by their loudness (RMS), so each weight says how much of the sound it makes.
-    Samples body = filteredLoop(filteredLoop(train, lowPass(v.bodyHz)), lowPass(v.bodyHz));
-    Samples pipe = filteredLoop(train, bandPass(v.pipeHz, v.pipeQ));
+    Samples body = filteredLoop(filteredLoop(train, Filter::lowPass(v.bodyHz)), Filter::lowPass(v.bodyHz));
+    Samples pipe = filteredLoop(train, Filter::bandPass(v.pipeHz, v.pipeQ));
     // The upper harmonics on their own: what keeps the note audible on a phone's small speaker.
-    Samples bright = filteredLoop(filteredLoop(body, highPass(700.0)), highPass(700.0));
-    Samples hiss = filteredLoop(pops, bandPass(v.hissHz, 1.2));
+    Samples bright = filteredLoop(filteredLoop(body, Filter::highPass(700.0)), Filter::highPass(700.0));
+    Samples hiss = filteredLoop(pops, Filter::bandPass(v.hissHz, 1.2));
     for (Samples* part : {&body, &pipe, &bright, &hiss})
         scaleToRms(*part, 1.0f);
     Samples out = body;
@@ -236,7 +190,7 @@ Samples engineLoop(const EngineVoice& v) {
     // The loops are matched in loudness, not in peaks, so the load layer adds what its weight says.
     scaleToRms(out, 0.25f);
     if (peakOf(out) > 0.9f) scaleToPeak(out, 0.9f);
-    return out;
+    return startAtZeroCrossing(std::move(out), period / kRate);
 }
 
 EngineVoice carVoice() {
@@ -295,7 +249,7 @@ EngineVoice underLoad(EngineVoice v) {
 Samples squealLoop() {
     constexpr double seconds = 2.0, centreHz = 1150.0;
     const std::size_t frames = framesOf(seconds);
-    Noise rnd(73);
+    VehicleSoundNoise rnd(73);
     Samples noise(frames);
     for (float& x : noise)
         x = rnd();
@@ -305,7 +259,7 @@ Samples squealLoop() {
         return centreHz * (1.0 + 0.06 * std::sin(kTwoPi * 3.0 * t) + 0.03 * std::sin(kTwoPi * 7.0 * t + 1.0));
     };
     Samples band(frames);
-    Biquad f = bandPass(centreHz, 9.0);
+    Filter f = Filter::bandPass(centreHz, 9.0);
     for (int pass = 0; pass < 2; ++pass)
         for (std::size_t i = 0; i < frames; ++i) {
             f.tune(pitchAt(i), 9.0);
@@ -324,7 +278,7 @@ Samples squealLoop() {
     }
     removeMean(out);
     scaleToPeak(out, 0.7f);
-    return out;
+    return startAtZeroCrossing(std::move(out), 0.02);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -344,12 +298,12 @@ Samples sirenLoop() {
             out[static_cast<std::size_t>(note) * noteFrames + i] = static_cast<float>(s);
         }
     }
-    out = filteredLoop(out, lowPass(3200.0));
-    Samples horn = filteredLoop(out, bandPass(1800.0, 1.5));
+    out = filteredLoop(out, Filter::lowPass(3200.0));
+    Samples horn = filteredLoop(out, Filter::bandPass(1800.0, 1.5));
     addScaled(out, horn, 0.5f);
     removeMean(out);
     scaleToPeak(out, 0.75f);
-    return out;
+    return startAtZeroCrossing(std::move(out), 0.02);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -370,8 +324,8 @@ Samples hornSound(std::initializer_list<double> notesHz, double seconds, double 
             phase += kTwoPi * hz * sag / kRate;
         }
     }
-    Samples bright = filtered(out, bandPass(formantHz, 2.0));
-    out = filtered(out, lowPass(3500.0));
+    Samples bright = filtered(out, Filter::bandPass(formantHz, 2.0));
+    out = filtered(out, Filter::lowPass(3500.0));
     addScaled(out, bright, 0.8f);
     removeMean(out);
     shapeEnds(out, 0.008, 0.06);
@@ -394,7 +348,7 @@ struct CrashRecipe {
 
 Samples crashSound(const CrashRecipe& r) {
     const std::size_t frames = framesOf(r.seconds);
-    Noise rnd(r.seed);
+    VehicleSoundNoise rnd(r.seed);
     Samples thud(frames), crackle(frames), glass(frames, 0.0f), noise(frames);
     for (float& x : noise)
         x = rnd();
@@ -405,7 +359,7 @@ Samples crashSound(const CrashRecipe& r) {
         thud[i] = static_cast<float>(std::exp(-t / 0.09) * std::sin(phase));
         phase += kTwoPi * r.thudHz * (1.0 + 0.6 * std::exp(-t / 0.03)) / kRate;
     }
-    Samples knock = filtered(noise, lowPass(320.0));
+    Samples knock = filtered(noise, Filter::lowPass(320.0));
     for (std::size_t i = 0; i < frames; ++i)
         knock[i] *= static_cast<float>(std::exp(-secondsAt(i) / 0.05));
     scaleToPeak(knock, 1.0f);
@@ -420,13 +374,13 @@ Samples crashSound(const CrashRecipe& r) {
     }
     Samples metal(frames, 0.0f);
     for (double mode : {520.0, 1180.0, 1930.0, 2870.0, 4100.0})
-        addScaled(metal, filtered(crackle, bandPass(mode * (0.95 + 0.1 * rnd.unit()), 28.0)), 1.0f);
-    addScaled(metal, filtered(crackle, highPass(900.0)), 0.35f);
+        addScaled(metal, filtered(crackle, Filter::bandPass(mode * (0.95 + 0.1 * rnd.unit()), 28.0)), 1.0f);
+    addScaled(metal, filtered(crackle, Filter::highPass(900.0)), 0.35f);
     scaleToPeak(metal, 1.0f);
 
     if (r.glass > 0.0) {
         // The pane gives at once (a bright burst), then pieces fall and ring for a while.
-        Samples burst = filtered(noise, highPass(3500.0));
+        Samples burst = filtered(noise, Filter::highPass(3500.0));
         for (std::size_t i = 0; i < frames; ++i)
             glass[i] += burst[i] * static_cast<float>(std::exp(-secondsAt(i) / 0.04));
         const int pieces = static_cast<int>(45 * r.glass);
@@ -464,15 +418,15 @@ Samples crashSound(const CrashRecipe& r) {
 Samples explosionSound() {
     constexpr double seconds = 3.2;
     const std::size_t frames = framesOf(seconds);
-    Noise rnd(97);
+    VehicleSoundNoise rnd(97);
     Samples noise(frames), out(frames, 0.0f);
     for (float& x : noise)
         x = rnd();
 
     double phase = 0.0;
-    Biquad blastFilter = lowPass(4000.0);
-    Biquad rumbleFilter = lowPass(120.0);
-    Biquad debrisFilter = bandPass(1500.0, 3.0);
+    Filter blastFilter = Filter::lowPass(4000.0);
+    Filter rumbleFilter = Filter::lowPass(120.0);
+    Filter debrisFilter = Filter::bandPass(1500.0, 3.0);
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = secondsAt(i);
         const double boom = std::exp(-t / 0.35) * std::sin(phase);
@@ -497,11 +451,11 @@ Samples explosionSound() {
 // ---------------------------------------------------------------------------------------------------
 // Doors: the latch's click, and for a closing door the thunk of the door in its frame before it.
 
-Samples latchClick(std::size_t frames, std::size_t at, Noise& rnd) {
+Samples latchClick(std::size_t frames, std::size_t at, VehicleSoundNoise& rnd) {
     Samples s(frames, 0.0f);
     for (std::size_t i = at; i < frames && i < at + framesOf(0.004); ++i)
         s[i] = rnd() * static_cast<float>(std::exp(-secondsAt(i - at) / 0.0008));
-    Samples a = filtered(s, bandPass(3000.0, 4.0)), b = filtered(s, bandPass(1800.0, 5.0));
+    Samples a = filtered(s, Filter::bandPass(3000.0, 4.0)), b = filtered(s, Filter::bandPass(1800.0, 5.0));
     addScaled(a, b, 0.7f);
     scaleToPeak(a, 1.0f);
     return a;
@@ -509,13 +463,13 @@ Samples latchClick(std::size_t frames, std::size_t at, Noise& rnd) {
 
 Samples doorSound(bool closing) {
     const std::size_t frames = framesOf(closing ? 0.3 : 0.2);
-    Noise rnd(closing ? 131 : 137);
+    VehicleSoundNoise rnd(closing ? 131 : 137);
     Samples out(frames, 0.0f);
     if (closing) {
         Samples noise(frames);
         for (float& x : noise)
             x = rnd();
-        Samples knock = filtered(noise, lowPass(400.0));
+        Samples knock = filtered(noise, Filter::lowPass(400.0));
         scaleToPeak(knock, 1.0f);
         for (std::size_t i = 0; i < frames; ++i) {
             const double t = secondsAt(i);

@@ -157,7 +157,7 @@ TEST(VehicleSoundKit, TheLoopsJoinEndToStartWithoutAClick) {
         EXPECT_GE(clip->length(), 1.0f) << "long enough not to be heard repeating";
         const Seam s = seamOf(*clip);
         EXPECT_LE(s.bend, s.insideBend) << "the join bends as the clip itself does";
-        EXPECT_LT(std::fabs(at(*clip, 0) - at(*clip, clip->frameCount() - 1)), 0.1f);
+        EXPECT_LT(std::fabs(at(*clip, 0)), 0.03f) << "turned on, it starts from (almost) silence";
     }
     // The measure finds a seam where there is one: a tone that stops mid-cycle.
     const auto broken = engine::AudioClip::tone(100.25f, 1.0f, 0.8f);
@@ -204,19 +204,17 @@ TEST(VehicleSoundKit, TheSirenAlternatesBetweenItsTwoNotes) {
     // The note heard in each twentieth of a second of the loop.
     std::vector<int> notes;
     const std::size_t window = 1024, step = kRate / 20;
-    for (std::size_t from = 0; from + window < siren->frameCount(); from += step) {
+    for (std::size_t from = 0; from < siren->frameCount(); from += step) { // round the loop
         const float hz = fundamentalHz(*siren, from, window, 250.0f, 1600.0f);
         const bool isLow = std::fabs(hz - low) < 0.03f * low, isHigh = std::fabs(hz - high) < 0.03f * high;
         if (!isLow && !isHigh) continue; // a window across a change of note
         notes.push_back(isLow ? 0 : 1);
     }
     ASSERT_GE(notes.size(), 20u);
-    int changes = 0;
-    for (std::size_t i = 1; i < notes.size(); ++i)
-        changes += notes[i] != notes[i - 1] ? 1 : 0;
-    EXPECT_EQ(changes, 1) << "low, then high, then round again";
-    EXPECT_EQ(notes.front(), 0);
-    EXPECT_EQ(notes.back(), 1);
+    int changes = 0; // round the loop, the last window before the first
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        changes += notes[i] != notes[(i + notes.size() - 1) % notes.size()] ? 1 : 0;
+    EXPECT_EQ(changes, 2) << "low, then high, then round again";
     const auto lows = std::count(notes.begin(), notes.end(), 0);
     EXPECT_NEAR(double(lows) / double(notes.size()), 0.5, 0.1) << "each note held as long";
 }
