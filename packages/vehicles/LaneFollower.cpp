@@ -57,7 +57,10 @@ std::uint32_t LaneFollower::draw() {
 }
 
 bool LaneFollower::place(const glm::vec3& position, const glm::vec3& forward) {
-    const LanePoint at = net_.lanes.nearestFacing(position, forward);
+    return placeAt(net_.lanes.nearestFacing(position, forward));
+}
+
+bool LaneFollower::placeAt(const LanePoint& at) {
     goingOn_ = -1;
     pathCount_ = 0;
     sampleCount_ = 0;
@@ -159,10 +162,16 @@ bool LaneFollower::track(const glm::vec3& position, const glm::vec3& forward) {
     }
     distance_ = at.distance;
     state_.offset = at.offset;
-    const float facing = glm::dot(at.direction, flat(forward));
-    if (at.offset > params_.recoverDistance || facing < -0.2f) {
-        ++state_.recoveries;
-        return place(position, forward);
+    const bool against = glm::dot(at.direction, flat(forward)) < -0.2f;
+    if (at.offset > params_.recoverDistance || against) {
+        // Off the lane, or turned against it: onto the nearest lane going this way, unless the lane
+        // being driven is as near as any (then steering brings the vehicle back).
+        const LanePoint back = net_.lanes.nearestFacing(position, forward);
+        if (!back.valid()) return placeAt(back);
+        if (against || back.offset + 0.5f < at.offset) {
+            ++state_.recoveries;
+            return placeAt(back);
+        }
     }
     return true;
 }

@@ -128,6 +128,7 @@ private:
     std::array<JunctionVehicle, kJunctionVehicles> junctionTraffic_{};
 
     std::uint32_t draw();
+    bool placeAt(const LanePoint& at);
     void extend();
     Projection project(int lane, const glm::vec3& position, float near) const;
     bool track(const glm::vec3& position, const glm::vec3& forward);
