@@ -155,6 +155,7 @@ bool LaneFollower::track(const glm::vec3& position, const glm::vec3& forward) {
     if (pathCount_ == 0) return place(position, forward);
     Projection at = project(path_[0], position, distance_);
     while (at.beyondEnd && pathCount_ > 1) {
+        if (path_[0] == goingOn_) goingOn_ = -1; // through the junction taken on amber: next time, new light
         std::copy(path_.begin() + 1, path_.begin() + pathCount_, path_.begin());
         --pathCount_;
         extend();
