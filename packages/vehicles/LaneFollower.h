@@ -12,12 +12,14 @@
 // - snaps back onto the nearest lane going its way when it has been pushed off its own.
 //
 // Giving way where no light governs a movement: a driver waits at the entry for any vehicle already in
-// the junction on a movement that crosses or merges with its own. Of those still coming in, the one
-// that will reach its entry first goes first (time to the entry, at no less than a walking pace); when
-// two arrive within `giveWayWindow` seconds of each other, the one on the faster road (higher speed limit)
-// goes first, and on equal roads the one coming in on the lower lane id. Every driver applies the same
-// order to the same figures, so two never both take the junction and a full junction never locks up.
-// A driver that can no longer stop comfortably before the entry goes on.
+// the junction on a movement that crosses or merges with its own. Of those still coming in, the one that
+// will reach its entry first goes first (time to the entry, counted at no less than 2 m/s so a car
+// waiting at the line is due at once). Priority settles near-ties: the driver on the faster road (higher
+// speed limit) goes first, on equal roads the one coming in on the lower lane id. It goes unless the
+// other will be there more than `giveWayWindow` seconds sooner; the one without priority goes first only
+// when it will be there more than `giveWayWindow` and half a second sooner, so two drivers whose figures
+// differ by a frame never both take the junction, and since the order is the same for all a full junction
+// never locks up. A driver that can no longer stop comfortably before the entry goes on.
 //
 // Conventions: positions in metres with +Y up; `steer` is positive to the right (towards up × forward:
 // +X when facing +Z) and -1..1 spans the full lock `maxSteerAngle`; `throttle` 0..1 asks for up to `maxAccel`
