@@ -23,6 +23,14 @@ float nearestParameter(const glm::vec3& a, const glm::vec3& b, const glm::vec3& 
     return std::clamp(((p.x - a.x) * ex + (p.z - a.z) * ez) / len2, 0.0f, 1.0f);
 }
 
+// Whether segment ab runs within acos(minCos) of `facing` (unit, horizontal); any way when none.
+bool runsAlong(const glm::vec3& a, const glm::vec3& b, const glm::vec3* facing, float minCos) {
+    if (facing == nullptr) return true;
+    const float ex = b.x - a.x, ez = b.z - a.z;
+    const float len = std::sqrt(ex * ex + ez * ez);
+    return len > 0.0f && (ex * facing->x + ez * facing->z) >= minCos * len;
+}
+
 } // namespace
 
 int LaneGraph::add(Lane lane) {
@@ -91,12 +99,17 @@ LanePoint LaneGraph::pointAt(int laneId, float distance) const {
     return out;
 }
 
-void LaneGraph::nearestOnLane(int laneId, const glm::vec3& position, LanePoint& best) const {
+void LaneGraph::nearestOnLane(int laneId, const glm::vec3& position, LanePoint& best, const glm::vec3* facing,
+                              float minCos) const {
     const Lane& l = lane(laneId);
     float walked = 0.0f;
     for (std::size_t i = 1; i < l.points.size(); ++i) {
         const glm::vec3& a = l.points[i - 1];
         const glm::vec3& b = l.points[i];
+        if (!runsAlong(a, b, facing, minCos)) {
+            walked += glm::distance(a, b);
+            continue;
+        }
         const float t = nearestParameter(a, b, position);
         const glm::vec3 p = glm::mix(a, b, t);
         const float d = flatDistance(p, position);
@@ -115,18 +128,28 @@ void LaneGraph::nearestOnLane(int laneId, const glm::vec3& position, LanePoint& 
 }
 
 LanePoint LaneGraph::nearest(const glm::vec3& position) const {
+    return search(position, nullptr, 0.0f);
+}
+
+LanePoint LaneGraph::nearestFacing(const glm::vec3& position, const glm::vec3& facing, float minCos) const {
+    glm::vec3 flat(facing.x, 0.0f, facing.z);
+    if (glm::length(flat) <= 0.0f) return search(position, nullptr, 0.0f);
+    flat = glm::normalize(flat);
+    return search(position, &flat, minCos);
+}
+
+LanePoint LaneGraph::search(const glm::vec3& position, const glm::vec3* facing, float minCos) const {
     LanePoint best;
     if (lanes_.empty()) return best;
     if (cells_.empty()) {
         for (std::size_t i = 0; i < lanes_.size(); ++i)
-            nearestOnLane(static_cast<int>(i), position, best);
+            nearestOnLane(static_cast<int>(i), position, best, facing, minCos);
         return best;
     }
     // Rings of cells outwards until the best found is nearer than any cell not yet searched.
     const int cx = static_cast<int>(std::floor((position.x - origin_.x) / cellSize_));
     const int cz = static_cast<int>(std::floor((position.z - origin_.z) / cellSize_));
     const int maxRing = std::max(columns_, rows_) + std::max(std::abs(cx), std::abs(cz)) + 1;
-    std::vector<int> seen;
     for (int ring = 0; ring <= maxRing; ++ring) {
         for (int r = cz - ring; r <= cz + ring; ++r)
             for (int c = cx - ring; c <= cx + ring; ++c) {
@@ -136,12 +159,13 @@ LanePoint LaneGraph::nearest(const glm::vec3& position) const {
                     const Lane& l = lane(s.lane);
                     const glm::vec3& a = l.points[static_cast<std::size_t>(s.first)];
                     const glm::vec3& b = l.points[static_cast<std::size_t>(s.first) + 1];
+                    if (!runsAlong(a, b, facing, minCos)) continue;
                     const glm::vec3 p = glm::mix(a, b, nearestParameter(a, b, position));
                     const float d = flatDistance(p, position);
                     if (!best.valid() || d < best.offset) {
                         // Measure the distance along the lane only for a winner.
                         LanePoint candidate;
-                        nearestOnLane(s.lane, position, candidate);
+                        nearestOnLane(s.lane, position, candidate, facing, minCos);
                         if (!best.valid() || candidate.offset < best.offset) best = candidate;
                     }
                 }

@@ -49,6 +49,9 @@ public:
 
     // The lane point nearest to `position` (horizontally); invalid when there are no lanes.
     LanePoint nearest(const glm::vec3& position) const;
+    // The nearest lane point where the lane runs within acos(minCos) of `facing` (horizontally), for a
+    // vehicle knocked off its lane that must rejoin the traffic going its way; invalid when none does.
+    LanePoint nearestFacing(const glm::vec3& position, const glm::vec3& facing, float minCos = 0.5f) const;
     LanePoint pointAt(int lane, float distance) const;
 
     // The lanes from `from`'s lane to `to`'s lane, both included, fastest first by length over speed
@@ -72,7 +75,10 @@ private:
     float cellSize_ = 32.0f;
     float fastest_ = 1.0f;
 
-    void nearestOnLane(int lane, const glm::vec3& position, LanePoint& best) const;
+    // `facing`, when given, keeps to the segments that run within acos(minCos) of it.
+    void nearestOnLane(int lane, const glm::vec3& position, LanePoint& best,
+                       const glm::vec3* facing = nullptr, float minCos = 0.0f) const;
+    LanePoint search(const glm::vec3& position, const glm::vec3* facing, float minCos) const;
 };
 
 } // namespace packages

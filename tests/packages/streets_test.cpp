@@ -82,6 +82,30 @@ TEST(LaneGraph, NearestPointGivesLaneDistanceAlongPointAndDirection) {
     }
 }
 
+TEST(LaneGraph, NearestFacingKeepsToLanesRunningThatWay) {
+    Ring r;
+    struct Case {
+        vec3 query, facing;
+        int lane;
+        float offset;
+    };
+    const Case cases[] = {
+        {{50, 0, 10}, {1, 0, 0}, r.south, 10},          // the nearest, and it runs that way
+        {{50, 0, 10}, {-1, 0, 0}, r.north, 90},         // the south lane runs the other way
+        {{50, 0, 10}, {-0.9f, 0, 0.436f}, r.north, 90}, // within 60 degrees of the north lane, not the east
+        {{50, 0, 10}, {0, 0, -1}, r.west, 50},          // as the west lane runs
+        {{50, 0, 10}, {0, 1, 0}, r.south, 10},          // no way on the ground: any lane
+    };
+    for (const Case& c : cases) {
+        const packages::LanePoint p = r.g.nearestFacing(c.query, c.facing);
+        EXPECT_EQ(p.lane, c.lane) << c.facing.x << "," << c.facing.z;
+        EXPECT_NEAR(p.offset, c.offset, 1e-3f) << c.facing.x << "," << c.facing.z;
+    }
+    // On the square's diagonal, going along it: the shortcut.
+    EXPECT_EQ(r.g.nearestFacing({50, 0, 50}, {1, 0, 1}).lane, r.shortcut);
+    EXPECT_FALSE(LaneGraph().nearestFacing({0, 0, 0}, {1, 0, 0}).valid());
+}
+
 TEST(LaneGraph, RoutesWeighByTimeNotLengthAndReturnNothingWhenUnreachable) {
     Ring r;
     const auto at = [&](int lane, float d) { return r.g.pointAt(lane, d); };
