@@ -351,6 +351,15 @@ TEST(RenderMesh, RendererBoundsFollowTheTransform) {
     parent->transform().setPosition({0, 10, 0});
     r->transform().setParent(&parent->transform(), false);
     EXPECT_NEAR(r->bounds().center.y, 10.0f, 1e-4f);
+
+    // The box is kept between changes: it still follows an ancestor that moves, or a new mesh.
+    parent->transform().setPosition({0, -3, 7});
+    EXPECT_NEAR(r->bounds().center.y, -3.0f, 1e-4f);
+    EXPECT_NEAR(r->bounds().center.z, 7.0f, 1e-4f);
+    r->mesh = Mesh::box({4, 4, 4});
+    EXPECT_NEAR(r->bounds().extents.y, 4.0f, 1e-4f);
+    r->mesh.reset();
+    EXPECT_NEAR(r->bounds().extents.y, 0.0f, 1e-4f);
 }
 
 // ---------------------------------------------------------------------------------------------------
