@@ -47,9 +47,15 @@ void DrawList::clear() {
 
 void DrawList::collect(std::span<Renderer* const> renderers, std::vector<DrawSource>& out) {
     out.clear();
-    for (const Renderer* r : renderers) {
-        const Mesh* mesh = r->drawMesh();
-        if (!mesh) continue;
+    for (const Renderer* r : renderers)
+        collect(*r, out);
+}
+
+bool DrawList::collect(const Renderer& renderer, std::vector<DrawSource>& out) {
+    const Renderer* r = &renderer;
+    const Mesh* mesh = r->drawMesh();
+    if (!mesh) return false;
+    {
         DrawSource s;
         s.renderer = r;
         s.material = r->meshRenderer();
@@ -67,6 +73,7 @@ void DrawList::collect(std::span<Renderer* const> renderers, std::vector<DrawSou
         }
         out.push_back(s);
     }
+    return true;
 }
 
 void DrawList::build(const std::array<Plane, 6>& planes, int cullingMask, const glm::vec3& eye,

@@ -68,6 +68,8 @@ public:
 
     // The sources of the frame's renderers.
     static void collect(std::span<Renderer* const> renderers, std::vector<DrawSource>& out);
+    // One renderer's source onto `out`; false (nothing added) for a renderer with nothing to draw.
+    static bool collect(const Renderer& r, std::vector<DrawSource>& out);
     // From the sources that `planes` and `cullingMask` let through; `eye` measures draw distances.
     void build(const std::array<Plane, 6>& planes, int cullingMask, const glm::vec3& eye,
                std::span<const DrawSource> sources, Options options);
