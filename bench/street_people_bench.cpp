@@ -1,6 +1,8 @@
 // What the street people cost a frame of the play scene, 25 to 200 of them wandering round the player,
-// against the crowd update that moves them in the same frames (Detour's, timed by the engine as the
-// navigation step, which every crowd of agents pays whatever walks it), with the frame's heap allocations.
+// against the crowd update that moves them in the same frames: Detour's own dtCrowd::update alone, which
+// every crowd of that many agents pays whatever walks it, timed round that one call. The frame's other
+// shares (the engine's navigation step round the crowd, scripts and animation, physics, rendering) and
+// its heap allocations are counted beside it.
 #include "bench/AllocCounter.h"
 #include "bench/PlayAreaBench.h"
 #include "engine/core/Engine.h"
@@ -60,14 +62,24 @@ template <class Run> void withStreetPeople(int count, Run&& run) {
 void StreetPeopleFrame(benchmark::State& state) {
     withStreetPeople(static_cast<int>(state.range(0)), [&](engine::Engine& e, int placed) {
         const std::uint64_t before = bench::AllocCounter::count();
-        double crowd = 0.0;
+        const engine::NavMesh& nav = engine::NavMesh::current();
+        double crowd = 0.0, navigation = 0.0, update = 0.0, physics = 0.0, render = 0.0;
         for (auto _ : state) {
             e.frame(kDt);
-            crowd += e.lastFrameTimings().navigation;
+            const engine::Engine::FrameTimings& t = e.lastFrameTimings();
+            crowd += nav.lastCrowdUpdateSeconds();
+            navigation += t.navigation;
+            update += t.update;
+            physics += t.physics;
+            render += t.render;
         }
         const auto allocs = static_cast<double>(bench::AllocCounter::count() - before);
         const auto n = static_cast<double>(state.iterations());
         state.counters["crowd_ms"] = benchmark::Counter(crowd * 1000.0 / n);
+        state.counters["nav_ms"] = benchmark::Counter(navigation * 1000.0 / n);
+        state.counters["update_ms"] = benchmark::Counter(update * 1000.0 / n);
+        state.counters["physics_ms"] = benchmark::Counter(physics * 1000.0 / n);
+        state.counters["render_ms"] = benchmark::Counter(render * 1000.0 / n);
         state.counters["allocs/frame"] = benchmark::Counter(allocs / n);
         state.counters["people"] = placed;
         state.counters["agents"] = engine::NavMesh::current().crowdAgentCount();

@@ -46,16 +46,34 @@ glm::vec3 eulerFromQuat(const glm::quat& q) {
 }
 
 glm::mat4 Transform::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
-    m *= glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+    // Translation x rotation x scale written out: the same values as multiplying the three matrices,
+    // without the products by the identity's zeros and ones.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    glm::mat4 m;
+    m[0] = glm::vec4(r[0] * localScale_.x, 0.0f);
+    m[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
+    m[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
+    m[3] = glm::vec4(localPosition_, 1.0f);
+    return m;
 }
+
+namespace {
+// a x b for two matrices whose bottom rows are (0, 0, 0, 1), as every transform's are: the terms a full
+// product would add for b's zeros are left out.
+glm::mat4 affineProduct(const glm::mat4& a, const glm::mat4& b) {
+    glm::mat4 m;
+    for (int i = 0; i < 3; ++i)
+        m[i] = a[0] * b[i][0] + a[1] * b[i][1] + a[2] * b[i][2];
+    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    return m;
+}
+} // namespace
 
 void Transform::recompute() const {
     // The same arithmetic as walking the chain each time, so cached and fresh values are equal.
     if (parent_) {
         parent_->refresh();
-        world_ = parent_->world_ * localMatrix();
+        world_ = affineProduct(parent_->world_, localMatrix());
         worldPosition_ = glm::vec3(parent_->world_ * glm::vec4(localPosition_, 1.0f));
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         lossyScale_ = parent_->lossyScale_ * localScale_;

@@ -268,6 +268,10 @@ void NavMesh::onQuit() {
     impl_->job.reset();
 }
 
+double NavMesh::lastCrowdUpdateSeconds() const {
+    return impl_->crowdUpdateSeconds;
+}
+
 int NavMesh::crowdAgentCount() const {
     int n = 0;
     for (auto* a : impl_->agents)

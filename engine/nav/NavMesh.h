@@ -86,6 +86,9 @@ public:
 
     // Agents currently simulated by the crowd (enabled and placed on the mesh).
     int crowdAgentCount() const;
+    // Seconds the last frame spent inside Detour's own crowd update (dtCrowd::update), without the
+    // engine's work round it: what any crowd of that many agents pays, whatever walks it.
+    double lastCrowdUpdateSeconds() const;
 
     void onInput() override;
     void onSceneUnloading() override;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -336,6 +337,7 @@ bool NavMesh::Impl::warp(NavMeshAgent& a, const glm::vec3& position) {
 
 void NavMesh::Impl::updateCrowd(float dt) {
     directSearchStepsLeft = kDirectSearchStepsPerFrame;
+    crowdUpdateSeconds = 0.0;
     if (!mesh) return;
     // Agents that could not be placed try again where their objects now stand.
     for (std::size_t i = 0; i < agents.size(); ++i) {
@@ -351,7 +353,11 @@ void NavMesh::Impl::updateCrowd(float dt) {
     }
     for (auto* a : agents)
         updateParams(*a);
-    if (dt > 0.0f) crowd->update(dt, nullptr);
+    if (dt > 0.0f) {
+        const auto t0 = std::chrono::steady_clock::now();
+        crowd->update(dt, nullptr);
+        crowdUpdateSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
 
     for (auto* a : agents) {
         const auto* ag = crowdAgent(*a);

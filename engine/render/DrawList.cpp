@@ -47,27 +47,41 @@ void DrawList::clear() {
 
 void DrawList::collect(std::span<Renderer* const> renderers, std::vector<DrawSource>& out) {
     out.clear();
-    for (const Renderer* r : renderers) {
-        const Mesh* mesh = r->drawMesh();
-        if (!mesh) continue;
+    for (const Renderer* r : renderers)
+        collect(*r, out);
+}
+
+bool DrawList::collect(const Renderer& renderer, std::vector<DrawSource>& out) {
+    const Renderer* r = &renderer;
+    const Mesh* mesh = r->drawMesh();
+    if (!mesh) return false;
+    {
         DrawSource s;
         s.renderer = r;
         s.material = r->meshRenderer();
         s.mesh = mesh;
         s.model = r->transform().localToWorldMatrix();
-        s.bounds = mesh->bounds().transformed(s.model);
+        // A mesh renderer keeps its world box from the visibility step while nothing moved it.
+        s.bounds = s.material ? s.material->bounds() : mesh->bounds().transformed(s.model);
         s.layerBit = 1 << (r->gameObject().layer() & 31);
+        s.blended = r->colour.a < 0.999f;
+        if (const MeshRenderer* m = s.material) {
+            s.texture = m->texture.get();
+            s.emissiveTexture = m->emissiveTexture.get();
+            s.drawDistance = m->drawDistance;
+            s.castShadows = m->castShadows;
+        }
         out.push_back(s);
     }
+    return true;
 }
 
 void DrawList::build(const std::array<Plane, 6>& planes, int cullingMask, const glm::vec3& eye,
                      std::span<const DrawSource> sources, Options options) {
     clear();
     for (const DrawSource& src : sources) {
-        const MeshRenderer* material = src.material;
-        const bool blended = src.renderer->colour.a < 0.999f;
-        if (options.castersOnly && (!material || !material->castShadows || blended)) continue;
+        const bool blended = src.blended;
+        if (options.castersOnly && (!src.castShadows || blended)) continue;
         if (!(cullingMask & src.layerBit)) {
             ++culled_;
             continue;
@@ -81,8 +95,8 @@ void DrawList::build(const std::array<Plane, 6>& planes, int cullingMask, const 
         // The far distance first: one subtraction and a compare leave most of a city out cheaply.
         const float distance = glm::length(b.center - eye);
         float fade = 1.0f;
-        if (material && material->drawDistance > 0.0f) {
-            const float limit = material->drawDistance;
+        if (src.drawDistance > 0.0f) {
+            const float limit = src.drawDistance;
             if (distance >= limit) {
                 ++culled_;
                 continue;
@@ -93,10 +107,10 @@ void DrawList::build(const std::array<Plane, 6>& planes, int cullingMask, const 
             ++culled_;
             continue;
         }
-        const Texture* texture = material && !options.castersOnly ? material->texture.get() : nullptr;
-        const Texture* glow = material && !options.castersOnly ? material->emissiveTexture.get() : nullptr;
+        const Texture* texture = options.castersOnly ? nullptr : src.texture;
+        const Texture* glow = options.castersOnly ? nullptr : src.emissiveTexture;
         const bool see = blended && !options.castersOnly;
-        const bool shadows = material ? material->castShadows : false;
+        const bool shadows = src.castShadows;
         const std::uint64_t key =
             see ? blendedKey(distance) : opaqueKey(src.mesh->id(), idOf(texture), idOf(glow), shadows);
         order_.push_back({key, static_cast<std::uint32_t>(items_.size())});

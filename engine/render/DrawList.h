@@ -23,13 +23,20 @@ class Texture;
 
 // A renderer as every list of the frame sees it, worked out once a frame: its world box and matrix are
 // the same for the camera and for each shadow cascade.
+// What every list tests is copied in here, so that the camera's list and each cascade's walk one array
+// instead of going back to the renderers and their materials.
 struct DrawSource {
     const Renderer* renderer = nullptr;
     const MeshRenderer* material = nullptr; // nullptr: a renderer with a mesh but no material of its own
     const Mesh* mesh = nullptr;
+    const Texture* texture = nullptr;         // the material's, nullptr without one
+    const Texture* emissiveTexture = nullptr; // the material's, nullptr without one
     Bounds bounds;
     glm::mat4 model{1.0f};
     int layerBit = 0;
+    float drawDistance = 0.0f; // the material's; 0: always drawn
+    bool blended = false;      // the renderer's colour lets the scene through
+    bool castShadows = false;  // the material casts shadows
 };
 
 // One renderer's record in the instance buffer.
@@ -61,6 +68,8 @@ public:
 
     // The sources of the frame's renderers.
     static void collect(std::span<Renderer* const> renderers, std::vector<DrawSource>& out);
+    // One renderer's source onto `out`; false (nothing added) for a renderer with nothing to draw.
+    static bool collect(const Renderer& r, std::vector<DrawSource>& out);
     // From the sources that `planes` and `cullingMask` let through; `eye` measures draw distances.
     void build(const std::array<Plane, 6>& planes, int cullingMask, const glm::vec3& eye,
                std::span<const DrawSource> sources, Options options);

@@ -26,6 +26,13 @@ public:
     Bounds bounds() const override;
     const Mesh* drawMesh() const override { return mesh.get(); }
     const MeshRenderer* meshRenderer() const override { return this; }
+
+private:
+    // The world box, worked out again only when the transform's world pose or the mesh changed: the
+    // visibility step and the draw lists of a frame ask for it in turn.
+    mutable Bounds bounds_;
+    mutable std::uint64_t boundsStamp_ = 0;
+    mutable std::uint64_t boundsMesh_ = 0; // the mesh's id, 0 for none
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/GUI.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/detail/GlBackend.h"
@@ -16,6 +17,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace engine {
 namespace {
@@ -150,9 +152,12 @@ void RenderService::onInput() {
     syncScreen();
 }
 
-void RenderService::evaluate(Renderer& r) {
+bool RenderService::evaluate(Renderer& r) {
     bool seen = false;
-    if (r.isActiveAndEnabled() && !r.isDestroyRequested()) {
+    const bool active = r.isActiveAndEnabled();
+    // Drawn this frame even when on its way out, as the render step has always drawn it.
+    if (active && DrawList::collect(r, sources_)) drawn_.push_back(&r);
+    if (active && !r.isDestroyRequested()) {
         const Bounds b = r.bounds();
         const int layerBit = 1 << (r.gameObject().layer() & 31);
         for (const CameraView& view : views_)
@@ -162,19 +167,24 @@ void RenderService::evaluate(Renderer& r) {
             }
     }
     // A new renderer starts out unseen, so its first evaluation only reports coming into view.
-    if (seen == r.visible_) return;
+    if (seen == r.visible_) return false;
     r.visible_ = seen;
     // Every component of the object hears it, components added by a handler from the next change on.
     GameObject& go = r.gameObject();
     const std::size_t n = go.components().size();
+    bool handled = false;
     for (std::size_t i = 0; i < n && i < go.components().size(); ++i) {
         Component* c = go.components()[i].get();
         if (!c->isAlive() || !c->enabledSelf()) continue;
+        // The transform and the mesh renderer itself have no handlers: hearing it changes nothing.
+        const std::type_info& kind = typeid(*c);
+        if (kind != typeid(Transform) && kind != typeid(MeshRenderer)) handled = true;
         if (seen)
             c->OnBecameVisible();
         else
             c->OnBecameInvisible();
     }
+    return handled;
 }
 
 void RenderService::onVisibility() {
@@ -185,10 +195,14 @@ void RenderService::onVisibility() {
     for (Camera* cam : frameCameras_)
         if (cam->countsForVisibility) views_.push_back({cam->cullingMask, cam->calculateFrustumPlanes()});
     closeHoles();
+    drawn_.clear();
+    sources_.clear();
+    bool handled = false;
     // Handlers may add renderers (seen from the next pass) or remove them (their slots go null).
     const std::size_t n = renderers_.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Renderer* r = renderers_[i]; r && r->isAlive()) evaluate(*r);
+        if (Renderer* r = renderers_[i]; r && r->isAlive()) handled |= evaluate(*r);
+    gathered_ = !handled;
 }
 
 void RenderService::onRender() {
@@ -204,11 +218,14 @@ void RenderService::onRender() {
             ++targets;
         }
     closeHoles();
-    drawn_.clear();
-    for (auto* r : renderers_)
-        if (r && r->isAlive() && r->isActiveAndEnabled() && r->drawMesh()) drawn_.push_back(r);
-
-    DrawList::collect(drawn_, sources_);
+    if (!gathered_) {
+        drawn_.clear();
+        for (auto* r : renderers_)
+            if (r && r->isAlive() && r->isActiveAndEnabled() && r->drawMesh()) drawn_.push_back(r);
+        DrawList::collect(drawn_, sources_);
+    }
+    // Whatever happens before the next visibility step is seen by the next render step.
+    gathered_ = false;
     if (passes_.size() < frameCameras_.size()) passes_.resize(frameCameras_.size());
     passCount_ = frameCameras_.size();
     FrameStats::resetCounts();

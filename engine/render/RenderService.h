@@ -84,7 +84,8 @@ private:
         int cullingMask;
         std::array<Plane, 6> planes;
     };
-    void evaluate(Renderer& r);
+    // Whether a handler of some component ran (one that may have changed what is drawn).
+    bool evaluate(Renderer& r);
     void syncScreen();
     glm::ivec2 syncedScreen_{0, 0};
 
@@ -103,6 +104,10 @@ private:
     std::vector<CameraView> views_;
     std::vector<Renderer*> drawn_;
     std::vector<DrawSource> sources_;
+    // The visibility step walks the renderers once and gathers what is drawn on the way (drawn_ and
+    // sources_), while they are at hand; the render step takes that as it is unless a visibility handler
+    // ran in between, which may have moved, changed or switched off anything.
+    bool gathered_ = false;
     std::vector<CameraPass> passes_; // only grows; the first passCount_ are this frame's
     std::size_t passCount_ = 0;
     bool batching_ = true;

@@ -696,3 +696,21 @@ TEST_F(NavTest, SomethingOtherThanAFileAtTheCachePathIsReportedAndTheMeshBuilt) 
 }
 
 } // namespace
+
+TEST_F(NavTest, TheCrowdUpdateIsTimedOnItsOwnInsideTheNavigationStep) {
+    ASSERT_TRUE(nav().build(floorWithWall()).built);
+    engine.frame(kFrame);
+    EXPECT_EQ(nav().lastCrowdUpdateSeconds(), 0.0); // no agent: no crowd to update
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 8; ++i) {
+        agents.push_back(spawnAgent("Walker " + std::to_string(i), {-6.0f + static_cast<float>(i), 0, -6}));
+        ASSERT_TRUE(agents.back()->setDestination({6.0f - static_cast<float>(i), 0, 6}));
+    }
+    engine.frame(kFrame);
+    const double crowd = nav().lastCrowdUpdateSeconds();
+    EXPECT_GT(crowd, 0.0);
+    EXPECT_LE(crowd, engine.lastFrameTimings().navigation);
+    // A frame that moves no time steps no crowd.
+    engine.frame(0.0f);
+    EXPECT_EQ(nav().lastCrowdUpdateSeconds(), 0.0);
+}

@@ -21,6 +21,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -269,6 +271,37 @@ TEST(RenderVisibility, CallbacksAsTheCameraTurnsAwayAndBack) {
     EXPECT_EQ(seen->becameInvisible, 3);
 }
 
+// What a visibility handler changes is drawn in the same frame: the box it moves where it moved it, the
+// renderer it switches off not at all.
+struct RearrangeOnSight : Behaviour {
+    MeshRenderer* other = nullptr;
+    void OnBecameVisible() override {
+        transform().setPosition({1, 0, 10});
+        other->setEnabled(false);
+    }
+};
+
+TEST(RenderVisibility, WhatAHandlerChangesIsDrawnInTheSameFrame) {
+    Engine engine;
+    makeCamera({0, 0, 0}, {0, 0, 0});
+    MeshRenderer* plain = makeBox({0, 2, 12}, "Plain");
+    engine.frame(kFrame);
+    MeshRenderer* mover = makeBox({0, 0, 10}, "Mover");
+    MeshRenderer* other = makeBox({-1, 0, 10}, "Other");
+    mover->gameObject().addComponent<RearrangeOnSight>()->other = other;
+    engine.frame(kFrame);
+
+    const auto passes = engine.service<RenderService>()->passes();
+    ASSERT_EQ(passes.size(), 1u);
+    std::vector<glm::vec3> drawnAt;
+    for (const InstanceData& d : passes[0].list.instances())
+        drawnAt.emplace_back(d.model[3]);
+    ASSERT_EQ(drawnAt.size(), 2u) << "the switched-off renderer is left out";
+    std::sort(drawnAt.begin(), drawnAt.end(), [](auto& a, auto& b) { return a.y < b.y; });
+    EXPECT_NEAR(glm::distance(drawnAt[0], glm::vec3(1, 0, 10)), 0.0f, 1e-5f) << "drawn where it moved";
+    EXPECT_NEAR(glm::distance(drawnAt[1], plain->transform().position()), 0.0f, 1e-5f);
+}
+
 TEST(RenderVisibility, DestroyedRenderersLeaveTheService) {
     Engine engine;
     makeCamera({0, 0, 0}, {0, 0, 0});
@@ -351,6 +384,15 @@ TEST(RenderMesh, RendererBoundsFollowTheTransform) {
     parent->transform().setPosition({0, 10, 0});
     r->transform().setParent(&parent->transform(), false);
     EXPECT_NEAR(r->bounds().center.y, 10.0f, 1e-4f);
+
+    // The box is kept between changes: it still follows an ancestor that moves, or a new mesh.
+    parent->transform().setPosition({0, -3, 7});
+    EXPECT_NEAR(r->bounds().center.y, -3.0f, 1e-4f);
+    EXPECT_NEAR(r->bounds().center.z, 7.0f, 1e-4f);
+    r->mesh = Mesh::box({4, 4, 4});
+    EXPECT_NEAR(r->bounds().extents.y, 4.0f, 1e-4f);
+    r->mesh.reset();
+    EXPECT_NEAR(r->bounds().extents.y, 0.0f, 1e-4f);
 }
 
 // ---------------------------------------------------------------------------------------------------

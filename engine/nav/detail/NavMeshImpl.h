@@ -54,6 +54,7 @@ struct NavMesh::Impl {
     // where to go all in one frame costs the frame a bounded time; the rest wait for the crowd's queue.
     static constexpr int kDirectSearchStepsPerFrame = 8192;
     int directSearchStepsLeft = kDirectSearchStepsPerFrame;
+    double crowdUpdateSeconds = 0.0; // the last frame's dtCrowd::update alone
     NavMeshBuildReport report;
     std::unique_ptr<NavBuildJob> job;
 
