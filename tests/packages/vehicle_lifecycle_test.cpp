@@ -1,0 +1,93 @@
+// Vehicles coming and going in a running world: a car destroyed mid-run, a chassis body taken away from
+// under its wheels, wheels switched off and on, and a scene torn down with vehicles driving. The others
+// drive on, and nothing is left behind (the asan build checks the memory).
+#include "VehicleWorld.h"
+
+#include "engine/core/Registry.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace vehicle_test {
+namespace {
+
+using VehicleLifecycleTest = VehicleWorld;
+
+std::size_t live(engine::Engine& e, const char* cls) {
+    return e.liveComponentCount(*engine::Registry::instance().find(cls));
+}
+
+TEST_F(VehicleLifecycleTest, DestroyingAVehicleMidRunLeavesTheOthersDriving) {
+    std::vector<CarController*> cars;
+    for (int i = 0; i < 3; ++i) {
+        cars.push_back(makeCar(CarSpec::hatchback(), {static_cast<float>(i) * 6.0f, 0, 0}, 0.0f,
+                               "Car " + std::to_string(i)));
+        cars.back()->accel = 0.8f;
+    }
+    BikeController* bike = makeBike({-6.0f, 0, 0});
+    bike->accel = 0.8f;
+    run(2.0f);
+    EXPECT_EQ(live(*engine_, "RaycastVehicle"), 4u);
+    engine::Ref<CarController> gone = cars[1];
+    // Destroyed between fixed steps of one frame: at the end of it, as everything else.
+    engine::destroy(cars[1]->gameObject());
+    engine::destroy(bike->gameObject());
+    run(3.0f);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(live(*engine_, "RaycastVehicle"), 2u);
+    for (CarController* car : {cars[0], cars[2]}) {
+        EXPECT_GT(car->speed, 30.0f) << car->gameObject().name();
+        EXPECT_TRUE(car->vehicle()->isSimulated());
+    }
+}
+
+TEST_F(VehicleLifecycleTest, WheelsWithoutABodyWaitAndWheelsSwitchedOffLetTheChassisDrop) {
+    CarController* car = makeCar(CarSpec::saloon(), {0, 0, 0});
+    CarController* other = makeCar(CarSpec::saloon(), {8, 0, 0});
+    run(1.0f);
+    const float ride = car->transform().position().y;
+
+    // Off: the chassis settles on its box; on again, back up on the springs.
+    car->vehicle()->setEnabled(false);
+    run(1.5f);
+    EXPECT_FALSE(car->vehicle()->isSimulated());
+    EXPECT_LT(car->transform().position().y, ride - 0.15f);
+    car->vehicle()->setEnabled(true);
+    run(1.5f);
+    EXPECT_TRUE(car->vehicle()->isSimulated());
+    EXPECT_NEAR(car->transform().position().y, ride, 0.05f);
+
+    // The body destroyed on its own: the wheels stop, ask nothing of the freed body, and the rest runs on.
+    engine::destroy(other->body());
+    run(0.5f);
+    EXPECT_FALSE(other->vehicle()->isSimulated());
+    other->accel = 1.0f;
+    other->steer = 0.5f;
+    run(0.5f);
+    EXPECT_FALSE(other->vehicle()->isSimulated());
+    EXPECT_EQ(other->vehicle()->currentSpeedKmHour(), 0.0f);
+    (void)other->vehicle()->wheelPosition(0);
+    car->accel = 1.0f;
+    run(2.0f);
+    EXPECT_GT(car->speed, 20.0f);
+}
+
+TEST_F(VehicleLifecycleTest, TearingTheWorldDownWithVehiclesDrivingLeavesNothing) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 4; ++i) {
+            CarController* car =
+                makeCar(CarSpec::named(i % 2 ? "van" : "taxi"), {static_cast<float>(i) * 6.0f, 0, 0});
+            car->drive(1.0f, 0.3f, false);
+        }
+        makeBike({-6.0f, 0, 0})->drive(1.0f, -0.2f, false);
+        run(1.0f);
+        EXPECT_EQ(live(*engine_, "RaycastVehicle"), 5u);
+        // The whole engine goes, physics world and all, with every vehicle in the middle of a drive.
+        engine_.reset();
+        engine_ = std::make_unique<engine::Engine>();
+        ground();
+        EXPECT_EQ(live(*engine_, "RaycastVehicle"), 0u);
+    }
+}
+
+} // namespace
+} // namespace vehicle_test
