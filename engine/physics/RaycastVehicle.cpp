@@ -10,6 +10,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace engine {
@@ -70,6 +71,9 @@ struct WheelRaycaster final : btVehicleRaycaster {
         return const_cast<btCollisionObject*>(cb.m_collisionObject);
     }
 };
+
+bool timing = false;
+double timed = 0.0;
 
 struct Command {
     float engine = 0.0f, brake = 0.0f, steering = 0.0f, grip = 0.0f;
@@ -147,7 +151,13 @@ struct RaycastVehicle::Impl final : btActionInterface {
         raycaster.self = &rb;
         raycaster.engineWorld = runningWorld();
         raycaster.layer = self->gameObject().layer();
-        vehicle->updateVehicle(dt);
+        if (timing) {
+            const auto start = std::chrono::steady_clock::now();
+            vehicle->updateVehicle(dt);
+            timed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        } else {
+            vehicle->updateVehicle(dt);
+        }
         simulated = true;
     }
 
@@ -282,6 +292,15 @@ float RaycastVehicle::currentSpeedKmHour() const {
 
 bool RaycastVehicle::isSimulated() const {
     return impl_->simulated;
+}
+
+void RaycastVehicle::setTiming(bool on) {
+    timing = on;
+    timed = 0.0;
+}
+
+double RaycastVehicle::timedSeconds() {
+    return timed;
 }
 
 void RaycastVehicle::Awake() {

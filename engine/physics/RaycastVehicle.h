@@ -76,6 +76,11 @@ public:
     // Whether the wheels took part in the last step (a body in the world, dynamic).
     bool isSimulated() const;
 
+    // Diagnostics: while on, the time spent inside Bullet's own wheel update, all vehicles together, is
+    // added up, so a benchmark can tell what this layer costs beyond Bullet.
+    static void setTiming(bool on);
+    static double timedSeconds();
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

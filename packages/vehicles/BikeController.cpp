@@ -187,6 +187,23 @@ void BikeController::FixedUpdate() {
                 (v->wheelInContact(kRear) && v->skidInfo(kRear) < 0.8f);
 }
 
+void BikeController::OnEnable() {
+    if (engine::Rigidbody* b = body_.get()) b->setConstraints(engine::RigidbodyConstraints::None);
+}
+
+void BikeController::OnDisable() {
+    engine::RaycastVehicle* v = vehicle_.get();
+    engine::Rigidbody* b = body_.get();
+    if (!v || !b) return;
+    for (int i = 0; i < v->wheelCount(); ++i) {
+        v->setEngineForce(i, 0.0f);
+        v->setBrake(i, kHoldBrake);
+    }
+    if (!fallen)
+        b->setConstraints(engine::RigidbodyConstraints::FreezeRotationX |
+                          engine::RigidbodyConstraints::FreezeRotationZ);
+}
+
 void BikeController::LateUpdate() {
     engine::RaycastVehicle* v = vehicle_.get();
     if (!v) return;

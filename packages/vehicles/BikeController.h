@@ -52,6 +52,10 @@ public:
     void Awake() override;
     void FixedUpdate() override;
     void LateUpdate() override;
+    // Switched off (parked, nobody on it) the bike stands on its own: its roll and pitch are frozen,
+    // unless it is lying down already.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
 private:

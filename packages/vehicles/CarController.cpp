@@ -165,6 +165,16 @@ void CarController::FixedUpdate() {
     isSliding = slideTime_ >= kSlideHold;
 }
 
+void CarController::OnDisable() {
+    engine::RaycastVehicle* v = vehicle_.get();
+    if (!v) return;
+    for (int i = 0; i < v->wheelCount(); ++i) {
+        v->setEngineForce(i, 0.0f);
+        v->setBrake(i, kHoldBrake);
+    }
+    isSliding = false;
+}
+
 void CarController::LateUpdate() {
     engine::RaycastVehicle* v = vehicle_.get();
     if (!v) return;

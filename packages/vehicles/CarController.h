@@ -50,6 +50,8 @@ public:
     void Awake() override;
     void FixedUpdate() override;
     void LateUpdate() override;
+    // Switched off, nobody drives: the engine lets go and the brakes hold the car where it stops.
+    void OnDisable() override;
 
 private:
     void ensureBuilt();

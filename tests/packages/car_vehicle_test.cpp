@@ -106,7 +106,7 @@ TEST_F(CarTest, FullThrottleShiftsUpThroughTheGearsToTheTopSpeedAndTheBrakesStop
         gears.clear();
         runUntil(
             [&] {
-                if (gears.back() != car->gear) gears.push_back(car->gear);
+                if (gears.empty() || gears.back() != car->gear) gears.push_back(car->gear);
                 reversedMoving =
                     reversedMoving || (car->Backward && car->speed > 3.0f &&
                                        glm::dot(car->body()->velocity(), car->transform().forward()) > 0);

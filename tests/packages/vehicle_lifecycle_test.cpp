@@ -70,6 +70,31 @@ TEST_F(VehicleLifecycleTest, WheelsWithoutABodyWaitAndWheelsSwitchedOffLetTheCha
     EXPECT_GT(car->speed, 20.0f);
 }
 
+TEST_F(VehicleLifecycleTest, SwitchedOffACarStopsWhereItIsAndABikeStandsOnItsOwn) {
+    CarController* car = makeCar(CarSpec::taxi(), {0, 0, 0});
+    BikeController* bike = makeBike({10, 0, 0});
+    car->drive(1.0f, 0.0f, false);
+    bike->drive(1.0f, 0.0f, false);
+    run(3.0f);
+    ASSERT_GT(car->speed, 30.0f);
+    ASSERT_GT(bike->speed, 30.0f);
+    // Its driver's command stays where it was: a car left with the throttle down must not drive off.
+    car->setEnabled(false);
+    bike->setEnabled(false);
+    run(6.0f);
+    EXPECT_LT(glm::length(bike->body()->velocity()), 0.3f);
+    EXPECT_LT(glm::length(car->body()->velocity()), 0.3f);
+    EXPECT_NEAR(rollDegrees(bike->transform()), 0.0f, 2.0f) << "parked upright";
+    EXPECT_GT(car->transform().up().y, 0.99f);
+    // On again, it drives as before, and the bike leans again.
+    bike->setEnabled(true);
+    bike->drive(1.0f, 0.4f, false);
+    run(3.0f);
+    EXPECT_GT(bike->speed, 20.0f);
+    EXPECT_GT(rollDegrees(bike->transform()), 5.0f);
+    EXPECT_FALSE(bike->fallen);
+}
+
 TEST_F(VehicleLifecycleTest, TearingTheWorldDownWithVehiclesDrivingLeavesNothing) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
