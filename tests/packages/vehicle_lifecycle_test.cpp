@@ -6,6 +6,10 @@
 #include "engine/core/Registry.h"
 #include "engine/physics/Rigidbody.h"
 
+#include "bench/AllocCounter.h"
+
+#include <sstream>
+
 namespace vehicle_test {
 namespace {
 
@@ -93,6 +97,41 @@ TEST_F(VehicleLifecycleTest, SwitchedOffACarStopsWhereItIsAndABikeStandsOnItsOwn
     EXPECT_GT(bike->speed, 20.0f);
     EXPECT_GT(rollDegrees(bike->transform()), 5.0f);
     EXPECT_FALSE(bike->fallen);
+}
+
+TEST_F(VehicleLifecycleTest, DrivingFramesAllocateNothing) {
+    std::vector<CarController*> cars;
+    for (int i = 0; i < 4; ++i)
+        cars.push_back(makeCar(CarSpec::named(i % 2 ? "saloon" : "hatchback"), {i * 8.0f, 0, 0}));
+    BikeController* bike = makeBike({-8.0f, 0, 0});
+    for (CarController* car : cars)
+        car->drive(1.0f, 0.0f, false);
+    bike->drive(1.0f, 0.0f, false);
+    run(3.0f);
+    std::size_t count = 0;
+    std::ostringstream sizes;
+    int highestGear = 0;
+    bool slid = false;
+    {
+        bench::AllocTrap trap;
+        // Shifting, steering, sliding on the handbrake, braking and leaning: every branch a frame takes.
+        for (int f = 0; f < 150; ++f) {
+            const float s = std::sin(static_cast<float>(f) * 0.05f);
+            for (CarController* car : cars)
+                car->drive(f < 100 ? 1.0f : -1.0f, s * 0.4f, f > 60 && f < 80);
+            bike->drive(0.6f, s * 0.5f, false);
+            engine_->frame(kDt);
+            highestGear = std::max(highestGear, cars[0]->gear);
+            slid = slid || cars[0]->isSliding;
+        }
+        count = trap.count();
+        for (std::size_t i = 0; i < std::min(count, trap.firstSizes().size()); ++i)
+            sizes << ' ' << trap.firstSizes()[i];
+    }
+    EXPECT_EQ(count, 0u) << "allocations in 150 driving frames; the first ones' sizes:" << sizes.str();
+    EXPECT_GT(highestGear, 1) << "it did shift";
+    EXPECT_TRUE(slid) << "and slide";
+    EXPECT_LE(cars[0]->gear, 1) << "and shift down again";
 }
 
 TEST_F(VehicleLifecycleTest, TearingTheWorldDownWithVehiclesDrivingLeavesNothing) {
