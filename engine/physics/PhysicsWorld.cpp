@@ -1235,4 +1235,12 @@ void PhysicsWorld::jointChanged(Joint& j) {
     impl_->markJoint(j);
 }
 
+void PhysicsWorld::addAction(btActionInterface& action) {
+    impl_->world.addAction(&action);
+}
+
+void PhysicsWorld::removeAction(btActionInterface& action) {
+    impl_->world.removeAction(&action);
+}
+
 } // namespace engine

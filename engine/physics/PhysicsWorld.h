@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class btActionInterface;
+
 namespace engine {
 
 class Joint;
@@ -55,6 +57,10 @@ public:
     void addJoint(Joint& j);
     void removeJoint(Joint& j);
     void jointChanged(Joint& j);
+    // Bullet actions (a raycast vehicle's wheels) run inside each step, after the forces of the step are
+    // in and before the solver. Physics sources only; the action must leave before it is freed.
+    void addAction(btActionInterface& action);
+    void removeAction(btActionInterface& action);
     // Brings Bullet's objects up to date with the scene (shapes, attachments, poses). Only what changed
     // since the last sync is looked at: transforms tell the world when they move.
     void sync();
