@@ -131,7 +131,7 @@ void BikeController::FixedUpdate() {
         drivetrain_.step(spec_, fallen ? 0.0f : accel, forwardKmh, spec_.wheelRadius, dt);
     gear = drivetrain_.gear;
     rpm = drivetrain_.rpm;
-    Backward = drivetrain_.backward();
+    Backward = !drivetrain_.backward();
 
     float brakes[2] = {out.serviceBrake * spec_.brakeForce * kFrontBrakeShare,
                        out.serviceBrake * spec_.brakeForce * (1.0f - kFrontBrakeShare) + out.engineBrake};

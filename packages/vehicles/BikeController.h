@@ -29,8 +29,8 @@ public:
     float fallLean = 65.0f;       // degrees of lean past which it falls anyway
 
     // --- state, written by the controller ---
-    float speed = 0.0f; // km/h
-    bool Backward = false;
+    float speed = 0.0f;   // km/h
+    bool Backward = true; // the direction flag, as the car's: set unless reverse is engaged
     int gear = 0;
     float rpm = 0.0f;
     bool isSliding = false;

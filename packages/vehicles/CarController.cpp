@@ -97,7 +97,7 @@ void CarController::FixedUpdate() {
     Drivetrain::Output out = drivetrain_.step(spec_, accel, forwardKmh, spec_.wheelRadius, dt);
     gear = drivetrain_.gear;
     rpm = drivetrain_.rpm;
-    Backward = drivetrain_.backward();
+    Backward = !drivetrain_.backward();
 
     // Brakes: the service brake on all four, the handbrake and the engine on their wheels.
     float brakes[4] = {0, 0, 0, 0};

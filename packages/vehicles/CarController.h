@@ -27,9 +27,12 @@ public:
     std::string model = "hatchback"; // the CarSpec the car is built from when none was given
 
     // --- state, written by the controller ---
-    float speed = 0.0f;    // km/h, current, whichever way the car rolls
-    bool Backward = false; // in reverse: the car drives backwards
-    int gear = 0;          // -1 reverse, 0 neutral, 1..5
+    float speed = 0.0f; // km/h, current, whichever way the car rolls
+    // The controller's direction flag: set while the throttle drives the car ahead (a forward gear, or
+    // neutral at a stop), clear while reverse is engaged. Read the other way round from its name, as the
+    // police driver does: it gives throttle only while the flag is set.
+    bool Backward = true;
+    int gear = 0; // -1 reverse, 0 neutral, 1..5
     float rpm = 0.0f;
     bool isSliding = false;  // a tyre is past its grip (for the skid sound and marks)
     float steerAngle = 0.0f; // degrees the front wheels are turned, positive to the right

@@ -82,7 +82,7 @@ TEST_F(CarTest, FullThrottleShiftsUpThroughTheGearsToTheTopSpeedAndTheBrakesStop
         EXPECT_GT(seconds100, 5.0f) << "a road car, not a rocket";
         EXPECT_LT(seconds100, 20.0f);
         EXPECT_LT(fastest, c.spec.topSpeed + 1.0f) << "and no faster";
-        EXPECT_FALSE(car->Backward);
+        EXPECT_TRUE(car->Backward) << "the direction flag is set while the car drives ahead";
         EXPECT_LT(std::abs(car->transform().position().x), 1.0f) << "straight ahead";
 
         // Down to 100 km/h with the throttle shut: the engine brakes it, beyond what the air and the tyres
@@ -108,7 +108,7 @@ TEST_F(CarTest, FullThrottleShiftsUpThroughTheGearsToTheTopSpeedAndTheBrakesStop
             [&] {
                 if (gears.empty() || gears.back() != car->gear) gears.push_back(car->gear);
                 reversedMoving =
-                    reversedMoving || (car->Backward && car->speed > 3.0f &&
+                    reversedMoving || (!car->Backward && car->speed > 3.0f &&
                                        glm::dot(car->body()->velocity(), car->transform().forward()) > 0);
                 return car->speed < 0.5f;
             },
@@ -134,7 +134,7 @@ TEST_F(CarTest, BackwardThrottleAfterAStopReversesAndForwardThrottleBrakesThenDr
     run(0.5f);
     car->accel = -1.0f;
     run(3.0f);
-    EXPECT_TRUE(car->Backward);
+    EXPECT_FALSE(car->Backward) << "clear while reverse is engaged";
     EXPECT_EQ(car->gear, -1);
     EXPECT_GT(car->speed, 8.0f);
     EXPECT_LE(car->speed, CarSpec::hatchback().reverseTopSpeed + 1.0f);
@@ -143,10 +143,10 @@ TEST_F(CarTest, BackwardThrottleAfterAStopReversesAndForwardThrottleBrakesThenDr
     // Forward throttle while rolling back brakes first: still in reverse until it has stopped.
     car->accel = 1.0f;
     run(0.3f);
-    EXPECT_TRUE(car->Backward);
+    EXPECT_FALSE(car->Backward);
     EXPECT_LT(glm::dot(car->body()->velocity(), car->transform().forward()), 0.0f);
     run(4.0f);
-    EXPECT_FALSE(car->Backward);
+    EXPECT_TRUE(car->Backward);
     EXPECT_GE(car->gear, 1);
     EXPECT_GT(glm::dot(car->body()->velocity(), car->transform().forward()), 5.0f);
 }
