@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <vector>
 
 namespace {
@@ -213,6 +214,7 @@ TEST_F(StreetBodies, EveryLookOfPasserByLandsWithNoLimbInTheGround) {
         EXPECT_GT(b.low, -0.03f);
         EXPECT_LT(glm::distance(b.stillFrom, b.ragdoll->centreOfMass()), 0.05f) << "at rest";
         EXPECT_LT(b.ragdoll->centreOfMass().y - b.ground, 0.35f) << "lying down";
+        std::cout << "passer-by " << k << ": deepest " << b.low << "\n";
     }
 }
 
