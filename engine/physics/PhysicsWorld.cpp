@@ -111,9 +111,29 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
+    // Bullet's world, stepped in as many equal pieces as a step asks for. (Bullet's own fixed substeps carry
+    // the time left over from one call to the next, so a step would now and then get a piece more or less.)
+    struct World final : btDiscreteDynamicsWorld {
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+        void stepInPieces(btScalar dt, int pieces) {
+            if (pieces <= 1) {
+                stepSimulation(dt, 0);
+                return;
+            }
+            // A kinematic body's velocity is how far it was moved over the whole step.
+            saveKinematicState(dt);
+            applyGravity();
+            const btScalar piece = dt / static_cast<btScalar>(pieces);
+            for (int i = 0; i < pieces; ++i)
+                internalSingleStepSimulation(piece);
+            synchronizeMotionStates();
+            clearForces();
+        }
+    };
+
     btSequentialImpulseConstraintSolver solver;
     Filter filter;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    World world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
@@ -137,6 +157,7 @@ struct PhysicsWorld::Impl {
     bool hitTriggers = true;
     bool quiet = false; // the scene is going away: no exits are reported
     long steps = 0;
+    int substeps = 1; // asked for the next step
 
     Impl() {
         filter.impl = this;
@@ -627,7 +648,8 @@ struct PhysicsWorld::Impl {
             }
             bi.stepVelocity = toGlm(body.getLinearVelocity());
         }
-        world.stepSimulation(dt, 0);
+        world.stepInPieces(dt, substeps);
+        substeps = 1;
         ++steps;
         for (Rigidbody* b : bodies) {
             auto& bi = b->impl();
@@ -1055,6 +1077,14 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
     return impl_->layersCollide(a, b);
+}
+
+void PhysicsWorld::requestSubsteps(int count) {
+    impl_->substeps = std::clamp(std::max(count, impl_->substeps), 1, kMaxSubsteps);
+}
+
+int PhysicsWorld::requestedSubsteps() const {
+    return impl_->substeps;
 }
 
 long PhysicsWorld::stepCount() const {

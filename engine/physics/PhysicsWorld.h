@@ -33,6 +33,12 @@ public:
     void ignoreLayerCollision(int a, int b, bool ignore);
     bool layersCollide(int a, int b) const;
     long stepCount() const;
+    // The next step is cut into `count` equal steps of the solver (the most asked for since the last step,
+    // up to kMaxSubsteps): for moments of fast, heavy contact, such as a body landing, when bodies must not
+    // sink into what they land on. The whole world pays for every piece, so ask only while it matters.
+    static constexpr int kMaxSubsteps = 8;
+    void requestSubsteps(int count);
+    int requestedSubsteps() const;
 
     std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                       int layerMask, QueryTriggers triggers);

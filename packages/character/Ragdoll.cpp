@@ -357,6 +357,7 @@ bool Ragdoll::enable(const glm::vec3& velocity) {
         }
     active_ = true;
     sinceEnabled_ = 0.0f;
+    stillFor_ = 0.0f;
     return true;
 }
 
@@ -395,15 +396,27 @@ void Ragdoll::FixedUpdate() {
     if (!active_) return;
     sinceEnabled_ += engine::Time::fixedDeltaTime();
     const bool settling = sinceEnabled_ >= settleDelay;
+    bool awake = false, still = true;
     // Only the drags change: touching the velocities would keep waking the bodies.
     for (auto& part : parts_) {
         Rigidbody* b = part.body.get();
         if (!b) continue;
-        const bool slow = settling && glm::length(b->velocity()) < settleSpeed &&
-                          glm::length(b->angularVelocity()) < settleAngularSpeed;
+        awake = awake || !b->isSleeping();
+        const float speed = glm::length(b->velocity()), spin = glm::length(b->angularVelocity());
+        still = still && speed < restSpeed && spin < restAngularSpeed;
+        const bool slow = settling && speed < settleSpeed && spin < settleAngularSpeed;
         b->setDrag(slow ? settleDrag : drag);
         b->setAngularDrag(slow ? settleAngularDrag : angularDrag);
     }
+    stillFor_ = awake && still ? stillFor_ + engine::Time::fixedDeltaTime() : 0.0f;
+    if (stillFor_ >= restTime) {
+        for (auto& part : parts_)
+            if (Rigidbody* b = part.body.get()) b->sleep();
+        stillFor_ = 0.0f;
+        awake = false;
+    }
+    // Until the body sleeps: cutting the steps only while it lands would jolt the parts lying still.
+    if (awake && landingSubsteps > 1) engine::PhysicsWorld::get().requestSubsteps(landingSubsteps);
 }
 
 void Ragdoll::Update() {
@@ -427,7 +440,8 @@ void Ragdoll::OnDestroy() {
 using packages::Ragdoll;
 DT_REGISTER(Ragdoll, engine::Component) {
     DT_FIELDS(c, totalMass, drag, angularDrag, settleDelay, settleSpeed, settleAngularSpeed, settleDrag,
-              settleAngularDrag, sleepThreshold, sleepAngularThreshold, solverIterations, animatedComponents);
+              settleAngularDrag, sleepThreshold, sleepAngularThreshold, restSpeed, restAngularSpeed, restTime,
+              solverIterations, landingSubsteps, animatedComponents);
     c.property("isActive", [](Ragdoll& r) { return r.isActive(); });
     c.property("hasSkeleton", [](Ragdoll& r) { return r.hasSkeleton(); });
     c.op("Enable", &Ragdoll::enable).op("Disable", &Ragdoll::disable);

@@ -72,8 +72,20 @@ public:
     // shiver of its light parts that Bullet's defaults would keep awake.
     float sleepThreshold = 1.2f;
     float sleepAngularThreshold = 2.5f;
-    // Solver passes for each joint per step: light hands on heavy chests keep together with more.
-    int solverIterations = 20;
+    // A heap whose every part has stayed slower than `restSpeed` (m/s) and `restAngularSpeed` (rad/s) for
+    // `restTime` seconds is put to sleep there and then: a limb lying against the ground and its joint keeps
+    // a faint shiver that would hold the whole body awake (and the physics in fine steps) seconds longer.
+    float restSpeed = 0.1f;
+    float restAngularSpeed = 0.5f;
+    float restTime = 0.5f;
+    // Solver passes for each joint per step. More than the world's own ten settle the joints harder than
+    // the contacts, and a limb under the torso then gives way into the ground (measured: twice as deep).
+    int solverIterations = 10;
+    // While any part is awake, each physics step is cut into this many. At one step a fixed frame a limb
+    // landing fast is well into the ground before its contact is seen, and a heavy torso falling on an
+    // arm presses it in through its contact; a fifth of the step keeps every part within a couple of
+    // centimetres of the ground. 1 steps as the rest of the world does.
+    int landingSubsteps = 5;
     // Components turned off while the ragdoll is in charge, by class name (a base class covers its
     // subclasses), on this object and on the skeleton; turned back on by disable().
     std::vector<std::string> animatedComponents{"Animator", "Animation", "Collider"};
@@ -131,6 +143,7 @@ private:
     bool built_ = false;
     bool active_ = false;
     float sinceEnabled_ = 0.0f;
+    float stillFor_ = 0.0f; // how long every part has been slower than the rest speeds
 };
 
 } // namespace packages

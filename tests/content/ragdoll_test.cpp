@@ -1,4 +1,6 @@
 #include "content/gallery/RagdollDummy.h"
+#include "content/people/PersonBody.h"
+#include "content/people/PersonLook.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -14,7 +16,12 @@
 #include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <iostream>
 
+using content::people::PersonBody;
+using content::people::PersonKind;
+using content::people::PersonLook;
 using engine::GameObject;
 using engine::Rigidbody;
 using packages::Ragdoll;
@@ -136,68 +143,93 @@ TEST(Ragdoll, FindsTheSkeletonAndBuildsAPersonOfHumanWeight) {
     EXPECT_FALSE(br->enable({0, 0, 0}));
 }
 
-TEST(Ragdoll, FallsAndComesToRestOnTheGroundWithJointsAndLimitsHolding) {
-    struct Case {
+TEST(Ragdoll, EveryBuildFallsAndComesToRestOnTheGroundWithJointsAndLimitsHolding) {
+    // The gallery's stand-in and the street's people at the ends of their builds: the shortest and slimmest
+    // passer-by, the tallest and broadest, and the heaviest brawler.
+    struct Build {
+        const char* name;
+        bool dummy;
+        packages::HumanoidBuild build;
+    };
+    const Build builds[] = {
+        {"stand-in", true, {}},
+        {"short and slim", false, {1.62f, 0.88f, 0.92f}},
+        {"tall and broad", false, {1.88f, 1.12f, 1.08f}},
+        {"brawler", false, {1.9f, 1.3f, 1.18f}},
+    };
+    struct Fall {
         const char* name;
         glm::vec3 at;
         float yaw;
         glm::vec3 velocity;
     };
-    const Case cases[] = {
+    const Fall falls[] = {
         {"tipped from standing", {0, 0, 0}, 0, {0.3f, 0, 0.8f}},
         {"knocked backwards", {0, 0, 0}, 30, {0, 0.5f, -3}},
         {"dropped from a ledge", {0, 1.5f, 0}, -60, {1.5f, 0, 0}},
+        {"slammed down", {0, 0.1f, 0}, 110, {0.5f, -4.9f, 0}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine::Engine e;
-        ground();
-        GameObject* person =
-            content::RagdollDummy::build("Person", c.at, c.yaw, {1.75f, {1, 1, 1, 1}, false});
-        auto* r = person->getComponent<Ragdoll>();
-        const auto rest = restLocals(*r);
-        ASSERT_TRUE(r->enable(c.velocity));
-        // Through the fall, and in the last of five seconds.
-        struct Worst {
-            float low = 1e9f, centre = 1e9f, jointGap = 0, boneGap = 0, knee = 0, elbow = 0;
-            Fastest speed;
-        } fall, still;
-        for (int i = 0; i < 250; ++i) {
-            e.frame(kStep);
-            Worst& w = i < 200 ? fall : still;
-            w.low = std::min(w.low, lowestPoint(*r));
-            for (int p = 0; p < Ragdoll::kPartCount; ++p)
-                w.centre = std::min(w.centre, r->body(static_cast<Ragdoll::Part>(p))->position().y);
-            w.jointGap = std::max(w.jointGap, widestJointGap(*r));
-            w.boneGap = std::max(w.boneGap, widestBoneGap(*r, rest));
-            w.knee = std::max(w.knee, wrongWay(*r, {Ragdoll::LowerLegL, Ragdoll::LowerLegR}));
-            w.elbow = std::max(w.elbow, wrongWay(*r, {Ragdoll::LowerArmL, Ragdoll::LowerArmR}));
-            const Fastest f = fastest(*r);
-            w.speed.linear = std::max(w.speed.linear, f.linear);
-            w.speed.angular = std::max(w.speed.angular, f.angular);
+    for (const Build& b : builds)
+        for (const Fall& c : falls) {
+            SCOPED_TRACE(testing::Message() << b.name << ", " << c.name);
+            engine::Engine e;
+            ground();
+            GameObject* person = nullptr;
+            if (b.dummy) {
+                person = content::RagdollDummy::build("Person", c.at, c.yaw, {1.75f, {1, 1, 1, 1}, false});
+            } else {
+                PersonLook look = PersonLook::make(PersonKind::Citizen, 1);
+                look.build = b.build;
+                person = PersonBody::build(look, nullptr, "Person");
+                person->transform().setPosition(c.at);
+                person->transform().setRotation(glm::angleAxis(glm::radians(c.yaw), glm::vec3(0, 1, 0)));
+                person->addComponent<Ragdoll>();
+            }
+            auto* r = person->getComponent<Ragdoll>();
+            ASSERT_TRUE(r->hasSkeleton());
+            const auto rest = restLocals(*r);
+            ASSERT_TRUE(r->enable(c.velocity));
+            // Through the fall, and in the last of five seconds.
+            struct Worst {
+                float low = 1e9f, centre = 1e9f, jointGap = 0, boneGap = 0, knee = 0, elbow = 0;
+                Fastest speed;
+            } fall, still;
+            for (int i = 0; i < 250; ++i) {
+                e.frame(kStep);
+                Worst& w = i < 200 ? fall : still;
+                w.low = std::min(w.low, lowestPoint(*r));
+                for (int p = 0; p < Ragdoll::kPartCount; ++p)
+                    w.centre = std::min(w.centre, r->body(static_cast<Ragdoll::Part>(p))->position().y);
+                w.jointGap = std::max(w.jointGap, widestJointGap(*r));
+                w.boneGap = std::max(w.boneGap, widestBoneGap(*r, rest));
+                w.knee = std::max(w.knee, wrongWay(*r, {Ragdoll::LowerLegL, Ragdoll::LowerLegR}));
+                w.elbow = std::max(w.elbow, wrongWay(*r, {Ragdoll::LowerArmL, Ragdoll::LowerArmR}));
+                const Fastest f = fastest(*r);
+                w.speed.linear = std::max(w.speed.linear, f.linear);
+                w.speed.angular = std::max(w.speed.angular, f.angular);
+            }
+            // Landing, no part goes into the ground for more than a step's contact can show: the steps are
+            // cut finely while the ragdoll is awake.
+            EXPECT_GT(fall.centre, 0.0f);
+            EXPECT_GT(fall.low, -0.03f);
+            EXPECT_LT(fall.jointGap, 0.08f);
+            EXPECT_LT(fall.boneGap, 0.08f);
+            EXPECT_LT(fall.knee, 10.0f);
+            EXPECT_LT(fall.elbow, 12.0f);
+            // Lying still: on the ground, not in it, every joint together and within its limits.
+            EXPECT_GT(still.low, -0.015f);
+            EXPECT_LT(still.jointGap, 0.02f);
+            EXPECT_LT(still.boneGap, 0.02f);
+            EXPECT_LT(still.knee, 2.0f);
+            EXPECT_LT(still.elbow, 2.0f);
+            EXPECT_LT(still.speed.linear, 0.05f) << "at rest in the fifth second";
+            EXPECT_LT(still.speed.angular, 0.1f);
+            EXPECT_LT(r->centreOfMass().y, 0.3f) << "lying down";
+            std::cout << b.name << ", " << c.name << ": fall low " << fall.low << " gap " << fall.jointGap
+                      << " knee " << fall.knee << " elbow " << fall.elbow << " | still low " << still.low
+                      << " gap " << still.jointGap << " v " << still.speed.linear << " w "
+                      << still.speed.angular << "\n";
         }
-        // At 50 steps a second a limb landing at 5 m/s is 10 cm into the ground before its contact is
-        // seen, and pushed out over the next steps; its centre never goes under.
-        EXPECT_GT(fall.centre, 0.0f);
-        EXPECT_GT(fall.low, -0.2f);
-        EXPECT_LT(fall.jointGap, 0.08f);
-        EXPECT_LT(fall.boneGap, 0.08f);
-        EXPECT_LT(fall.knee, 10.0f);
-        EXPECT_LT(fall.elbow, 12.0f);
-        // Lying still: on the ground, not in it, every joint together and within its limits.
-        EXPECT_GT(still.low, -0.015f);
-        EXPECT_LT(still.jointGap, 0.02f);
-        EXPECT_LT(still.boneGap, 0.02f);
-        EXPECT_LT(still.knee, 2.0f);
-        EXPECT_LT(still.elbow, 2.0f);
-        EXPECT_LT(still.speed.linear, 0.05f) << "at rest in the fifth second";
-        EXPECT_LT(still.speed.angular, 0.1f);
-        EXPECT_LT(r->centreOfMass().y, 0.3f) << "lying down";
-        std::cout << c.name << ": fall low " << fall.low << " gap " << fall.jointGap << " knee " << fall.knee
-                  << " elbow " << fall.elbow << " | still low " << still.low << " gap " << still.jointGap
-                  << " knee " << still.knee << " v " << still.speed.linear << " w " << still.speed.angular
-                  << "\n";
-    }
 }
 
 TEST(Ragdoll, TakesTheVelocityTheBodyHadAtDeath) {

@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <vector>
 
 namespace {
 
@@ -163,8 +165,8 @@ TEST_F(StreetBodies, AShotPersonFallsAsARagdollOnTheGroundAndIsRemovedAfterThree
         (still ? stillGap : fallGap) = std::max(still ? stillGap : fallGap, widestJointGap(*ragdoll));
         if (i == 144) stillFrom = ragdoll->centreOfMass();
     }
-    // A limb landing fast is a little into the ground for a step or two before its contact pushes it out.
-    EXPECT_GT(fallLow, -0.2f);
+    // Landing, no part is in the ground by more than a contact's give.
+    EXPECT_GT(fallLow, -0.03f);
     EXPECT_LT(fallGap, 0.12f) << "the joints hold";
     EXPECT_GT(stillLow, -0.02f) << "lying on the ground, not in it";
     EXPECT_LT(stillGap, 0.02f);
@@ -172,6 +174,48 @@ TEST_F(StreetBodies, AShotPersonFallsAsARagdollOnTheGroundAndIsRemovedAfterThree
     EXPECT_LT(ragdoll->centreOfMass().y - ground, 0.35f) << "lying down";
     frames(10); // past 3 s
     EXPECT_FALSE(person) << "removed";
+}
+
+TEST_F(StreetBodies, EveryLookOfPasserByLandsWithNoLimbInTheGround) {
+    // A row of passers-by, each drawn with a look of its own, shot together: tall and short, slim and broad
+    // land alike (the bodies are sized from the skeleton each look builds).
+    open();
+    struct Body {
+        engine::Ref<GameObject> person;
+        Ragdoll* ragdoll = nullptr;
+        float ground = 0.0f, low = 1e9f;
+        glm::vec3 stillFrom{0.0f};
+    };
+    std::vector<Body> row(8);
+    for (std::size_t k = 0; k < row.size(); ++k) {
+        GameObject* p = spawn(StreetPeople::kCitizen, {2.5f * static_cast<float>(k) - 8.75f, 0.0f, 10.0f});
+        ASSERT_NE(p, nullptr);
+        row[k].person = p;
+        row[k].ragdoll = p->getComponent<Ragdoll>();
+    }
+    frames(30);
+    for (Body& b : row) {
+        ASSERT_TRUE(b.person);
+        b.ground = groundUnder(b.person->transform().position());
+        b.person->getComponent<AICharacterControl>()->deadAfterBullet(100);
+        ASSERT_TRUE(b.ragdoll->isActive());
+    }
+    for (int i = 0; i < 174; ++i) { // 2.9 s, before the removal
+        frames(1);
+        for (Body& b : row) {
+            ASSERT_TRUE(b.person);
+            b.low = std::min(b.low, lowestPoint(*b.ragdoll) - b.ground);
+            if (i == 144) b.stillFrom = b.ragdoll->centreOfMass();
+        }
+    }
+    for (std::size_t k = 0; k < row.size(); ++k) {
+        const Body& b = row[k];
+        SCOPED_TRACE(testing::Message() << "passer-by " << k);
+        EXPECT_GT(b.low, -0.03f);
+        EXPECT_LT(glm::distance(b.stillFrom, b.ragdoll->centreOfMass()), 0.05f) << "at rest";
+        EXPECT_LT(b.ragdoll->centreOfMass().y - b.ground, 0.35f) << "lying down";
+        std::cout << "passer-by " << k << ": deepest " << b.low << "\n";
+    }
 }
 
 TEST_F(StreetBodies, ARunOverPersonFallsWithTheVehiclesPush) {

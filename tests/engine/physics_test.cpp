@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -637,4 +638,48 @@ TEST(Physics, CenterOffsetsEachKindOfColliderInItsObjectsSpace) {
         ASSERT_TRUE(hit.has_value());
         EXPECT_NEAR(hit->distance, c.uncentered, 1e-3f);
     }
+}
+
+TEST(Physics, AStepCutIntoPiecesKeepsFallsAndKinematicSpeedsAndStopsFastBodiesShallower) {
+    // How deep a box thrown down at the ground goes, with the steps whole or cut into `pieces`.
+    auto deepest = [](int pieces) {
+        engine::Engine e;
+        box("ground", {0, -0.5f, 0}, {40, 1, 40});
+        auto* crate = box("crate", {0, 0.6f, 0}, {0.5f, 0.5f, 0.5f});
+        auto* body = crate->addComponent<Rigidbody>();
+        body->setVelocity({0, -8, 0});
+        float low = 1e9f;
+        for (int i = 0; i < 30; ++i) {
+            engine::PhysicsWorld::get().requestSubsteps(pieces);
+            e.frame(kStep);
+            low = std::min(low, crate->transform().position().y - 0.25f);
+        }
+        return low;
+    };
+    const float whole = deepest(1), cut = deepest(4);
+    EXPECT_LT(whole, -0.08f) << "a whole step: well into the ground before the contact is seen";
+    EXPECT_GT(cut, -0.045f);
+
+    engine::Engine e;
+    auto& world = engine::PhysicsWorld::get();
+    auto* falling = ball("falling", {0, 10, 0}, 0.2f);
+    auto* pusher = box("pusher", {-30, 1, 0}, {1, 1, 1});
+    auto* pusherBody = pusher->addComponent<Rigidbody>();
+    pusherBody->setIsKinematic(true);
+    run(e, 1);
+    const float fromY = falling->transform().position().y;
+    const float fromSpeed = -falling->getComponent<Rigidbody>()->velocity().y;
+    for (int i = 0; i < 50; ++i) {
+        world.requestSubsteps(2);
+        world.requestSubsteps(5); // the most asked for is what the step gets
+        EXPECT_EQ(world.requestedSubsteps(), 5);
+        pusherBody->movePosition(pusher->transform().position() + glm::vec3(0.1f, 0, 0));
+        e.frame(kStep);
+        EXPECT_EQ(world.requestedSubsteps(), 1) << "for one step only";
+    }
+    // A second of free fall, and a kinematic body's speed from how far the whole step moved it.
+    EXPECT_NEAR(fromY - falling->transform().position().y, fromSpeed + 4.905f, 0.05f);
+    EXPECT_NEAR(pusherBody->velocity().x, 5.0f, 0.05f);
+    world.requestSubsteps(1000);
+    EXPECT_EQ(world.requestedSubsteps(), engine::PhysicsWorld::kMaxSubsteps);
 }
