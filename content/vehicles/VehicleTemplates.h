@@ -1,0 +1,26 @@
+#pragma once
+// The vehicles the city's templates make, placed by their wheels' contact with the ground (a template's
+// pose is relative to where it is placed, so "spawn ParkedCar at" a kerb-side point stands it there).
+//   "ParkedCar"   a car of a street style (hatchback, saloon, van or taxi), nobody in it, engine off,
+//                 handbrake on;
+//   "ParkedBike"  a motorbike on its stand, nobody on it.
+#include "content/vehicles/VehicleLook.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace content::vehicles {
+
+class VehicleTemplates {
+public:
+    static constexpr const char* kParkedCar = "ParkedCar";
+    static constexpr const char* kParkedBike = "ParkedBike";
+
+    // A street style drawn from the engine's random source (a taxi now and then, never the police).
+    static VehicleStyle streetStyle();
+    // A vehicle of `look` as the templates make it: standing still, nobody at the wheel.
+    static engine::GameObject* parked(const VehicleLook& look);
+};
+
+} // namespace content::vehicles
