@@ -33,6 +33,7 @@
 #include "game/missions/UIManager.h"
 #include "game/services/GoogleMobileAdsDemoScript.h"
 #include "game/vehicles/TriggerVehicle.h"
+#include "game/vehicles/VehicleNearItem.h"
 #include "packages/character/HumanoidPose.h"
 #include "packages/character/MainPlayer.h"
 #include "packages/character/MainPlayerUserControl.h"
@@ -175,7 +176,16 @@ void buildPlayArea() {
         poses.push_back(&s->transform());
     }
 
-    GameObject* vehicleMarkers = GameObject::create("CheckVehicleMiniMap");
+    // The volume that shows the vehicles a mission looks for on the mini-map, carried with the player
+    // on a body of its own (as the targeting volume is) and as wide as the map shows round the player.
+    GameObject* vehicleMarkers = GameObject::create("CheckVehicleMiniMap", &p->transform());
+    auto* nearVehicles = vehicleMarkers->addComponent<engine::SphereCollider>();
+    nearVehicles->setRadius(60.0f);
+    nearVehicles->setIsTrigger(true);
+    auto* markersCarrier = vehicleMarkers->addComponent<engine::Rigidbody>();
+    markersCarrier->setIsKinematic(true);
+    markersCarrier->setUseGravity(false);
+    vehicleMarkers->addComponent<game::VehicleNearItem>();
     vehicleMarkers->setActive(false);
 
     GameObject* controller = GameObject::create("MissionController");

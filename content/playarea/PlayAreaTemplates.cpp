@@ -10,6 +10,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/missions/CheckPoint.h"
 #include "game/missions/Mission_6.h"
+#include "game/vehicles/VehicleType.h"
+#include "packages/minimap/MiniMapIconTemplates.h"
 #include "packages/minimap/MiniMapItem.h"
 
 #include <string>
@@ -28,9 +30,10 @@ vec3 grounded(vec3 at) {
     return {at.x, CityModel::shared().layout.groundHeight(at.x, at.z), at.z};
 }
 
-// A vehicle stand-in: a solid box body with a cabin, tagged as a vehicle.
-GameObject* vehicle(vec3 at, float yaw, vec3 size, vec4 colour) {
-    at = grounded(at);
+// A vehicle stand-in: a solid box body with a cabin, tagged as a vehicle, of a kind a mission may look
+// for, with its car icon for the mini-map switched off until the player comes near in that mission.
+// Its pose is `at`, the foot of its body.
+GameObject* standIn(vec3 at, float yaw, vec3 size, vec4 colour, game::VehicleType::Type kind) {
     GameObject* v = GameObject::create("Vehicle");
     v->setTag("Vehicle");
     v->transform().setPosition(at + vec3(0.0f, size.y * 0.5f, 0.0f));
@@ -44,7 +47,19 @@ GameObject* vehicle(vec3 at, float yaw, vec3 size, vec4 colour) {
     cabin->transform().setLocalPosition({0.0f, size.y * 0.75f, -size.z * 0.1f});
     cabin->transform().setLocalScale({size.x * 0.8f, size.y * 0.5f, size.z * 0.45f});
     show(*cabin, engine::Mesh::box(), {0.2f, 0.25f, 0.3f, 1.0f});
+    auto* item = v->addComponent<packages::MiniMapItem>();
+    item->iconTemplate = engine::Prefab{packages::MiniMapIconTemplates::kCar};
+    item->setEnabled(false);
+    auto* type = v->addComponent<game::VehicleType>();
+    type->type = kind;
+    type->miniMapItem = item;
     return v;
+}
+
+// A stand-in on the city's ground under `at`.
+GameObject* vehicle(vec3 at, float yaw, vec3 size, vec4 colour,
+                    game::VehicleType::Type kind = game::VehicleType::Type::Car) {
+    return standIn(grounded(at), yaw, size, colour, kind);
 }
 
 GameObject* gate(const std::string& name, const char* tag, engine::Transform& parent, vec3 local,
@@ -60,7 +75,9 @@ GameObject* gate(const std::string& name, const char* tag, engine::Transform& pa
     ring->transform().setLocalPosition({0.0f, 0.1f, 0.0f});
     ring->transform().setLocalScale({10.0f, 0.2f, 3.0f});
     show(*ring, engine::Mesh::cylinder(), colour);
-    g->addComponent<packages::MiniMapItem>()->isCheckPoint = true;
+    auto* item = g->addComponent<packages::MiniMapItem>();
+    item->isCheckPoint = true;
+    item->iconTemplate = engine::Prefab{packages::MiniMapIconTemplates::kCheckpoint};
     return g;
 }
 
@@ -152,9 +169,24 @@ const engine::TemplateRegistration car7("level_7_car", [] {
     return vehicle({-66.0f, kGroundTop, -9.0f}, 0.0f, {2.0f, 1.5f, 4.5f}, {0.9f, 0.9f, 0.9f, 1.0f});
 });
 const engine::TemplateRegistration bike11("level_11_bike", [] {
-    return vehicle({255.0f, kGroundTop, 84.0f}, 90.0f, {0.7f, 1.1f, 2.0f}, {0.1f, 0.1f, 0.1f, 1.0f});
+    return vehicle({255.0f, kGroundTop, 84.0f}, 90.0f, {0.7f, 1.1f, 2.0f}, {0.1f, 0.1f, 0.1f, 1.0f},
+                   game::VehicleType::Type::Bike);
 });
 const engine::TemplateRegistration enemy6("Mission6Enemy", enemy);
+// Parked vehicles of the kinds that missions 3, 5 and 10 send the player to find, placed where they
+// are made: the place given is the foot of the body.
+const engine::TemplateRegistration parkedRedCar("ParkedRedCar", [] {
+    return standIn(vec3(0.0f), 0.0f, {2.0f, 1.5f, 4.5f}, {0.85f, 0.1f, 0.1f, 1.0f},
+                   game::VehicleType::Type::RedCar);
+});
+const engine::TemplateRegistration parkedCar("ParkedCar", [] {
+    return standIn(vec3(0.0f), 0.0f, {2.0f, 1.5f, 4.5f}, {0.8f, 0.75f, 0.2f, 1.0f},
+                   game::VehicleType::Type::Car);
+});
+const engine::TemplateRegistration parkedBike("ParkedBike", [] {
+    return standIn(vec3(0.0f), 0.0f, {0.7f, 1.1f, 2.0f}, {0.1f, 0.1f, 0.1f, 1.0f},
+                   game::VehicleType::Type::Bike);
+});
 
 // Entries 0 to 12 of the controller's mission contents.
 const bool contents = [] {

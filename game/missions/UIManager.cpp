@@ -14,6 +14,7 @@
 #include "game/frontend/BGSound.h"
 #include "game/frontend/Fading.h"
 #include "game/services/GoogleMobileAdsDemoScript.h"
+#include "packages/minimap/MiniMapItem.h"
 #include "packages/vehicles/TrafficManager.h"
 #include "packages/vehicles/VehicleManager.h"
 #include "platform/Platform.h"
@@ -70,6 +71,11 @@ const std::string& entry(const std::vector<std::string>& list, int level) {
 
 void UIManager::Awake() {
     instance = this;
+    // The mini-map's checkpoint items share their one icon through this controller's `cacheItem`, so
+    // the finish point can be handed it and a completed mission can hide it.
+    packages::MiniMapItem::checkPointIconSlot = [] {
+        return UIManager::instance ? &UIManager::instance->cacheItem : nullptr;
+    };
 
     // Exactly one listener: the sound object's gives way to the play camera's.
     if (BGSound* bg = BGSound::Instance()) {

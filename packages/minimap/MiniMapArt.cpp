@@ -73,6 +73,35 @@ bool inArrow(vec2 p, float grow) {
     return p.y >= tail + notch * (1.0f - across / halfWidth);
 }
 
+// Whether `p` lies inside a rectangle of half sizes `half` whose corners are rounded with `radius`.
+bool inRoundedRect(vec2 p, vec2 half, float radius) {
+    const vec2 q = glm::abs(p) - (half - vec2(radius));
+    return glm::length(glm::max(q, vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) <= radius;
+}
+
+// A car seen from above, nose up: a rounded body, `grow` wider all round for the outline.
+bool inCarBody(vec2 p, float grow) {
+    return inRoundedRect(p, vec2(0.5f + grow, 0.9f + grow), 0.3f + grow);
+}
+
+// The windscreen, wider at its foot, and the narrower rear window.
+bool inCarGlass(vec2 p) {
+    const float across = std::abs(p.x);
+    if (p.y > 0.08f && p.y < 0.42f) return across < 0.36f - (p.y - 0.08f) * 0.25f;
+    if (p.y > -0.66f && p.y < -0.44f) return across < 0.3f;
+    return false;
+}
+
+// A pennant on a pole, inside the ring of the checkpoint marker.
+bool inFlag(vec2 p) {
+    const bool pole = p.x >= -0.3f && p.x <= -0.2f && p.y >= -0.46f && p.y <= 0.44f;
+    // The cloth tapers from the pole to its tip, its lower edge rising towards the tip.
+    const float t = (p.x + 0.2f) / 0.56f;
+    const bool cloth =
+        t >= 0.0f && t <= 1.0f && p.y <= 0.44f && p.y >= 0.02f + 0.2f * t && p.y <= 0.44f - 0.14f * t;
+    return pole || cloth;
+}
+
 } // namespace
 
 const std::shared_ptr<engine::Texture>& MiniMapArt::dot() {
@@ -95,6 +124,27 @@ const std::shared_ptr<engine::Texture>& MiniMapArt::square() {
     static const auto art = paint("mini-map square", 48, [](vec2 p) {
         const float r = std::max(std::abs(p.x), std::abs(p.y));
         return outlined(r <= 0.84f, r <= 0.66f);
+    });
+    return art;
+}
+
+const std::shared_ptr<engine::Texture>& MiniMapArt::car() {
+    static const auto art = paint("mini-map car", 64, [](vec2 p) {
+        if (!inCarBody(p, 0.0f)) return inCarBody(p, 0.09f) ? kOutline : vec4(0.0f);
+        // Dark glass reads as a car at a glance, whatever the body's tint.
+        return inCarGlass(p) ? vec4(0.10f, 0.13f, 0.18f, 1.0f) : kWhite;
+    });
+    return art;
+}
+
+const std::shared_ptr<engine::Texture>& MiniMapArt::checkpoint() {
+    static const auto art = paint("mini-map checkpoint", 64, [](vec2 p) {
+        const float r = glm::length(p);
+        if (r > 0.98f) return vec4(0.0f);
+        if (r > 0.88f) return kOutline;
+        if (r > 0.68f) return kWhite;
+        // The inside is darkened so the flag stands out on the light streets; the flag takes the tint.
+        return inFlag(p) ? kWhite : vec4(kOutline.r, kOutline.g, kOutline.b, r > 0.6f ? 0.9f : 0.6f);
     });
     return art;
 }

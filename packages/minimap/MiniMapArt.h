@@ -15,6 +15,10 @@ public:
     static const std::shared_ptr<engine::Texture>& dot();
     static const std::shared_ptr<engine::Texture>& diamond();
     static const std::shared_ptr<engine::Texture>& square();
+    // A car seen from above, nose up, with dark windscreen and rear window: vehicles.
+    static const std::shared_ptr<engine::Texture>& car();
+    // A ring round a pennant on a pole: the mission checkpoint and the finish.
+    static const std::shared_ptr<engine::Texture>& checkpoint();
     // A rounded square ring whose outer edge is the panel's outline and whose inner edge covers the
     // square corners of a map inset by `kFrameInset` of the panel's side.
     static const std::shared_ptr<engine::Texture>& frame();

@@ -13,11 +13,14 @@
 #include "packages/minimap/MiniMapIconTemplates.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/type_precision.hpp>
 #include <glm/trigonometric.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -131,6 +134,8 @@ TEST(MiniMapPlacement, FarTargetsStayOnTheEdgeTowardsThem) {
         {"far south", {0, 0, -600}, {0, -90}},
         {"far to the north-west diagonal", {-500, 0, 500}, {-90, 90}},
         {"just past the west edge", {-61, 0, -30.5f}, {-90, -45}},
+        {"exactly on the north edge", {0, 0, 60}, {0, 90}},
+        {"a hair past the east edge", {60.5f, 0, 10}, {90, 90.0f * 10.0f / 60.5f}},
     };
     for (const Case& c : cases) {
         MiniMapWorld world;
@@ -224,6 +229,60 @@ TEST(MiniMapArtwork, TheArrowPointsAtItsHeading) {
     EXPECT_EQ(MiniMapArt::arrow(359.0f), MiniMapArt::arrow(0.0f));
     EXPECT_NE(MiniMapArt::arrow(5.625f), MiniMapArt::arrow(0.0f));
     EXPECT_FLOAT_EQ(MiniMapArt::arrowHeading(-3.0f), 354.375f);
+}
+
+// The colour of a painted picture at a point given in its half sides (-1..1, y up).
+glm::u8vec4 pixelAt(const engine::Texture& t, vec2 p) {
+    const int x = std::clamp(static_cast<int>((p.x + 1.0f) * 0.5f * t.width()), 0, t.width() - 1);
+    const int y = std::clamp(static_cast<int>((1.0f - p.y) * 0.5f * t.height()), 0, t.height() - 1);
+    const std::uint8_t* px = &t.pixels()[static_cast<std::size_t>((y * t.width() + x) * 4)];
+    return {px[0], px[1], px[2], px[3]};
+}
+
+TEST(MiniMapArtwork, VehiclesAreCarsAndTheRouteIsAFlagInARing) {
+    const engine::Texture& car = *MiniMapArt::car();
+    // Seen from above, nose up: longer than wide, with dark glass on a body the tint colours.
+    EXPECT_GT(reach(car, {0, 1}), reach(car, {1, 0}) * 1.5f);
+    EXPECT_NEAR(reach(car, {1, 0}), reach(car, {-1, 0}), 1.5f);
+    const glm::u8vec4 glass = pixelAt(car, {0.0f, 0.25f}), roof = pixelAt(car, {0.0f, -0.15f});
+    EXPECT_EQ(glass.a, 255);
+    EXPECT_LT(glass.r, 60) << "the windscreen";
+    EXPECT_EQ(roof, glm::u8vec4(255)) << "the roof between the windows";
+    EXPECT_LT(pixelAt(car, {0.0f, -0.55f}).r, 60) << "the rear window";
+    EXPECT_EQ(pixelAt(car, {0.9f, 0.9f}).a, 0) << "clear beside the body";
+
+    const engine::Texture& flag = *MiniMapArt::checkpoint();
+    EXPECT_EQ(pixelAt(flag, {0.0f, 0.78f}), glm::u8vec4(255)) << "the ring";
+    EXPECT_EQ(pixelAt(flag, {-0.78f, 0.0f}), glm::u8vec4(255)) << "the ring";
+    EXPECT_EQ(pixelAt(flag, {0.0f, 0.3f}), glm::u8vec4(255)) << "the flag's cloth";
+    EXPECT_EQ(pixelAt(flag, {-0.25f, -0.3f}), glm::u8vec4(255)) << "its pole";
+    const glm::u8vec4 inside = pixelAt(flag, {0.25f, -0.3f});
+    EXPECT_LT(inside.r, 60) << "darkened inside the ring";
+    EXPECT_LT(inside.a, 255) << "the map shows through";
+    EXPECT_EQ(pixelAt(flag, {0.9f, 0.9f}).a, 0) << "round";
+}
+
+TEST(MiniMapArtwork, TheMarkerTemplatesAreLargerAndEachInAColourOfItsOwn) {
+    using T = packages::MiniMapIconTemplates;
+    MiniMapWorld world;
+    const auto imageOf = [](const char* name) {
+        engine::GameObject* icon = engine::instantiate(engine::Prefab{name});
+        return icon ? icon->getComponent<engine::Image>() : nullptr;
+    };
+    engine::Image* car = imageOf(T::kCar);
+    engine::Image* checkpoint = imageOf(T::kCheckpoint);
+    ASSERT_TRUE(car && checkpoint);
+    EXPECT_EQ(car->sprite, MiniMapArt::car());
+    EXPECT_EQ(checkpoint->sprite, MiniMapArt::checkpoint());
+    for (engine::Image* marker : {car, checkpoint}) {
+        EXPECT_GT(marker->rectTransform().sizeDelta().x, T::kIconSide);
+        for (const char* plain : {T::kDot, T::kDiamond, T::kSquare}) {
+            const engine::Image* other = imageOf(plain);
+            ASSERT_TRUE(other) << plain;
+            EXPECT_GT(glm::distance(marker->colour, other->colour), 0.2f) << plain;
+        }
+    }
+    EXPECT_GT(glm::distance(car->colour, checkpoint->colour), 0.5f);
 }
 
 TEST(MiniMapArtwork, TheFrameIsRoundedAndCoversTheMapsCorners) {
