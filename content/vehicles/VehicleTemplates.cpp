@@ -3,11 +3,8 @@
 #include "content/vehicles/VehicleAssembly.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/core/Template.h"
 #include "packages/vehicles/BikeController.h"
 #include "packages/vehicles/CarController.h"
-
-#include <cstdint>
 
 namespace content::vehicles {
 
@@ -28,18 +25,4 @@ engine::GameObject* VehicleTemplates::parked(const VehicleLook& look) {
     return root;
 }
 
-namespace {
-
-std::uint32_t seedDraw() {
-    return static_cast<std::uint32_t>(engine::Random::value() * 4294967040.0f);
-}
-
-const engine::TemplateRegistration parkedCar(VehicleTemplates::kParkedCar, [] {
-    return VehicleTemplates::parked(VehicleLook::make(VehicleTemplates::streetStyle(), seedDraw()));
-});
-const engine::TemplateRegistration parkedBike(VehicleTemplates::kParkedBike, [] {
-    return VehicleTemplates::parked(VehicleLook::make(VehicleStyle::Motorbike, seedDraw()));
-});
-
-} // namespace
 } // namespace content::vehicles
