@@ -5,6 +5,7 @@
 namespace content::vehicles {
 
 void WreckShow::Update() {
+    if (packages::VehicleDamage* burning = keepBurning.get()) burning->health = burningHealth;
     if (++frames_ != burstAfterFrames) return;
     if (packages::VehicleDamage* damage = target.get()) damage->damage(damage->health);
 }
@@ -13,5 +14,5 @@ void WreckShow::Update() {
 
 using content::vehicles::WreckShow;
 DT_REGISTER(WreckShow, engine::Behaviour) {
-    DT_FIELDS(c, target, burstAfterFrames);
+    DT_FIELDS(c, target, burstAfterFrames, keepBurning, burningHealth);
 }

@@ -1,6 +1,6 @@
 // "Wrecks": how a battered vehicle looks, left to right as the camera sees it: a smoking car, a burning
-// one, a burnt wreck under its plume, and a van that catches and blows up 108 frames after the scene
-// opens, throwing the crates beside it, so a screenshot of frame 120 shows it mid-burst.
+// one (kept burning), a burnt wreck under its plume, and a van that catches and blows up 108 frames after the
+// scene opens, throwing the crates beside it, so a screenshot of frame 120 shows it mid-burst.
 #include "content/vehicles/VehicleBody.h"
 #include "content/vehicles/VehicleLights.h"
 #include "content/vehicles/VehicleWreckKit.h"
@@ -65,13 +65,15 @@ void buildWrecks() {
 
     // The camera looks down -z, so +x is on its left.
     place(t, VehicleStyle::Saloon, 4, {7.5f, 0, 0}, "Smoking", 30.0f);
-    place(t, VehicleStyle::Hatchback, 6, {2.5f, 0, 0}, "Burning", 14.0f);
+    packages::VehicleDamage& burning = place(t, VehicleStyle::Hatchback, 6, {2.5f, 0, 0}, "Burning", 14.0f);
     place(t, VehicleStyle::Taxi, 1, {-2.5f, 0, 0}, "Wreck", 0.0f);
     packages::VehicleDamage& bursting = place(t, VehicleStyle::Van, 2, {-8.0f, 0, 0}, "Bursting", 40.0f);
-    root->addComponent<WreckShow>()->target = &bursting;
-    crate(t, {-10.8f, 0.3f, 1.6f});
-    crate(t, {-10.6f, 0.3f, -1.4f});
-    crate(t, {-5.6f, 0.3f, 2.2f});
+    auto* show = root->addComponent<WreckShow>();
+    show->target = &bursting;
+    show->keepBurning = &burning;
+    crate(t, {-10.8f, 0.3f, 1.0f});
+    crate(t, {-10.6f, 0.3f, -1.6f});
+    crate(t, {-7.0f, 0.3f, -3.2f});
 
     engine::GameObject* cameraObject = engine::GameObject::create("Main Camera");
     cameraObject->setTag("MainCamera");

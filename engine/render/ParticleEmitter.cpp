@@ -18,9 +18,9 @@ namespace {
 // Flat-faced, so a puff reads as a low-poly ball rather than a smooth one.
 std::shared_ptr<Mesh> makeIcosahedron() {
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    const std::array<glm::vec3, 12> corner = {
-        glm::vec3(-1, t, 0), {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-        {0, -1, -t},         {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    const std::array<glm::vec3, 12> corner = {glm::vec3(-1, t, 0), {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
+                                              {0, -1, t},          {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+                                              {t, 0, -1},          {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
     const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                               {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                               {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},

@@ -28,16 +28,16 @@ public:
     int capacity = 24;          // the pool, made on the first frame the emitter runs and kept
     bool emitting = false;      // emits `rate` a second while set
     float rate = 10.0f;
-    float lifetime = 2.0f;       // seconds, each puff drawn from lifetime x (1 -+ lifetimeSpread)
+    float lifetime = 2.0f; // seconds, each puff drawn from lifetime x (1 -+ lifetimeSpread)
     float lifetimeSpread = 0.25f;
-    float startSize = 0.3f;      // metres across
+    float startSize = 0.3f; // metres across
     float endSize = 1.2f;
-    float shrinkAtEnd = 0.25f;   // the last share of its life over which a puff shrinks away
+    float shrinkAtEnd = 0.25f; // the last share of its life over which a puff shrinks away
     glm::vec4 startColour{0.6f, 0.6f, 0.6f, 1.0f};
     glm::vec4 endColour{0.3f, 0.3f, 0.3f, 1.0f};
     glm::vec3 startEmissive{0.0f}; // its own light, not shaded: flames
     glm::vec3 endEmissive{0.0f};
-    float flicker = 0.0f;           // 0..1: how far the light dips at random, frame to frame
+    float flicker = 0.0f;                 // 0..1: how far the light dips at random, frame to frame
     glm::vec3 velocity{0.0f, 1.0f, 0.0f}; // world m/s at birth
     float spread = 0.3f;                  // m/s drawn at random in any direction on top
     glm::vec3 acceleration{0.0f};         // world m/s²: rise for smoke, gravity for chunks

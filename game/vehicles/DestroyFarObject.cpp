@@ -41,7 +41,8 @@ void DestroyFarObject::hurtPeopleNear(glm::vec3 centre, float radius, float dama
         hurt.push_back(person);
     }
     for (AICharacterControl* person : hurt) {
-        const int amount = static_cast<int>(std::lround(damage * shareAt(centre, person->transform().position(), radius)));
+        const int amount =
+            static_cast<int>(std::lround(damage * shareAt(centre, person->transform().position(), radius)));
         if (amount > 0) person->deadAfterBullet(amount);
     }
     if (UIManager* ui = UIManager::instance.get(); ui && ui->player) {

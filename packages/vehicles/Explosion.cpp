@@ -159,7 +159,8 @@ void Explosion::burn(engine::GameObject& vehicle) const {
         for (const engine::Transform* p = &r->transform(); p && p != vehicle.transform().parent();
              p = p->parent()) {
             // Effects keep their own colours; so do the parts named to keep.
-            if (p->gameObject().getComponent<engine::ParticleEmitter>() || named(*p, s.keepParts)) keep = true;
+            if (p->gameObject().getComponent<engine::ParticleEmitter>() || named(*p, s.keepParts))
+                keep = true;
             if (named(*p, s.glassParts)) glass = true;
         }
         if (keep) continue;
@@ -168,7 +169,7 @@ void Explosion::burn(engine::GameObject& vehicle) const {
         } else {
             // A trace of the paint survives under the soot.
             const glm::vec4 paint = r->colour;
-            r->colour = s.charcoal + glm::vec4(glm::vec3(paint) * 0.05f, 0.0f);
+            r->colour = s.charcoal + glm::vec4(glm::vec3(paint) * 0.04f, 0.0f);
             r->colour.a = 1.0f;
         }
         r->emissive = glm::vec3(0.0f);
@@ -179,7 +180,8 @@ void Explosion::burn(engine::GameObject& vehicle) const {
 
 using packages::Explosion;
 DT_REGISTER(Explosion, engine::Behaviour) {
-    DT_FIELDS(c, radius, force, upwardBias, peopleDamage, vehicle, keepParts, glassParts, charcoal, blackGlass);
+    DT_FIELDS(c, radius, force, upwardBias, peopleDamage, vehicle, keepParts, glassParts, charcoal,
+              blackGlass);
     DT_OPS(c, explode);
     c.property("exploded", [](const Explosion& e) { return e.exploded(); });
 }

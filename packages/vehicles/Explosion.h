@@ -29,8 +29,8 @@ public:
     static inline std::function<void(glm::vec3 centre, float radius, float damage)> hurtPeople;
 
     float radius = 8.0f;
-    float force = 600.0f;     // N s given to a body at the centre, none at `radius`
-    float upwardBias = 0.6f;  // how much up is added to the outward push
+    float force = 600.0f;    // N s given to a body at the centre, none at `radius`
+    float upwardBias = 0.6f; // how much up is added to the outward push
     float peopleDamage = 60.0f;
     engine::AudioClipPtr clip; // the bang
     // The vehicle that is wrecked; none: the explosion's parent.

@@ -114,17 +114,18 @@ void VehicleDamage::tintSmoke() {
 void VehicleDamage::refreshStage() {
     const VehicleDamageStage before = stage_;
     if (stage_ != VehicleDamageStage::Exploded)
-        stage_ = health <= 0.0f          ? VehicleDamageStage::Exploded
-                 : health < burnBelow    ? VehicleDamageStage::Burning
-                 : health < smokeBelow   ? VehicleDamageStage::Smoking
-                                         : VehicleDamageStage::Intact;
+        stage_ = health <= 0.0f        ? VehicleDamageStage::Exploded
+                 : health < burnBelow  ? VehicleDamageStage::Burning
+                 : health < smokeBelow ? VehicleDamageStage::Smoking
+                                       : VehicleDamageStage::Intact;
     engine::ParticleEmitter* smoke = smoke_.get();
     engine::ParticleEmitter* fire = fire_.get();
     if (smoke) smoke->emitting = stage_ != VehicleDamageStage::Intact;
     if (fire) fire->emitting = stage_ == VehicleDamageStage::Burning;
     if (stage_ == VehicleDamageStage::Smoking) tintSmoke();
     if (smoke)
-        smoke->transform().setLocalPosition(bonnet + glm::vec3(0.0f, stage_ == VehicleDamageStage::Burning ? kSmokeOverFire : 0.0f, 0.0f));
+        smoke->transform().setLocalPosition(
+            bonnet + glm::vec3(0.0f, stage_ == VehicleDamageStage::Burning ? kSmokeOverFire : 0.0f, 0.0f));
     if (smoke && stage_ >= VehicleDamageStage::Burning) {
         // Burning, and after: the wreck's plume, thick and black.
         smoke->rate = 20.0f;

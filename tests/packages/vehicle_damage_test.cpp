@@ -105,9 +105,12 @@ TEST(VehicleDamage, StagesFollowHealthAndTheFireBurnsItOut) {
         bool smoke, fire;
     };
     const Case cases[] = {
-        {50.0f, VehicleDamageStage::Intact, false, false},  {55.0f, VehicleDamageStage::Intact, false, false},
-        {56.0f, VehicleDamageStage::Smoking, true, false},  {85.0f, VehicleDamageStage::Smoking, true, false},
-        {86.0f, VehicleDamageStage::Burning, true, true},   {100.0f, VehicleDamageStage::Exploded, true, false},
+        {50.0f, VehicleDamageStage::Intact, false, false},
+        {55.0f, VehicleDamageStage::Intact, false, false},
+        {56.0f, VehicleDamageStage::Smoking, true, false},
+        {85.0f, VehicleDamageStage::Smoking, true, false},
+        {86.0f, VehicleDamageStage::Burning, true, true},
+        {100.0f, VehicleDamageStage::Exploded, true, false},
         {250.0f, VehicleDamageStage::Exploded, true, false},
     };
     for (const Case& c : cases) {
