@@ -101,8 +101,17 @@ void ParticleEmitter::spawn(Particle& p) {
     p.sizeScale = 0.8f + 0.4f * random01();
 }
 
+void ParticleEmitter::takePose() {
+    const Transform& t = transform();
+    toLocal_ = t.worldToLocalMatrix();
+    toLocalRotation_ = glm::inverse(t.rotation());
+    const glm::vec3 scale = t.lossyScale();
+    toLocalScale_ = glm::vec3(1.0f) / glm::max(glm::abs(scale), glm::vec3(1e-6f));
+}
+
 void ParticleEmitter::emit(int count) {
     warm();
+    takePose();
     const int free = static_cast<int>(particles_.size()) - alive_;
     for (int i = 0; i < std::min(count, free); ++i) {
         spawn(particles_[static_cast<std::size_t>(alive_)]);
@@ -130,10 +139,11 @@ void ParticleEmitter::show(std::size_t i, float dt) {
     float size = (startSize + (endSize - startSize) * k) * p.sizeScale;
     if (shrinkAtEnd > 0.0f && k > 1.0f - shrinkAtEnd) size *= (1.0f - k) / shrinkAtEnd;
     p.angle += glm::radians(spin) * dt;
+    // Puffs live in world space under the emitter: brought into its space with the frame's one inverse.
     Transform& t = r.transform();
-    t.setPosition(p.position);
-    t.setRotation(glm::angleAxis(p.angle, p.axis));
-    t.setLocalScale(glm::vec3(std::max(size, 0.0f)));
+    t.setLocalPosition(glm::vec3(toLocal_ * glm::vec4(p.position, 1.0f)));
+    t.setLocalRotation(toLocalRotation_ * glm::angleAxis(p.angle, p.axis));
+    t.setLocalScale(glm::vec3(std::max(size, 0.0f)) * toLocalScale_);
     r.colour = startColour + (endColour - startColour) * k;
     glm::vec3 light = startEmissive + (endEmissive - startEmissive) * k;
     if (flicker > 0.0f) light *= 1.0f - flicker * random01();
@@ -142,6 +152,7 @@ void ParticleEmitter::show(std::size_t i, float dt) {
 
 void ParticleEmitter::Update() {
     const float dt = Time::deltaTime();
+    if (alive_ > 0) takePose();
     if (emitting && rate > 0.0f && dt > 0.0f) {
         owed_ += rate * dt;
         const int births = static_cast<int>(owed_);

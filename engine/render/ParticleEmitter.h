@@ -7,6 +7,7 @@
 #include "engine/render/Mesh.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -70,12 +71,16 @@ private:
     glm::vec3 randomInBall();
     void spawn(Particle& p);
     void show(std::size_t i, float dt);
+    void takePose();
 
     std::vector<Particle> particles_; // the live ones are the first alive_
     std::vector<MeshRenderer*> renderers_;
     int alive_ = 0;
     float owed_ = 0.0f; // births carried from frame to frame
     std::uint32_t state_ = 0;
+    glm::mat4 toLocal_{1.0f};
+    glm::quat toLocalRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 toLocalScale_{1.0f};
 };
 
 } // namespace engine
