@@ -17,6 +17,6 @@ void BikeComponents::CrossVisible(engine::Transform* temp) {
 
 using game::BikeComponents;
 DT_REGISTER(BikeComponents, engine::Behaviour) {
-    DT_FIELDS(c, cross);
+    DT_FIELDS(c, Explosion, cross);
     DT_OPS(c, CrossInstantiate, CrossVisible);
 }

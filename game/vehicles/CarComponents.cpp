@@ -17,6 +17,6 @@ void CarComponents::CrossVisible(engine::Transform* temp) {
 
 using game::CarComponents;
 DT_REGISTER(CarComponents, engine::Behaviour) {
-    DT_FIELDS(c, cross);
+    DT_FIELDS(c, Explosion, cross);
     DT_OPS(c, CrossInstantiate, CrossVisible);
 }

@@ -2,6 +2,7 @@
 // What a car holds for the game besides its driving: for now its target marker, made from its own
 // template when the player's targeting chooses it.
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 
@@ -9,6 +10,8 @@ namespace game {
 
 class CarComponents : public engine::Behaviour {
 public:
+    // Inactive until the vehicle is wrecked (DestroyFarObject shows it).
+    engine::Ref<engine::Transform> Explosion;
     engine::Prefab cross; // the marker template
 
     // The marker made as a child of the car, its node returned; none without a template.
