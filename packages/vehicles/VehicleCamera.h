@@ -31,10 +31,10 @@ public:
     // 0 the chase view, k the k-th of `cameraViews`.
     int currentView = 0;
 
-    float rotationDamping = 3.0f;   // how quickly the boom swings after the heading, per second
-    float heightDamping = 6.0f;     // how quickly it follows the vehicle up and down, per second
-    float lookAhead = 2.0f;         // metres ahead of the boom's pivot the camera aims at, standing
-    float lookAheadPerSpeed = 0.1f; // and this much further per metre per second
+    float rotationDamping = 3.0f;    // how quickly the boom swings after the heading, per second
+    float heightDamping = 6.0f;      // how quickly it follows the vehicle up and down, per second
+    float lookAhead = 0.5f;          // metres ahead of the boom's pivot the camera aims at, standing
+    float lookAheadPerSpeed = 0.05f; // and this much further per metre per second
     // Below this speed (metres per second) or going backwards, the boom stays behind the vehicle's nose
     // rather than its direction of travel.
     float headingSpeed = 1.5f;
