@@ -110,23 +110,37 @@ TEST_F(PlayerFollowCameraTest, ADragOnTheRightHalfTurnsTheViewRoundThePlayer) {
         bool rotate;
         float turned; // degrees of `yaw` expected after a drag of 100 pixels to the right
     };
+    const vec2 onAControl{-1.0f, -1.0f}; // found once the interface is laid out
     const Case cases[] = {
         {"right half, free", {900.0f, 420.0f}, true, 25.0f},
         {"right half, walking", {900.0f, 420.0f}, false, 0.0f},
         {"left half", {450.0f, 420.0f}, true, 0.0f},
+        {"on a control", onAControl, true, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerFollowCamera& camera = load();
-        ASSERT_EQ(engine::UI::raycast(c.from), nullptr) << "the point must be clear of the controls";
+        vec2 from = c.from;
+        if (from == onAControl) {
+            // A button of the fighting controls in the lower right.
+            for (float x = 1270.0f; x > 700.0f && from == onAControl; x -= 10.0f)
+                for (float y = 10.0f; y < 300.0f; y += 10.0f)
+                    if (engine::UI::raycast({x, y})) {
+                        from = {x, y};
+                        break;
+                    }
+            ASSERT_NE(from, onAControl) << "no control in the lower right";
+        } else {
+            ASSERT_EQ(engine::UI::raycast(from), nullptr) << "the point must be clear of the controls";
+        }
         ASSERT_EQ(game::ChangeGun::instance->currentGun, 0) << "bare hands: the view goes round the player";
         camera.rotate = c.rotate;
         frames(60);
         const vec3 player = camera.target->position();
         const vec3 before = camera.transform().position() - player;
-        press(3, c.from, c.from + vec2(100.0f, 0.0f), 10, *engine_, kDt);
+        press(3, from, from + vec2(100.0f, 0.0f), 10, *engine_, kDt);
         EXPECT_NEAR(camera.yaw, c.turned, 1e-3f);
-        engine::InputFeed::pointerUp(3, c.from + vec2(100.0f, 0.0f));
+        engine::InputFeed::pointerUp(3, from + vec2(100.0f, 0.0f));
         frames(90);
         EXPECT_NEAR(camera.yaw, c.turned, 1e-3f) << "round the player it stays where the drag left it";
         const vec3 after = camera.transform().position() - camera.target->position();
