@@ -32,6 +32,7 @@
 #include "game/frontend/Fading.h"
 #include "game/missions/UIManager.h"
 #include "game/services/GoogleMobileAdsDemoScript.h"
+#include "game/vehicles/PolicePursuit.h"
 #include "game/vehicles/TriggerVehicle.h"
 #include "packages/character/HumanoidPose.h"
 #include "packages/character/MainPlayer.h"
@@ -165,6 +166,10 @@ void buildPlayArea() {
     traffic->player = &p->transform();
     traffic->playerCamera = cam->getComponent<engine::Camera>();
     StreetPeople::crowd(*traffic, platform::Platform::settings().streetPeople);
+    auto* police = vehicles->addComponent<game::PolicePursuit>();
+    police->player = &p->transform();
+    police->view = camera;
+    police->network = CityModel::shared().network;
 
     GameObject* spawns = GameObject::create("PlayerSpawns");
     std::vector<engine::Ref<engine::Transform>> poses;

@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 
@@ -15,6 +16,8 @@
 namespace game {
 
 namespace {
+// How far from the areas its navigator plans over a target may stand and still be driven after, in metres.
+constexpr float kReachOffRoad = 60.0f;
 constexpr std::array<ChasePolice::Ray, 6> kRays = {ChasePolice::Ray::WideRight,  ChasePolice::Ray::WideLeft,
                                                    ChasePolice::Ray::TightRight, ChasePolice::Ray::TightLeft,
                                                    ChasePolice::Ray::SideRight,  ChasePolice::Ray::SideLeft};
@@ -130,7 +133,15 @@ void ChasePolice::Navigation() {
     const glm::vec3 local = transform().inverseTransformDirection(desired);
     const float s = std::clamp(local.x * 1.5f, -1.0f, 1.0f);
 
-    if (agent && agent->isOnNavMesh()) agent->setDestination(targetChase->position());
+    if (agent && agent->isOnNavMesh()) {
+        const glm::vec3 target = targetChase->position();
+        // A target off the areas the car may drive (a player on a square or in the park) is chased to the
+        // drivable point nearest to it.
+        if (!agent->setDestination(target))
+            if (const auto near =
+                    engine::NavMesh::current().samplePosition(target, kReachOffRoad, agent->areaMask()))
+                agent->setDestination(near->position);
+    }
 
     if (car && car->Backward)
         steerInput = ignoreWaypointNow ? rayInput : s + rayInput;
