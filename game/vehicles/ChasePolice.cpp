@@ -7,7 +7,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 
+#include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+#include <glm/vec2.hpp>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +20,8 @@ namespace game {
 namespace {
 // How far from the areas its navigator plans over a target may stand and still be driven after, in metres.
 constexpr float kReachOffRoad = 60.0f;
+// Closer than this to the navigator's destination, a target has not moved from it, in metres.
+constexpr float kSameDestination = 0.05f;
 constexpr std::array<ChasePolice::Ray, 6> kRays = {ChasePolice::Ray::WideRight,  ChasePolice::Ray::WideLeft,
                                                    ChasePolice::Ray::TightRight, ChasePolice::Ray::TightLeft,
                                                    ChasePolice::Ray::SideRight,  ChasePolice::Ray::SideLeft};
@@ -120,8 +124,8 @@ void ChasePolice::FixedUpdate() {
 }
 
 void ChasePolice::Navigation() {
-    // Without a target neither mode has anything to drive after.
-    if ((_AIType == AIType::ChasePlayer || _AIType == AIType::FollowWaypoints) && !targetChase) {
+    // ChasePlayer without a target has nothing to drive after, and nor has FollowWaypoints: both stop.
+    if (!targetChase) {
         engine::Debug::logError("Target Chase Couldn't Found!");
         setEnabled(false);
         return;
@@ -135,9 +139,15 @@ void ChasePolice::Navigation() {
 
     if (agent && agent->isOnNavMesh()) {
         const glm::vec3 target = targetChase->position();
+        // Asked again for the destination it already has, the crowd would throw its path away and plan
+        // anew every step; one that has not moved is kept.
+        // (The mesh lies a little above or below the ground the target stands on.)
+        const glm::vec3 gap = agent->destination() - target;
+        const bool already = glm::length(glm::vec2(gap.x, gap.z)) < kSameDestination &&
+                             std::abs(gap.y) < agent->height() && (agent->hasPath() || agent->pathPending());
         // A target off the areas the car may drive (a player on a square or in the park) is chased to the
         // drivable point nearest to it.
-        if (!agent->setDestination(target))
+        if (!already && !agent->setDestination(target))
             if (const auto near =
                     engine::NavMesh::current().samplePosition(target, kReachOffRoad, agent->areaMask()))
                 agent->setDestination(near->position);

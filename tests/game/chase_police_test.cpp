@@ -100,6 +100,29 @@ TEST_F(ChasePoliceTest, StartsWithTheDriversDefaultsAndItsOwnNavigatorAtTheFront
     EXPECT_NEAR(at.z, wheel.z, 5e-3f);
 }
 
+// The navigator walks the crowd's way between frames; it is the car's front axle that says where it is.
+TEST_F(ChasePoliceTest, TheNavigatorPlansWithoutMovingTheCar) {
+    navFloor(120.0f);
+    GameObject* target = GameObject::create("Target");
+    target->transform().setPosition({-30.0f, 0.0f, 20.0f});
+    police(target);
+    car->setEnabled(false); // the brakes hold it: whatever moves it now is the agent
+    run(0.5f);
+    const vec3 parked = car->transform().position();
+    const glm::quat facing = car->transform().rotation();
+    for (int i = 0; i < 100; ++i) {
+        engine_->frame(vehicle_test::kDt);
+        const vec3 wheel = car->transform().inverseTransformPoint(car->frontLeftWheel()->position());
+        const vec3 at = chase->navigatorObject->transform().localPosition();
+        ASSERT_NEAR(at.x, 0.0f, 0.05f) << "frame " << i;
+        ASSERT_NEAR(at.z, wheel.z, 0.05f) << "frame " << i;
+    }
+    EXPECT_TRUE(chase->navigator->hasPath());
+    EXPECT_GT(glm::length(chase->navigator->desiredVelocity()), 0.5f) << "it still wants to go";
+    EXPECT_LT(glm::length(car->transform().position() - parked), 0.02f);
+    EXPECT_GT(std::abs(glm::dot(car->transform().rotation(), facing)), 0.9999f);
+}
+
 // Each ray's contribution on a hit, at its near and far ends and half way.
 TEST_F(ChasePoliceTest, EachRayWeighsANearObstacleMoreThanAFarOne) {
     struct Case {
