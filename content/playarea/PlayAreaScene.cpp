@@ -31,6 +31,7 @@
 #include "game/frontend/Fading.h"
 #include "game/missions/UIManager.h"
 #include "game/services/GoogleMobileAdsDemoScript.h"
+#include "game/vehicles/PolicePursuit.h"
 #include "game/vehicles/TriggerVehicle.h"
 #include "game/vehicles/VehicleNearItem.h"
 #include "packages/character/HumanoidPose.h"
@@ -173,6 +174,10 @@ void buildPlayArea() {
     traffic->playerCamera = follow;
     traffic->vehicleCamera = chase;
     StreetPeople::crowd(*traffic, platform::Platform::settings().streetPeople);
+    auto* police = vehicles->addComponent<game::PolicePursuit>();
+    police->player = &p->transform();
+    police->view = camera;
+    police->network = CityModel::shared().network;
 
     GameObject* spawns = GameObject::create("PlayerSpawns");
     std::vector<engine::Ref<engine::Transform>> poses;

@@ -14,6 +14,7 @@
 #include "game/frontend/BGSound.h"
 #include "game/frontend/Fading.h"
 #include "game/services/GoogleMobileAdsDemoScript.h"
+#include "game/vehicles/PolicePursuit.h"
 #include "packages/minimap/MiniMapItem.h"
 #include "packages/vehicles/TrafficManager.h"
 #include "packages/vehicles/VehicleManager.h"
@@ -370,6 +371,8 @@ void UIManager::writeLabel(const MissionStart& row) {
 }
 
 void UIManager::deadEnemyCount() {
+    // Every kill reported here is the player's doing, on a mission or not: the police hear of it.
+    if (PolicePursuit* police = PolicePursuit::instance.get()) police->Crime();
     const MissionKills* rule = missionKills(currentLevel);
     if (!rule) return;
     switch (rule->counts) {
