@@ -39,6 +39,9 @@
 #include "packages/character/MainPlayerUserControl.h"
 #include "packages/minimap/MiniMap.h"
 #include "packages/vehicles/TrafficManager.h"
+#include "packages/vehicles/VehicleDashboard.h"
+#include "packages/vehicles/VehicleDriveInput.h"
+#include "packages/vehicles/VehicleEntry.h"
 #include "packages/vehicles/VehicleManager.h"
 #include "platform/Platform.h"
 
@@ -95,6 +98,7 @@ GameObject* player() {
     character->audioSource = steps;
     p->addComponent<packages::MainPlayerUserControl>()->character = character;
     p->addComponent<game::TriggerVehicle>();
+    p->addComponent<packages::VehicleEntry>();
     p->addComponent<game::GetNearestEnemy>();
     // The volume that gathers the enemies near enough to be chosen.
     GameObject* near = GameObject::create("NearestEnemyTrigger", &p->transform());
@@ -165,6 +169,21 @@ void buildPlayArea() {
     auto* traffic = vehicles->addComponent<packages::TrafficManager>();
     traffic->player = &p->transform();
     traffic->playerCamera = cam->getComponent<engine::Camera>();
+    vehicles->addComponent<packages::VehicleDriveInput>();
+    vehicles->addComponent<packages::VehicleDashboard>();
+    // At the wheel the view stands back behind the seated player, so behind the vehicle he drives.
+    GameObject* wheelCam = GameObject::create("Vehicle Camera");
+    auto* wheelView = wheelCam->addComponent<engine::Camera>();
+    wheelView->clearColour = camera->clearColour;
+    wheelView->farClipPlane = camera->farClipPlane;
+    auto* chase = wheelCam->addComponent<FollowCamera>();
+    chase->target = &p->transform();
+    chase->behindTarget = true;
+    chase->offset = {0.0f, 3.0f, -7.5f};
+    chase->lookHeight = 1.0f;
+    chase->lookAhead = 12.0f;
+    wheelView->setEnabled(false);
+    traffic->vehicleCamera = wheelView;
     StreetPeople::crowd(*traffic, platform::Platform::settings().streetPeople);
 
     GameObject* spawns = GameObject::create("PlayerSpawns");
@@ -193,7 +212,14 @@ void buildPlayArea() {
     auto* fading = controller->addComponent<game::Fading>();
     fading->fadeOutTexture = engine::Texture::solid(0x000000ffu, "fade black");
     GameObject* hud = PlayAreaHud::build(*ui, *controller);
+    const std::size_t beforeLoadout = hud->transform().children().size();
     PlayerLoadout::build(*p, *hud);
+    // The joystick and the fighting controls give way to the pedals at the wheel.
+    std::vector<GameObject*> onFoot;
+    if (engine::Transform* stick = hud->transform().find("Joystick")) onFoot.push_back(&stick->gameObject());
+    for (std::size_t i = beforeLoadout; i < hud->transform().children().size(); ++i)
+        onFoot.push_back(&hud->transform().children()[i]->gameObject());
+    PlayAreaHud::drivingControls(*hud, *vehicles, onFoot);
     packages::MiniMap::Layout map;
     map.rotates = platform::Platform::settings().miniMapRotates;
     // Top left, under the health bar and the message line: the top right holds the money, the pause
@@ -204,6 +230,7 @@ void buildPlayArea() {
     packages::MiniMap* miniMap = packages::MiniMap::create(hud->transform(), p->transform(), map);
     // The map's own flat street plan is for the map camera only.
     cam->getComponent<engine::Camera>()->cullingMask &= ~packages::MiniMap::kMapLayerMask;
+    wheelView->cullingMask &= ~packages::MiniMap::kMapLayerMask;
     // And the map camera sees only that plan: streets, blocks, water and park read at a glance.
     miniMap->cullingMask = packages::MiniMap::kMapLayerMask;
     PlayAreaProps::build(layout);

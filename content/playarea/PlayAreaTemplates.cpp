@@ -173,20 +173,13 @@ const engine::TemplateRegistration bike11("level_11_bike", [] {
                    game::VehicleType::Type::Bike);
 });
 const engine::TemplateRegistration enemy6("Mission6Enemy", enemy);
-// Parked vehicles of the kinds that missions 3, 5 and 10 send the player to find, placed where they
-// are made: the place given is the foot of the body.
+// A parked red car, of the kind no mission sends the player to find, placed where it is made: the
+// place given is the foot of the body.
 const engine::TemplateRegistration parkedRedCar("ParkedRedCar", [] {
     return standIn(vec3(0.0f), 0.0f, {2.0f, 1.5f, 4.5f}, {0.85f, 0.1f, 0.1f, 1.0f},
                    game::VehicleType::Type::RedCar);
 });
-const engine::TemplateRegistration parkedCar("ParkedCar", [] {
-    return standIn(vec3(0.0f), 0.0f, {2.0f, 1.5f, 4.5f}, {0.8f, 0.75f, 0.2f, 1.0f},
-                   game::VehicleType::Type::Car);
-});
-const engine::TemplateRegistration parkedBike("ParkedBike", [] {
-    return standIn(vec3(0.0f), 0.0f, {0.7f, 1.1f, 2.0f}, {0.1f, 0.1f, 0.1f, 1.0f},
-                   game::VehicleType::Type::Bike);
-});
+// "ParkedCar" and "ParkedBike" are the real vehicles (content/vehicles), carrying their kind and icon.
 
 // Entries 0 to 12 of the controller's mission contents.
 const bool contents = [] {
