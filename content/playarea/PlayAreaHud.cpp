@@ -296,7 +296,7 @@ void PlayAreaHud::drivingControls(GameObject& canvas, GameObject& vehicles,
     engine::Button* reverse =
         pad(*controls, "BrakeButton", "BRAKE", bottomRight, {-170, 30}, {120, 130}, brakeColour);
     engine::Button* handbrake =
-        pad(*controls, "HandbrakeButton", "HAND", bottomRight, {-100, 240}, {120, 70}, steerColour);
+        pad(*controls, "HandbrakeButton", "HAND", bottomRight, {-170, 175}, {120, 60}, steerColour);
 
     GameObject* dashboard = GameObject::create("Dashboard", &controls->transform());
     dashboard->addComponent<engine::Image>()->colour = {0.05f, 0.06f, 0.08f, 0.6f};

@@ -37,5 +37,9 @@ DT_REGISTER(BikeComponents, engine::Behaviour) {
     c.property("deathSoundClips",
                [](BikeComponents& t) { return static_cast<int>(t.deathSoundClips.size()); });
     DT_FIELDS(c, Explosion, cross, driving, cameraViewSetting);
+    // Whose the vehicle is now, as the package keeps it (read by scripts and tests).
+    c.property("vehicleStatus", [](BikeComponents& t) {
+        return static_cast<int>(packages::VehicleParts::statusOf(t.gameObject()));
+    });
     DT_OPS(c, CrossInstantiate, CrossVisible);
 }

@@ -46,5 +46,9 @@ DT_REGISTER(CarComponents, engine::Behaviour) {
     c.property("deathSoundClips",
                [](CarComponents& t) { return static_cast<int>(t.deathSoundClips.size()); });
     DT_FIELDS(c, cameraViewSetting, driving);
+    // Whose the vehicle is now, as the package keeps it (read by scripts and tests).
+    c.property("vehicleStatus", [](CarComponents& t) {
+        return static_cast<int>(packages::VehicleParts::statusOf(t.gameObject()));
+    });
     DT_OPS(c, CrossInstantiate, CrossVisible);
 }

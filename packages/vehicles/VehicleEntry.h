@@ -28,7 +28,7 @@ public:
     float doorSeconds = 0.35f;   // to swing it open, and again to shut it
     float stepInSeconds = 0.6f;  // from the door into the seat
     float stepOutSeconds = 0.4f; // from the seat to the kerb
-    float seatDrop = 0.55f;      // metres the player's feet sit below the seat point (hips at the seat)
+    float seatDrop = 0.95f;      // metres the player's feet sit below the seat point: his hips at the seat
     float sideClearance = 0.45f; // radius kept free of solid things where the player steps out
     EntryPhase phase = EntryPhase::OnFoot;
     engine::Ref<engine::GameObject> vehicle; // the one being entered, driven or left
