@@ -48,12 +48,13 @@ void VehicleDriveInput::Update() {
     showDriving(vehicle != nullptr);
 
     // F is the keyboard's button: on touch it presses the get-in button while that is offered; at the
-    // wheel it asks to get out (the manager's rate limit and mission lock still hold).
+    // wheel it presses the get-out button while that shows (never in a mission vehicle, never rolling).
     if (vm && Input::getKeyDown(Key::F)) {
-        if (vehicle)
-            vm->GetOutVehicle();
-        else if (vm->controlMode == ControlMode::touch && vm->getInVehicle &&
-                 vm->getInVehicle->activeInHierarchy())
+        if (vehicle) {
+            const bool offered = vm->getOutVehicle ? vm->getOutVehicle->activeInHierarchy() : !vm->isCarDrive;
+            if (offered) vm->GetOutVehicle();
+        } else if (vm->controlMode == ControlMode::touch && vm->getInVehicle &&
+                   vm->getInVehicle->activeInHierarchy())
             vm->GetInVehicle();
     }
     if (!vehicle) {

@@ -38,6 +38,11 @@ expect "GetOutVehicleButton"/GameObject.activeSelf == false
 expect count "Cash" == 0
 expect Prefs.Total_Money == 527
 expect "RewardText"/Text.text == "$ 527"
+key "a" down
+frames 20
+expect VehicleDriveInput.steer == -1
+expect "Taxi"/CarController.steer == -1
+key "a" up
 key "w" up
 
 # Stopped, the get-out button shows; F gets out beside the car.
@@ -45,6 +50,17 @@ key "space" down
 wait 4
 key "space" up
 expect "Taxi"/CarController.speed < 1
+expect "GetOutVehicleButton"/GameObject.activeSelf == true
+# A mission vehicle keeps the player in: no button, and F does nothing.
+set VehicleManager.isCarDrive true
+frames 2
+expect "GetOutVehicleButton"/GameObject.activeSelf == false
+key "f" down
+frames 2
+key "f" up
+expect VehicleManager.driving == true
+set VehicleManager.isCarDrive false
+frames 2
 expect "GetOutVehicleButton"/GameObject.activeSelf == true
 key "f" down
 frames 2
