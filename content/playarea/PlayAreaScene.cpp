@@ -5,7 +5,6 @@
 #include "content/city/CityScene.h"
 #include "content/people/PersonBody.h"
 #include "content/people/PersonStride.h"
-#include "content/playarea/FollowCamera.h"
 #include "content/playarea/MissionTexts.h"
 #include "content/playarea/PlayAreaHud.h"
 #include "content/playarea/PlayAreaKit.h"
@@ -38,7 +37,10 @@
 #include "packages/character/MainPlayer.h"
 #include "packages/character/MainPlayerUserControl.h"
 #include "packages/minimap/MiniMap.h"
+#include "packages/vehicles/CameraBlend.h"
+#include "packages/vehicles/PlayerFollowCamera.h"
 #include "packages/vehicles/TrafficManager.h"
+#include "packages/vehicles/VehicleCamera.h"
 #include "packages/vehicles/VehicleDashboard.h"
 #include "packages/vehicles/VehicleDriveInput.h"
 #include "packages/vehicles/VehicleEntry.h"
@@ -153,7 +155,9 @@ void buildPlayArea() {
     auto* camera = cam->addComponent<engine::Camera>();
     camera->clearColour = {0.62f, 0.74f, 0.88f, 1.0f};
     camera->farClipPlane = 900.0f;
-    auto* follow = cam->addComponent<FollowCamera>();
+    // The two views take turns at this one camera, blending as the player gets in or out of a vehicle.
+    cam->addComponent<packages::CameraBlend>();
+    auto* follow = cam->addComponent<packages::PlayerFollowCamera>();
     follow->target = &p->transform();
     // With a gun in hand, over the right shoulder: the guns aim through the screen centre, which then
     // passes beside the player and goes where the player faces.
@@ -161,6 +165,8 @@ void buildPlayArea() {
     follow->offset = {0.6f, 2.0f, -4.5f};
     follow->lookHeight = 1.2f;
     follow->lookAhead = 25.0f;
+    auto* chase = cam->addComponent<packages::VehicleCamera>();
+    chase->setEnabled(false);
     p->getComponent<packages::MainPlayerUserControl>()->m_Cam = &cam->transform();
     p->getComponent<game::GetNearestEnemy>()->cam = camera;
 
@@ -168,22 +174,10 @@ void buildPlayArea() {
     vehicles->addComponent<packages::VehicleManager>();
     auto* traffic = vehicles->addComponent<packages::TrafficManager>();
     traffic->player = &p->transform();
-    traffic->playerCamera = cam->getComponent<engine::Camera>();
+    traffic->playerCamera = follow;
+    traffic->vehicleCamera = chase;
     vehicles->addComponent<packages::VehicleDriveInput>();
     vehicles->addComponent<packages::VehicleDashboard>();
-    // At the wheel the view stands back behind the seated player, so behind the vehicle he drives.
-    GameObject* wheelCam = GameObject::create("Vehicle Camera");
-    auto* wheelView = wheelCam->addComponent<engine::Camera>();
-    wheelView->clearColour = camera->clearColour;
-    wheelView->farClipPlane = camera->farClipPlane;
-    auto* chase = wheelCam->addComponent<FollowCamera>();
-    chase->target = &p->transform();
-    chase->behindTarget = true;
-    chase->offset = {0.0f, 3.0f, -7.5f};
-    chase->lookHeight = 1.0f;
-    chase->lookAhead = 12.0f;
-    wheelView->setEnabled(false);
-    traffic->vehicleCamera = wheelView;
     StreetPeople::crowd(*traffic, platform::Platform::settings().streetPeople);
 
     GameObject* spawns = GameObject::create("PlayerSpawns");
@@ -230,7 +224,6 @@ void buildPlayArea() {
     packages::MiniMap* miniMap = packages::MiniMap::create(hud->transform(), p->transform(), map);
     // The map's own flat street plan is for the map camera only.
     cam->getComponent<engine::Camera>()->cullingMask &= ~packages::MiniMap::kMapLayerMask;
-    wheelView->cullingMask &= ~packages::MiniMap::kMapLayerMask;
     // And the map camera sees only that plan: streets, blocks, water and park read at a glance.
     miniMap->cullingMask = packages::MiniMap::kMapLayerMask;
     PlayAreaProps::build(layout);

@@ -3,13 +3,16 @@
 // and markers standing in for the other mission contents. Each root's pose is where it appears.
 #include "content/city/CityModel.h"
 #include "content/playarea/PlayAreaKit.h"
+#include "content/vehicles/VehicleTemplates.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/missions/CheckPoint.h"
 #include "game/missions/Mission_6.h"
+#include "game/vehicles/CarComponents.h"
 #include "game/vehicles/VehicleType.h"
 #include "packages/minimap/MiniMapIconTemplates.h"
 #include "packages/minimap/MiniMapItem.h"
@@ -33,33 +36,44 @@ vec3 grounded(vec3 at) {
 // A vehicle stand-in: a solid box body with a cabin, tagged as a vehicle, of a kind a mission may look
 // for, with its car icon for the mini-map switched off until the player comes near in that mission.
 // Its pose is `at`, the foot of its body.
-GameObject* standIn(vec3 at, float yaw, vec3 size, vec4 colour, game::VehicleType::Type kind) {
-    GameObject* v = GameObject::create("Vehicle");
+// A real vehicle of `look` as the city parks it, marked for the missions that send the player to find
+// one: its kind, and its mini-map icon (off until a mission shows it).
+GameObject* parkedVehicle(const content::vehicles::VehicleLook& look, game::VehicleType::Type kind) {
+    GameObject* v = content::vehicles::VehicleTemplates::parked(look);
     v->setTag("Vehicle");
-    v->transform().setPosition(at + vec3(0.0f, size.y * 0.5f, 0.0f));
-    v->transform().setEulerAngles({0.0f, yaw, 0.0f});
-    auto* box = v->addComponent<engine::BoxCollider>();
-    box->setSize(size);
-    GameObject* shell = GameObject::create("Body", &v->transform());
-    shell->transform().setLocalScale(size);
-    show(*shell, engine::Mesh::box(), colour);
-    GameObject* cabin = GameObject::create("Cabin", &v->transform());
-    cabin->transform().setLocalPosition({0.0f, size.y * 0.75f, -size.z * 0.1f});
-    cabin->transform().setLocalScale({size.x * 0.8f, size.y * 0.5f, size.z * 0.45f});
-    show(*cabin, engine::Mesh::box(), {0.2f, 0.25f, 0.3f, 1.0f});
     auto* item = v->addComponent<packages::MiniMapItem>();
     item->iconTemplate = engine::Prefab{packages::MiniMapIconTemplates::kCar};
     item->setEnabled(false);
     auto* type = v->addComponent<game::VehicleType>();
     type->type = kind;
     type->miniMapItem = item;
+    // A car's door trigger says what it is too: mission 3 reads the kind there.
+    if (auto* parts = v->getComponent<game::CarComponents>(); parts && parts->handleTrigger) {
+        auto* door = parts->handleTrigger->gameObject().addComponent<game::VehicleType>();
+        door->type = kind;
+        door->miniMapItem = item;
+    }
     return v;
 }
 
-// A stand-in on the city's ground under `at`.
-GameObject* vehicle(vec3 at, float yaw, vec3 size, vec4 colour,
-                    game::VehicleType::Type kind = game::VehicleType::Type::Car) {
-    return standIn(grounded(at), yaw, size, colour, kind);
+std::uint32_t seedDraw() {
+    return static_cast<std::uint32_t>(engine::Random::value() * 4294967040.0f);
+}
+
+// A mission's own vehicle, parked on the city's ground under `at` facing `yaw` degrees.
+GameObject* missionVehicle(vec3 at, float yaw, content::vehicles::VehicleLook look,
+                           game::VehicleType::Type kind = game::VehicleType::Type::Car) {
+    GameObject* v = parkedVehicle(look, kind);
+    const glm::quat turn = glm::angleAxis(glm::radians(yaw), vec3(0.0f, 1.0f, 0.0f));
+    v->transform().setPosition(grounded(at) + turn * v->transform().position());
+    v->transform().setRotation(turn);
+    return v;
+}
+
+content::vehicles::VehicleLook painted(content::vehicles::VehicleStyle style, vec4 paint) {
+    content::vehicles::VehicleLook look = content::vehicles::VehicleLook::make(style, 7);
+    look.paint = paint;
+    return look;
 }
 
 GameObject* gate(const std::string& name, const char* tag, engine::Transform& parent, vec3 local,
@@ -159,27 +173,41 @@ const RouteSpec kRoutes[] = {
     {9, {40.0f, kGroundTop, 180.0f}, {40.0f, 0.0f, 0.0f}, 5},
 };
 
+using content::vehicles::VehicleStyle;
 const engine::TemplateRegistration car2("level_2_car", [] {
-    return vehicle({365.0f, kGroundTop, 131.0f}, -140.0f, {2.0f, 1.5f, 4.5f}, {0.9f, 0.2f, 0.2f, 1.0f});
+    return missionVehicle({365.0f, kGroundTop, 131.0f}, -140.0f,
+                          painted(VehicleStyle::Saloon, {0.72f, 0.08f, 0.07f, 1.0f}));
 });
 const engine::TemplateRegistration car4("level_4_car", [] {
-    return vehicle({-57.0f, kGroundTop, -384.0f}, 330.0f, {2.0f, 1.5f, 4.5f}, {0.2f, 0.2f, 0.9f, 1.0f});
+    return missionVehicle({-57.0f, kGroundTop, -384.0f}, 330.0f,
+                          painted(VehicleStyle::Hatchback, {0.12f, 0.22f, 0.62f, 1.0f}));
 });
 const engine::TemplateRegistration car7("level_7_car", [] {
-    return vehicle({-66.0f, kGroundTop, -9.0f}, 0.0f, {2.0f, 1.5f, 4.5f}, {0.9f, 0.9f, 0.9f, 1.0f});
+    return missionVehicle({-66.0f, kGroundTop, -9.0f}, 0.0f,
+                          painted(VehicleStyle::Saloon, {0.9f, 0.9f, 0.88f, 1.0f}));
 });
 const engine::TemplateRegistration bike11("level_11_bike", [] {
-    return vehicle({255.0f, kGroundTop, 84.0f}, 90.0f, {0.7f, 1.1f, 2.0f}, {0.1f, 0.1f, 0.1f, 1.0f},
-                   game::VehicleType::Type::Bike);
+    return missionVehicle({255.0f, kGroundTop, 84.0f}, 90.0f,
+                          content::vehicles::VehicleLook::make(VehicleStyle::Motorbike, 11),
+                          game::VehicleType::Type::Bike);
 });
 const engine::TemplateRegistration enemy6("Mission6Enemy", enemy);
-// A parked red car, of the kind no mission sends the player to find, placed where it is made: the
-// place given is the foot of the body.
+// Parked vehicles of the kinds that missions 3, 5 and 10 send the player to find, standing on their
+// wheels where they are placed.
 const engine::TemplateRegistration parkedRedCar("ParkedRedCar", [] {
-    return standIn(vec3(0.0f), 0.0f, {2.0f, 1.5f, 4.5f}, {0.85f, 0.1f, 0.1f, 1.0f},
-                   game::VehicleType::Type::RedCar);
+    return parkedVehicle(
+        painted(content::vehicles::VehicleTemplates::streetStyle(), {0.78f, 0.06f, 0.05f, 1.0f}),
+        game::VehicleType::Type::RedCar);
 });
-// "ParkedCar" and "ParkedBike" are the real vehicles (content/vehicles), carrying their kind and icon.
+const engine::TemplateRegistration parkedCar(content::vehicles::VehicleTemplates::kParkedCar, [] {
+    return parkedVehicle(
+        content::vehicles::VehicleLook::make(content::vehicles::VehicleTemplates::streetStyle(), seedDraw()),
+        game::VehicleType::Type::Car);
+});
+const engine::TemplateRegistration parkedBike(content::vehicles::VehicleTemplates::kParkedBike, [] {
+    return parkedVehicle(content::vehicles::VehicleLook::make(VehicleStyle::Motorbike, seedDraw()),
+                         game::VehicleType::Type::Bike);
+});
 
 // Entries 0 to 12 of the controller's mission contents.
 const bool contents = [] {

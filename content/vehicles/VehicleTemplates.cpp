@@ -9,13 +9,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/vehicles/BikeComponents.h"
 #include "game/vehicles/CarComponents.h"
-#include "game/vehicles/VehicleType.h"
-#include "packages/minimap/MiniMapIconTemplates.h"
-#include "packages/minimap/MiniMapItem.h"
 #include "packages/vehicles/BikeController.h"
 #include "packages/vehicles/CarController.h"
-
-#include <cstdint>
 
 namespace content::vehicles {
 
@@ -55,20 +50,6 @@ void VehicleTemplates::fitParts(engine::GameObject& root, bool bike) {
     engine::GameObject* explosion = engine::GameObject::create("Explosion", &root.transform());
     explosion->setActive(false);
 
-    // What a mission that sends the player to find a car or a bike looks for: the kind on the body's
-    // collider (and a car's on its door trigger too), and the icon kept hidden until it is near.
-    if (root.tag().empty() || root.tag() == "Untagged") root.setTag("Vehicle");
-    auto* item = root.addComponent<packages::MiniMapItem>();
-    item->iconTemplate = engine::Prefab{packages::MiniMapIconTemplates::kCar};
-    item->setEnabled(false);
-    const auto kind = bike ? game::VehicleType::Type::Bike : game::VehicleType::Type::Car;
-    for (engine::GameObject* o : {&root, bike ? nullptr : handle})
-        if (o) {
-            auto* type = o->addComponent<game::VehicleType>();
-            type->type = kind;
-            type->miniMapItem = item;
-        }
-
     const engine::Prefab cross{TargetMarker::kTemplate};
     if (bike) {
         auto* parts = root.addComponent<game::BikeComponents>();
@@ -77,6 +58,9 @@ void VehicleTemplates::fitParts(engine::GameObject& root, bool bike) {
         parts->Explosion = &explosion->transform();
         parts->cross = cross;
         parts->driving = true;
+        parts->cameraViewSetting.distance = 4.5f;
+        parts->cameraViewSetting.height = 1.2f;
+        parts->cameraViewSetting.Angle = 14.0f;
     } else {
         auto* parts = root.addComponent<game::CarComponents>();
         parts->handleTrigger = &handle->transform();
@@ -85,21 +69,11 @@ void VehicleTemplates::fitParts(engine::GameObject& root, bool bike) {
         parts->Explosion = &explosion->transform();
         parts->cross = cross;
         parts->driving = true;
+        // Far enough back that the whole car and the road ahead of it are in the picture.
+        parts->cameraViewSetting.distance = 7.5f;
+        parts->cameraViewSetting.height = 1.4f;
+        parts->cameraViewSetting.Angle = 12.0f;
     }
 }
 
-namespace {
-
-std::uint32_t seedDraw() {
-    return static_cast<std::uint32_t>(engine::Random::value() * 4294967040.0f);
-}
-
-const engine::TemplateRegistration parkedCar(VehicleTemplates::kParkedCar, [] {
-    return VehicleTemplates::parked(VehicleLook::make(VehicleTemplates::streetStyle(), seedDraw()));
-});
-const engine::TemplateRegistration parkedBike(VehicleTemplates::kParkedBike, [] {
-    return VehicleTemplates::parked(VehicleLook::make(VehicleStyle::Motorbike, seedDraw()));
-});
-
-} // namespace
 } // namespace content::vehicles

@@ -1,6 +1,7 @@
 #pragma once
 // The vehicles the city's templates make, placed by their wheels' contact with the ground (a template's
 // pose is relative to where it is placed, so "spawn ParkedCar at" a kerb-side point stands it there).
+// The play scene registers them, with what its missions mark them with:
 //   "ParkedCar"   a car of a street style (hatchback, saloon, van or taxi), nobody in it, engine off,
 //                 handbrake on;
 //   "ParkedBike"  a motorbike on its stand, nobody on it.

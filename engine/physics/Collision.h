@@ -14,6 +14,7 @@ struct ContactPoint {
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};  // out of the other collider, towards this one
     float separation = 0.0f; // negative while the two overlap
+    float impulse = 0.0f;    // N s the step's solver pushed the two apart with at this point
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };
@@ -28,6 +29,9 @@ struct Collision {
     // The other body's own velocity as it hit; zero for a collider without a body.
     glm::vec3 otherVelocity{0.0f};
     std::vector<ContactPoint> contacts;
+    // The push this side took from the other in the step the two met: the sum of the contacts' impulses
+    // along their normals (N s). A hard crash shows here where a graze barely does.
+    glm::vec3 impulse{0.0f};
 };
 
 } // namespace engine

@@ -704,6 +704,7 @@ struct PhysicsWorld::Impl {
                 // Bullet's normal points from B to A: out of the other collider, seen from A.
                 cp.normal = toGlm(pt.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
                 cp.separation = pt.getDistance();
+                cp.impulse = pt.getAppliedImpulse();
                 cp.thisCollider = tp.first;
                 cp.otherCollider = tp.second;
             }
@@ -783,6 +784,8 @@ struct PhysicsWorld::Impl {
                 p.normal = -p.normal;
                 std::swap(p.thisCollider, p.otherCollider);
             }
+        for (const auto& p : c.contacts)
+            c.impulse += p.normal * p.impulse;
         return c;
     }
 

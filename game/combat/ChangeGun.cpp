@@ -11,6 +11,7 @@
 #include "game/missions/MissionControl.h"
 #include "packages/character/MainPlayer.h"
 #include "packages/joystick/Joystick.h"
+#include "packages/vehicles/PlayerFollowCamera.h"
 
 #include <algorithm>
 
@@ -61,17 +62,17 @@ engine::Animator* playerAnimator() {
     return player ? player->animator.get() : nullptr;
 }
 
-// The on-foot camera's `rotate` switch, reached by name: the camera is the scene's, not this layer's.
 void setCameraRotates(bool on) {
-    engine::GameObject* camera = engine::GameObject::findWithTag("MainCamera");
-    if (!camera) return;
-    for (engine::Component* c : camera->getComponents<engine::Component>()) {
-        const engine::ClassInfo* info = engine::Registry::instance().classOf(*c);
-        const engine::FieldInfo* field = info ? info->findField("rotate") : nullptr;
-        if (!field || !field->address || field->type->kind != engine::TypeKind::Bool) continue;
-        field->type->store(field->address(info->fromObject(c)), engine::Value(on));
-    }
+    if (packages::PlayerFollowCamera* camera = packages::PlayerFollowCamera::instance.get())
+        camera->rotate = on;
 }
+
+// Over the shoulder with a firearm in hand: the guns aim through the screen centre.
+bool holdsFirearm() {
+    const ChangeGun* loadout = ChangeGun::instance.get();
+    return loadout && loadout->currentGun >= 2;
+}
+const bool firearmHook = (packages::PlayerFollowCamera::holdsFirearm = &holdsFirearm, true);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "packages/vehicles/PlayerFollowCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,12 @@
 namespace game {
 
 namespace {
+
+// The on-foot camera's drag switch lets go of the target lock, whichever way it is thrown.
+void releaseLock() {
+    CrossIndication::target = false;
+}
+const bool lockHook = (packages::PlayerFollowCamera::onMove = &releaseLock, true);
 
 // Spherical interpolation of two scales taken as vectors: the direction turns along the arc while the
 // length goes linearly, so a uniform scale stays uniform on the way.

@@ -19,7 +19,8 @@ public:
     engine::Ref<engine::Transform> sitPoint;
     engine::Ref<engine::Transform> driver; // may be empty
     std::vector<engine::AudioClipPtr> deathSoundClips;
-    engine::Ref<engine::Transform> Explosion;
+    engine::Ref<engine::Transform>
+        Explosion;        // inactive until the vehicle is wrecked (DestroyFarObject shows it)
     engine::Prefab cross; // the marker template
     bool driving = true;
     packages::CameraViewSetting cameraViewSetting;

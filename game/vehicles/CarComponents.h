@@ -20,7 +20,8 @@ public:
     engine::Ref<engine::Transform> door;
     engine::Ref<engine::Transform> sitPoint;
     engine::Ref<engine::Transform> driver; // may be empty
-    engine::Ref<engine::Transform> Explosion;
+    engine::Ref<engine::Transform>
+        Explosion;        // inactive until the vehicle is wrecked (DestroyFarObject shows it)
     engine::Prefab cross; // the marker template
     std::vector<engine::AudioClipPtr> deathSoundClips;
     packages::CameraViewSetting cameraViewSetting;

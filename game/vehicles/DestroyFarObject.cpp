@@ -1,13 +1,69 @@
 #include "game/vehicles/DestroyFarObject.h"
 
 #include "engine/core/Registry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/characters/AICharacterControl.h"
 #include "game/missions/UIManager.h"
+#include "game/vehicles/BikeComponents.h"
+#include "game/vehicles/CarComponents.h"
+#include "packages/vehicles/Explosion.h"
 #include "packages/vehicles/TrafficManager.h"
+#include "packages/vehicles/VehicleDamage.h"
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace game {
+namespace {
+
+// Every vehicle explosion hurts the people round it, whoever wrecked the vehicle.
+[[maybe_unused]] const bool hurtInstalled = [] {
+    packages::Explosion::hurtPeople = &DestroyFarObject::hurtPeopleNear;
+    return true;
+}();
+
+float shareAt(glm::vec3 centre, glm::vec3 at, float radius) {
+    return radius > 0.0f ? std::clamp(1.0f - glm::distance(centre, at) / radius, 0.0f, 1.0f) : 0.0f;
+}
+
+} // namespace
+
+void DestroyFarObject::hurtPeopleNear(glm::vec3 centre, float radius, float damage) {
+    std::vector<AICharacterControl*> hurt;
+    for (engine::Collider* c : engine::Physics::overlapSphere(centre, radius)) {
+        auto* person = c->gameObject().getComponentInParent<AICharacterControl>();
+        if (!person || std::find(hurt.begin(), hurt.end(), person) != hurt.end()) continue;
+        hurt.push_back(person);
+    }
+    for (AICharacterControl* person : hurt) {
+        const int amount =
+            static_cast<int>(std::lround(damage * shareAt(centre, person->transform().position(), radius)));
+        if (amount > 0) person->deadAfterBullet(amount);
+    }
+    if (UIManager* ui = UIManager::instance.get(); ui && ui->player) {
+        const float amount = damage * shareAt(centre, ui->player->position(), radius);
+        if (amount > 0.0f) ui->LifeLoss(amount);
+    }
+}
+
+void DestroyFarObject::Start() {
+    hookDamage();
+}
+
+void DestroyFarObject::hookDamage() {
+    auto* damage = gameObject().getComponent<packages::VehicleDamage>();
+    if (!damage || hooked_) return;
+    hooked_ = true;
+    const engine::Ref<DestroyFarObject> self(this);
+    damage->onExploded = [self](packages::VehicleDamage&) {
+        if (DestroyFarObject* far = self.get()) far->wreck();
+    };
+}
 
 void DestroyFarObject::Update() {
     packages::TrafficManager* traffic = packages::TrafficManager::manager.get();
@@ -26,10 +82,24 @@ void DestroyFarObject::Update() {
 
 void DestroyFarObject::DestoryByMachineGun(float temp) {
     life -= temp;
+    // The shots batter the vehicle as crashes do: it smokes and burns on its way to the wreck, and is
+    // wrecked here at once should its damage run out first.
+    hookDamage();
+    if (auto* damage = gameObject().getComponent<packages::VehicleDamage>()) damage->damage(temp);
     if (life > 0.0f) return;
+    wreck();
+}
+
+void DestroyFarObject::wreck() {
     // Without the traffic driver yet, this component's own switch marks a vehicle wrecked once.
     if (!enabled()) return;
     if (wreckVehicle && !wreckVehicle(gameObject())) return;
+    engine::Transform* explosion = nullptr;
+    if (auto* car = gameObject().getComponent<CarComponents>())
+        explosion = car->Explosion.get();
+    else if (auto* bike = gameObject().getComponent<BikeComponents>())
+        explosion = bike->Explosion.get();
+    if (explosion) explosion->gameObject().setActive(true);
     if (auto* body = gameObject().getComponent<engine::Rigidbody>()) {
         body->setVelocity(glm::vec3(0.0f));
         body->setIsKinematic(true);
@@ -40,6 +110,9 @@ void DestroyFarObject::DestoryByMachineGun(float temp) {
         ui->RemoveVehicle_destroyed(&transform());
     }
     engine::destroy(&gameObject(), 5.0f);
+    // Wrecked by gunfire with health to spare: the vehicle's damage ends in the wreck too.
+    if (auto* damage = gameObject().getComponent<packages::VehicleDamage>(); damage && !damage->exploded())
+        damage->damage(damage->health);
 }
 
 } // namespace game

@@ -1,10 +1,13 @@
 #pragma once
 // On traffic people and vehicles: removes them once far from the player and out of every camera's
-// view (the traffic then spawns more), and wrecks a traffic vehicle under fire.
+// view (the traffic then spawns more), and wrecks a traffic vehicle under fire, or once its VehicleDamage
+// runs out from crashes or burning: the same wreck either way, its explosion shown.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
+
+#include <glm/vec3.hpp>
 
 #include <functional>
 
@@ -20,13 +23,23 @@ public:
     float life = 100.0f;
 
     // The vehicle's own part of a wreck: its traffic driver set to EmptyOff and switched off, its car
-    // or bike controller switched off and the explosion of its parts holder shown. Those controllers
-    // are still to come; until they are, the vehicles' builder installs this. Returns false when the
-    // traffic driver is already off (the vehicle was wrecked before), which ends the wreck there.
+    // or bike controller switched off. Those controllers are still to come; until they are, the
+    // vehicles' builder installs this. Returns false when the traffic driver is already off (the vehicle
+    // was wrecked before), which ends the wreck there. The explosion of the parts holder is shown here.
     static inline std::function<bool(engine::GameObject& vehicle)> wreckVehicle;
 
+    // What an exploding vehicle does to the people round it: street people take up to `damage` as
+    // bullets do, the player loses life, both falling off to nothing at `radius`.
+    static void hurtPeopleNear(glm::vec3 centre, float radius, float damage);
+
+    void Start() override;
     void Update() override;
     void DestoryByMachineGun(float temp);
+
+private:
+    void hookDamage();
+    void wreck();
+    bool hooked_ = false;
 };
 
 } // namespace game

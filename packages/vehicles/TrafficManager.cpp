@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/render/Camera.h"
 
 #include <glm/gtc/constants.hpp>
 

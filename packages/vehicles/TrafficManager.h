@@ -10,7 +10,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
+#include "packages/vehicles/PlayerFollowCamera.h"
+#include "packages/vehicles/VehicleCamera.h"
 
 #include <optional>
 #include <vector>
@@ -22,8 +23,8 @@ public:
     engine::Ref<engine::Transform> player;
     int currentHumans = 0;
     int currentVehicles = 0;
-    engine::Ref<engine::Camera> playerCamera;
-    engine::Ref<engine::Camera> vehicleCamera;
+    engine::Ref<PlayerFollowCamera> playerCamera;
+    engine::Ref<VehicleCamera> vehicleCamera;
     static inline engine::Ref<TrafficManager> manager;
 
     // The crowd. 0 switches it off (and its own people over the limit go on the next frame).

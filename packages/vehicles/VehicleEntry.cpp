@@ -12,6 +12,7 @@
 #include "packages/vehicles/BikeController.h"
 #include "packages/vehicles/CarController.h"
 #include "packages/vehicles/TrafficManager.h"
+#include "packages/vehicles/VehicleCamera.h"
 #include "packages/vehicles/VehicleManager.h"
 #include "packages/vehicles/VehicleParts.h"
 
@@ -45,25 +46,6 @@ quat yawOnly(const quat& q) {
     if (glm::length(f) < 1e-4f) return quat(1.0f, 0.0f, 0.0f, 0.0f);
     f = glm::normalize(f);
     return glm::angleAxis(std::atan2(f.x, f.z), kUp);
-}
-
-// Writes the vehicle camera's view settings from the vehicle. The vehicle camera is its own class in
-// the package's camera set, reached by its registered fields so that any camera carrying them (distance,
-// height, Angle and the vehicle it follows, `target`) takes the vehicle's view as it is entered.
-void copyViewSettingIntoVehicleCamera(engine::Camera& camera, engine::GameObject& vehicle,
-                                      const CameraViewSetting& view) {
-    const engine::ClassInfo* cls = engine::Registry::instance().find("VehicleCamera");
-    engine::Component* cam = cls ? camera.gameObject().getComponent(*cls) : nullptr;
-    if (!cam) return;
-    void* self = cls->fromObject(cam);
-    auto write = [&](const char* name, const engine::Value& v) {
-        if (const engine::FieldInfo* f = cls->findField(name); f && f->address && f->type->store)
-            f->type->store(f->address(self), v);
-    };
-    write("distance", view.distance);
-    write("height", view.height);
-    write("Angle", view.Angle);
-    write("target", engine::Value(&vehicle.transform()));
 }
 
 } // namespace
@@ -171,9 +153,11 @@ void VehicleEntry::takeOver(engine::GameObject& target, VehicleParts& parts) {
     if (auto& vm = VehicleManager::manager) vm->currentVehicle = &target;
     if (auto& traffic = TrafficManager::manager) {
         if (traffic->playerCamera) traffic->playerCamera->setEnabled(false);
-        if (traffic->vehicleCamera) {
-            copyViewSettingIntoVehicleCamera(*traffic->vehicleCamera, target, parts.viewSetting());
-            traffic->vehicleCamera->setEnabled(true);
+        if (VehicleCamera* camera = traffic->vehicleCamera.get()) {
+            // The vehicle's own view settings go to the camera, aimed at the vehicle, as it takes over.
+            camera->setView(parts.viewSetting());
+            camera->target = &target.transform();
+            camera->setEnabled(true);
         }
     }
 }

@@ -47,8 +47,3 @@ void VehicleParts::OnTriggerEnter(engine::Collider& other) {
 }
 
 } // namespace packages
-
-using packages::CameraViewSetting;
-DT_REGISTER(CameraViewSetting, void) {
-    DT_FIELDS(c, cameraViews, distance, height, Angle);
-}

@@ -76,7 +76,7 @@ TEST_F(CityWindow, PlaySceneIsNeitherBlankNorUniform) {
     // Over the corner of the square, looking across a junction into the streets: the follow camera
     // would frame whatever the first frames' timing turned it to.
     const fs::path script = dir / "view.cmd";
-    std::ofstream(script) << "set \"Main Camera\"/FollowCamera.enabled false\n"
+    std::ofstream(script) << "set \"Main Camera\"/PlayerFollowCamera.enabled false\n"
                           << "set \"Main Camera\"/Transform.position (45, -88, 80)\n"
                           << "set \"Main Camera\"/Transform.eulerAngles (25, -40, 0)\n"
                           << "set \"MissionController\"/Fading.fadeSpeed 100\n"

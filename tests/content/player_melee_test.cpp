@@ -1,7 +1,6 @@
 // The player's blows and the joystick's edges in the play scene, driven through the real engine: one
 // blow at a time (a punch or a stab holds the fists for 1 s, a kick for 1.5 s), the knife only in
 // hand, and a drag that starts and ends the walk, lets go of the lock and holds the camera still.
-#include "content/playarea/FollowCamera.h"
 #include "content/playarea/ShootControl.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -20,6 +19,7 @@
 #include "game/combat/GetNearestEnemy.h"
 #include "packages/character/MainPlayer.h"
 #include "packages/joystick/Joystick.h"
+#include "packages/vehicles/PlayerFollowCamera.h"
 
 #include "tests/content/PlayAreaFixture.h"
 
@@ -46,8 +46,8 @@ protected:
         return *ChangeGun::instance;
     }
     engine::Animator& animator() { return *packages::MainPlayer::instance->animator; }
-    content::FollowCamera& camera() {
-        return *GameObject::findWithTag("MainCamera")->getComponent<content::FollowCamera>();
+    packages::PlayerFollowCamera& camera() {
+        return *GameObject::findWithTag("MainCamera")->getComponent<packages::PlayerFollowCamera>();
     }
     // Whole frames of 1/60 s up to `seconds` after the start.
     void until(float seconds) {

@@ -12,6 +12,7 @@
 #include "packages/vehicles/BikeController.h"
 #include "packages/vehicles/CarController.h"
 #include "packages/vehicles/TrafficManager.h"
+#include "packages/vehicles/VehicleCamera.h"
 #include "packages/vehicles/VehicleEntry.h"
 #include "packages/vehicles/VehicleManager.h"
 #include "packages/vehicles/VehicleParts.h"
@@ -98,6 +99,9 @@ TEST_P(VehicleEntryRoundTrip, InAtTheDoorThenOutBesideIt) {
     EXPECT_FALSE(onFoot());
     EXPECT_TRUE(traffic.vehicleCamera->enabled());
     EXPECT_FALSE(traffic.playerCamera->enabled());
+    EXPECT_EQ(traffic.vehicleCamera->target.get(), &v->transform()) << "the camera follows the vehicle";
+    EXPECT_FLOAT_EQ(traffic.vehicleCamera->distance, parts->viewSetting().distance);
+    EXPECT_FLOAT_EQ(traffic.vehicleCamera->Angle, parts->viewSetting().Angle);
     if (hinge) {
         EXPECT_LT(glm::angle(hinge->localRotation() * glm::inverse(shut)), 1e-3f) << "shut again";
     }

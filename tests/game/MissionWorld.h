@@ -162,7 +162,7 @@ public:
     game::WeaponShoot *pistolShot = nullptr, *akShot = nullptr;
     packages::VehicleManager* vehicles = nullptr;
     packages::TrafficManager* traffic = nullptr;
-    engine::Camera* vehicleCamera = nullptr;
+    packages::VehicleCamera* vehicleCamera = nullptr;
 
     MissionWorld() {
         addEmptyTemplate(kLevel2Car);
@@ -189,7 +189,7 @@ public:
         vehicles = vm->addComponent<packages::VehicleManager>();
         traffic = vm->addComponent<packages::TrafficManager>();
         GameObject* vehicleCamObject = GameObject::create("VehicleCamera");
-        vehicleCamera = vehicleCamObject->addComponent<engine::Camera>();
+        vehicleCamera = vehicleCamObject->addComponent<packages::VehicleCamera>();
         vehicleCamera->setEnabled(false);
         traffic->vehicleCamera = vehicleCamera;
 
