@@ -4,9 +4,11 @@
 #include "PlayAreaFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/RectTransform.h"
 #include "packages/character/MainPlayer.h"
 #include "packages/character/MainPlayerUserControl.h"
 #include "packages/vehicles/BikeController.h"
@@ -159,6 +161,63 @@ TEST_F(VehicleEntryTest, WithTheDriversSideBlockedThePlayerGetsOutOnTheOther) {
     const glm::vec3 doorLocal = v->transform().inverseTransformPoint(door);
     EXPECT_NEAR(local.x, -doorLocal.x, 0.2f) << "beside the passenger's side";
     EXPECT_TRUE(onFoot());
+}
+
+TEST_F(VehicleEntryTest, AtTheWheelThePedalsDriveAndTheOnFootControlsStandAside) {
+    GameObject* v = open("ParkedCar");
+    auto* parts = v->getComponent<VehicleParts>();
+    GameObject* stick = GameObject::find("Joystick");
+    GameObject* punch = GameObject::find("PunchButton");
+    ASSERT_NE(stick, nullptr);
+    ASSERT_NE(punch, nullptr);
+    engine::Ref<GameObject> knife;
+    for (auto& o : engine_->objects())
+        if (o->isAlive() && o->name() == "KnifeButton") knife = o.get();
+    ASSERT_TRUE(knife);
+    ASSERT_FALSE(knife->activeSelf()) << "bare hands: the knife's control is hidden";
+    GameObject* gas = GameObject::find("AccelButton");
+    EXPECT_EQ(gas, nullptr) << "the pedals show only at the wheel";
+
+    player->transform().setPosition(parts->doorTrigger()->position());
+    frames(3);
+    VehicleManager::manager->GetInVehicle();
+    ASSERT_TRUE(until(EntryPhase::Seated, 3.0f));
+    frames(2);
+    EXPECT_FALSE(stick->activeSelf());
+    EXPECT_FALSE(punch->activeSelf());
+    gas = GameObject::find("AccelButton");
+    ASSERT_NE(gas, nullptr);
+
+    // A finger held on GAS drives the car off.
+    const glm::vec2 at = gas->getComponent<engine::RectTransform>()->screenRect().center();
+    engine::InputFeed::pointerDown(7, at);
+    frames(90);
+    auto* car = v->getComponent<packages::CarController>();
+    EXPECT_FLOAT_EQ(car->accel, 1.0f);
+    EXPECT_GT(car->speed, 10.0f);
+    engine::InputFeed::pointerUp(7, at);
+    frames(2);
+    EXPECT_FLOAT_EQ(car->accel, 0.0f);
+
+    // Stopped and out: what showed before shows again, and the knife's control stays hidden.
+    // The BRAKE pedal held until the car stands.
+    const glm::vec2 brakeAt =
+        GameObject::find("BrakeButton")->getComponent<engine::RectTransform>()->screenRect().center();
+    engine::InputFeed::pointerDown(8, brakeAt);
+    frames(2);
+    EXPECT_FLOAT_EQ(car->accel, -1.0f);
+    for (int i = 0; i < 600 && car->speed >= 1.0f; ++i)
+        frames(1);
+    engine::InputFeed::pointerUp(8, brakeAt);
+    ASSERT_LT(car->speed, 1.0f);
+    frames(60);
+    VehicleManager::manager->GetOutVehicle();
+    ASSERT_TRUE(until(EntryPhase::OnFoot, 3.0f));
+    frames(2);
+    EXPECT_TRUE(stick->activeSelf());
+    EXPECT_TRUE(punch->activeSelf());
+    EXPECT_FALSE(knife->activeSelf());
+    EXPECT_EQ(GameObject::find("AccelButton"), nullptr);
 }
 
 } // namespace
