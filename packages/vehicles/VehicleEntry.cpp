@@ -13,6 +13,7 @@
 #include "packages/vehicles/CarController.h"
 #include "packages/vehicles/TrafficManager.h"
 #include "packages/vehicles/VehicleCamera.h"
+#include "packages/vehicles/VehicleDamage.h"
 #include "packages/vehicles/VehicleManager.h"
 #include "packages/vehicles/VehicleParts.h"
 
@@ -251,6 +252,10 @@ engine::Routine VehicleEntry::leave(engine::Ref<engine::GameObject> target) {
 }
 
 void VehicleEntry::Update() {
+    // A wreck is no place to sit: it goes a few seconds after it blows up, and all it carries with it.
+    if (phase == EntryPhase::Seated && vehicle)
+        if (auto* damage = vehicle->getComponent<VehicleDamage>(); damage && damage->exploded())
+            VehicleManager::driving = false;
     if (phase == EntryPhase::Seated && !VehicleManager::driving) {
         phase = EntryPhase::Leaving;
         startRoutine("leave", leave(vehicle));

@@ -2,6 +2,7 @@
 // the player sits at the seat with his own body and controls off, the vehicle and the vehicle camera
 // are his; on getting out he stands beside the driver's door, or, with that side blocked, the other.
 #include "PlayAreaFixture.h"
+#include "content/vehicles/VehicleWreckKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 #include "engine/input/Input.h"
@@ -15,6 +16,7 @@
 #include "packages/vehicles/CarController.h"
 #include "packages/vehicles/TrafficManager.h"
 #include "packages/vehicles/VehicleCamera.h"
+#include "packages/vehicles/VehicleDamage.h"
 #include "packages/vehicles/VehicleEntry.h"
 #include "packages/vehicles/VehicleManager.h"
 #include "packages/vehicles/VehicleParts.h"
@@ -161,6 +163,26 @@ TEST_F(VehicleEntryTest, WithTheDriversSideBlockedThePlayerGetsOutOnTheOther) {
     const glm::vec3 doorLocal = v->transform().inverseTransformPoint(door);
     EXPECT_NEAR(local.x, -doorLocal.x, 0.2f) << "beside the passenger's side";
     EXPECT_TRUE(onFoot());
+}
+
+TEST_F(VehicleEntryTest, AVehicleBlownUpUnderThePlayerPutsHimOutBeforeTheWreckGoes) {
+    GameObject* v = open("ParkedCar");
+    packages::VehicleDamage& damage =
+        content::vehicles::VehicleWreckKit::equip(*v, content::vehicles::VehicleStyle::Saloon);
+    auto* parts = v->getComponent<VehicleParts>();
+    player->transform().setPosition(parts->doorTrigger()->position());
+    frames(3);
+    VehicleManager::manager->GetInVehicle();
+    ASSERT_TRUE(until(EntryPhase::Seated, 3.0f));
+    damage.damage(damage.health + 1.0f); // inside three seconds of getting in: no button could do it
+    ASSERT_TRUE(damage.exploded());
+    ASSERT_TRUE(until(EntryPhase::OnFoot, 3.0f));
+    EXPECT_EQ(player->transform().parent(), nullptr);
+    engine::Ref<GameObject> wreck = v;
+    engine::destroy(v);
+    frames(2);
+    EXPECT_FALSE(wreck);
+    EXPECT_TRUE(packages::MainPlayer::instance) << "the player outlives the wreck";
 }
 
 TEST_F(VehicleEntryTest, AtTheWheelThePedalsDriveAndTheOnFootControlsStandAside) {
