@@ -83,8 +83,13 @@ void TriggerVehicle::OnTriggerStay(engine::Collider& other) {
                         (level == 10 && car) || (level == 11 && bike);
     if (!copies) return;
     // The traffic driver keeps the status; a parked vehicle without one keeps its own.
-    engine::GameObject& root = door.transform().root().gameObject();
-    vm->status = packages::VehicleParts::statusOf(root);
+    for (engine::Transform* t = &door.transform(); t; t = t->parent()) {
+        engine::GameObject& o = t->gameObject();
+        if (packages::VehicleParts::trafficDriver(o) || o.getComponent<packages::VehicleParts>()) {
+            vm->status = packages::VehicleParts::statusOf(o);
+            break;
+        }
+    }
 }
 
 void TriggerVehicle::OnTriggerExit(engine::Collider& other) {

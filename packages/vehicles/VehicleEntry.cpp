@@ -59,8 +59,10 @@ bool VehicleEntry::entryRequested() {
 
 void VehicleEntry::entryCheck(engine::Collider& doorTrigger) {
     if (phase != EntryPhase::OnFoot || !entryRequested()) return;
-    engine::GameObject& root = doorTrigger.transform().root().gameObject();
-    if (!root.getComponent<VehicleParts>()) return;
+    // The parts holder sits on the vehicle's root, above its door trigger.
+    auto* parts = doorTrigger.gameObject().getComponentInParent<VehicleParts>();
+    if (!parts) return;
+    engine::GameObject& root = parts->gameObject();
     auto& vm = VehicleManager::manager;
     if (vm && vm->getInVehicle) vm->getInVehicle->setActive(false);
     // F held is the request on a keyboard: the drive then lasts until the get-out request ends it.
