@@ -165,6 +165,26 @@ TEST_F(VehicleEntryTest, WithTheDriversSideBlockedThePlayerGetsOutOnTheOther) {
     EXPECT_TRUE(onFoot());
 }
 
+TEST_F(VehicleEntryTest, WithTheKeyboardsControlModeHoldingFAtTheDoorGetsIn) {
+    GameObject* v = open("ParkedCar");
+    VehicleManager& vm = *VehicleManager::manager;
+    vm.controlMode = packages::ControlMode::simple;
+    player->transform().setPosition(v->getComponent<VehicleParts>()->doorTrigger()->position());
+    frames(10);
+    EXPECT_EQ(entry->phase, EntryPhase::OnFoot) << "standing there asks for nothing";
+    VehicleManager::driving = true; // the touch request means nothing in this mode
+    frames(10);
+    EXPECT_EQ(entry->phase, EntryPhase::OnFoot);
+    VehicleManager::driving = false;
+    engine::InputFeed::key(engine::Key::F, true);
+    frames(3);
+    engine::InputFeed::key(engine::Key::F, false);
+    EXPECT_NE(entry->phase, EntryPhase::OnFoot);
+    ASSERT_TRUE(until(EntryPhase::Seated, 3.0f));
+    EXPECT_TRUE(VehicleManager::driving) << "the drive lasts until the get-out request";
+    EXPECT_EQ(VehicleParts::statusOf(*v), VehicleStatus::Player);
+}
+
 TEST_F(VehicleEntryTest, AVehicleBlownUpUnderThePlayerPutsHimOutBeforeTheWreckGoes) {
     GameObject* v = open("ParkedCar");
     packages::VehicleDamage& damage =
