@@ -14,6 +14,9 @@
 #include "game/missions/UIManager.h"
 #include "game/vehicles/TriggerVehicle.h"
 #include "packages/joystick/Joystick.h"
+#include "packages/vehicles/VehicleDashboard.h"
+#include "packages/vehicles/VehicleDriveInput.h"
+#include "packages/vehicles/VehicleManager.h"
 
 namespace content {
 namespace {
@@ -62,6 +65,17 @@ engine::Button* button(GameObject& parent, const std::string& name, const std::s
     b->onClick.push_back({&controller, "UIManager", operation, {}});
     engine::Text* text = label(*o, "Label", caption, 24, {0.5f, 0.5f}, {0, 0}, size);
     text->colour = kDarkText;
+    return b;
+}
+
+// A button held rather than clicked (a pedal, a steering arrow): its driver reads whether it is down.
+engine::Button* pad(GameObject& parent, const std::string& name, const std::string& caption, vec2 anchor,
+                    vec2 position, vec2 size, vec4 colour) {
+    GameObject* o = GameObject::create(name, &parent.transform());
+    o->addComponent<engine::Image>()->colour = colour;
+    place(*o, anchor, position, size);
+    auto* b = o->addComponent<engine::Button>();
+    label(*o, "Label", caption, 26, {0.5f, 0.5f}, {0, 0}, size)->colour = {1.0f, 1.0f, 1.0f, 0.95f};
     return b;
 }
 
@@ -243,6 +257,84 @@ GameObject* PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
     button(*tryAgain, "CancelTryAgainButton", "OK", row, {0, 30}, {240, 70}, controller, "CancelTryAgain");
     ui.TryAgainCanvas = tryAgain->getComponent<engine::Animation>();
     return root;
+}
+
+void PlayAreaHud::drivingControls(GameObject& canvas, GameObject& vehicles,
+                                  const std::vector<GameObject*>& onFoot) {
+    const vec2 bottomLeft{0.0f, 0.0f}, bottomRight{1.0f, 0.0f}, bottom{0.5f, 0.0f}, right{1.0f, 0.5f};
+    auto* manager = vehicles.getComponent<packages::VehicleManager>();
+    auto* input = vehicles.getComponent<packages::VehicleDriveInput>();
+    auto* dash = vehicles.getComponent<packages::VehicleDashboard>();
+
+    auto managerButton = [&](const char* name, const char* caption, const char* operation) {
+        GameObject* o = GameObject::create(name, &canvas.transform());
+        o->addComponent<engine::Image>()->colour = kButtonColour;
+        place(*o, right, {-20, 70}, {170, 70});
+        auto* b = o->addComponent<engine::Button>();
+        b->onClick.push_back({&vehicles, "VehicleManager", operation, {}});
+        label(*o, "Label", caption, 26, {0.5f, 0.5f}, {0, 0}, {170, 70})->colour = kDarkText;
+        o->setActive(false);
+        return o;
+    };
+    GameObject* getIn = managerButton("GetInVehicleButton", "GET IN", "GetInVehicle");
+    GameObject* getOut = managerButton("GetOutVehicleButton", "GET OUT", "GetOutVehicle");
+    if (manager) {
+        manager->getInVehicle = getIn;
+        manager->getOutVehicle = getOut;
+    }
+
+    GameObject* controls = GameObject::create("DrivingControls", &canvas.transform());
+    place(*controls, {0.5f, 0.5f}, {0, 0}, {0, 0}).stretchToParent();
+    const vec4 steerColour{0.15f, 0.17f, 0.22f, 0.55f};
+    const vec4 gasColour{0.15f, 0.55f, 0.25f, 0.7f};
+    const vec4 brakeColour{0.65f, 0.18f, 0.15f, 0.7f};
+    engine::Button* left =
+        pad(*controls, "SteerLeftButton", "<", bottomLeft, {360, 30}, {130, 130}, steerColour);
+    engine::Button* rightTurn =
+        pad(*controls, "SteerRightButton", ">", bottomLeft, {505, 30}, {130, 130}, steerColour);
+    engine::Button* gas = pad(*controls, "AccelButton", "GAS", bottomRight, {-30, 30}, {120, 190}, gasColour);
+    engine::Button* reverse =
+        pad(*controls, "BrakeButton", "BRAKE", bottomRight, {-170, 30}, {120, 130}, brakeColour);
+    engine::Button* handbrake =
+        pad(*controls, "HandbrakeButton", "HAND", bottomRight, {-170, 175}, {120, 60}, steerColour);
+
+    GameObject* dashboard = GameObject::create("Dashboard", &controls->transform());
+    dashboard->addComponent<engine::Image>()->colour = {0.05f, 0.06f, 0.08f, 0.6f};
+    dashboard->getComponent<engine::Image>()->raycastTarget = false;
+    place(*dashboard, bottom, {170, 20}, {300, 110});
+    engine::Text* speed = label(*dashboard, "SpeedText", "0 km/h", 40, {0.5f, 1.0f}, {0, -8}, {280, 50});
+    engine::Text* gear = label(*dashboard, "GearText", "N", 30, {0.0f, 0.0f}, {14, 12}, {50, 40});
+    engine::Text* revs = label(*dashboard, "RpmText", "0 rpm", 22, {1.0f, 0.0f}, {-14, 40}, {200, 30},
+                               TextAnchor::MiddleRight);
+    GameObject* revBack = GameObject::create("RpmBackground", &dashboard->transform());
+    revBack->addComponent<engine::Image>()->colour = {0.2f, 0.2f, 0.2f, 0.9f};
+    revBack->getComponent<engine::Image>()->raycastTarget = false;
+    place(*revBack, {1.0f, 0.0f}, {-14, 14}, {210, 16});
+    GameObject* revFill = GameObject::create("RpmBar", &revBack->transform());
+    auto* bar = revFill->addComponent<engine::FilledImage>();
+    bar->fillMethod = engine::FillMethod::Horizontal;
+    bar->colour = {1.0f, 0.55f, 0.1f, 1.0f};
+    bar->raycastTarget = false;
+    bar->rectTransform().stretchToParent();
+    controls->setActive(false);
+
+    if (input) {
+        input->accelButton = gas;
+        input->reverseButton = reverse;
+        input->leftButton = left;
+        input->rightButton = rightTurn;
+        input->handbrakeButton = handbrake;
+        input->drivingControls = controls;
+        for (GameObject* o : onFoot)
+            input->onFootControls.emplace_back(o);
+    }
+    if (dash) {
+        dash->panel = dashboard;
+        dash->speedText = speed;
+        dash->gearText = gear;
+        dash->rpmText = revs;
+        dash->rpmBar = bar;
+    }
 }
 
 } // namespace content

@@ -2,6 +2,7 @@
 // The play scene's user interface: the head-up display, the prompt at the mission marker and the seven
 // panels of the mission controller, each panel an animation player whose one clip slides and fades it in.
 #include <string>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -31,6 +32,14 @@ public:
     // opens it. Starts in the closed pose.
     static engine::GameObject* panel(engine::GameObject& parent, const std::string& name,
                                      const std::string& clipName);
+
+    // The controls at the wheel on `canvas`, laid out as a phone's driving game lays them out: steering
+    // low on the left (beside the joystick's place, which it takes over), the pedals under the right
+    // thumb, the handbrake above them, the dashboard between;
+    // and the get-in and get-out buttons. Fills the buttons of the vehicle manager on `vehicles` and the
+    // fields of its driving input and dashboard; `onFoot` are the controls hidden while driving.
+    static void drivingControls(engine::GameObject& canvas, engine::GameObject& vehicles,
+                                const std::vector<engine::GameObject*>& onFoot);
 };
 
 } // namespace content

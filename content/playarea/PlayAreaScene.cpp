@@ -42,6 +42,9 @@
 #include "packages/vehicles/PlayerFollowCamera.h"
 #include "packages/vehicles/TrafficManager.h"
 #include "packages/vehicles/VehicleCamera.h"
+#include "packages/vehicles/VehicleDashboard.h"
+#include "packages/vehicles/VehicleDriveInput.h"
+#include "packages/vehicles/VehicleEntry.h"
 #include "packages/vehicles/VehicleManager.h"
 #include "platform/Platform.h"
 
@@ -98,6 +101,7 @@ GameObject* player() {
     character->audioSource = steps;
     p->addComponent<packages::MainPlayerUserControl>()->character = character;
     p->addComponent<game::TriggerVehicle>();
+    p->addComponent<packages::VehicleEntry>();
     p->addComponent<game::GetNearestEnemy>();
     // The volume that gathers the enemies near enough to be chosen.
     GameObject* near = GameObject::create("NearestEnemyTrigger", &p->transform());
@@ -173,6 +177,8 @@ void buildPlayArea() {
     traffic->player = &p->transform();
     traffic->playerCamera = follow;
     traffic->vehicleCamera = chase;
+    vehicles->addComponent<packages::VehicleDriveInput>();
+    vehicles->addComponent<packages::VehicleDashboard>();
     StreetPeople::crowd(*traffic, platform::Platform::settings().streetPeople);
     auto* police = vehicles->addComponent<game::PolicePursuit>();
     police->player = &p->transform();
@@ -205,7 +211,14 @@ void buildPlayArea() {
     auto* fading = controller->addComponent<game::Fading>();
     fading->fadeOutTexture = engine::Texture::solid(0x000000ffu, "fade black");
     GameObject* hud = PlayAreaHud::build(*ui, *controller);
+    const std::size_t beforeLoadout = hud->transform().children().size();
     PlayerLoadout::build(*p, *hud);
+    // The joystick and the fighting controls give way to the pedals at the wheel.
+    std::vector<GameObject*> onFoot;
+    if (engine::Transform* stick = hud->transform().find("Joystick")) onFoot.push_back(&stick->gameObject());
+    for (std::size_t i = beforeLoadout; i < hud->transform().children().size(); ++i)
+        onFoot.push_back(&hud->transform().children()[i]->gameObject());
+    PlayAreaHud::drivingControls(*hud, *vehicles, onFoot);
     packages::MiniMap::Layout map;
     map.rotates = platform::Platform::settings().miniMapRotates;
     // Top left, under the health bar and the message line: the top right holds the money, the pause

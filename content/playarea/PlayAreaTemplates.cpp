@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/missions/CheckPoint.h"
 #include "game/missions/Mission_6.h"
+#include "game/vehicles/CarComponents.h"
 #include "game/vehicles/VehicleType.h"
 #include "packages/minimap/MiniMapIconTemplates.h"
 #include "packages/minimap/MiniMapItem.h"
@@ -46,6 +47,12 @@ GameObject* parkedVehicle(const content::vehicles::VehicleLook& look, game::Vehi
     auto* type = v->addComponent<game::VehicleType>();
     type->type = kind;
     type->miniMapItem = item;
+    // A car's door trigger says what it is too: mission 3 reads the kind there.
+    if (auto* parts = v->getComponent<game::CarComponents>(); parts && parts->handleTrigger) {
+        auto* door = parts->handleTrigger->gameObject().addComponent<game::VehicleType>();
+        door->type = kind;
+        door->miniMapItem = item;
+    }
     return v;
 }
 

@@ -1,8 +1,14 @@
 #include "content/vehicles/VehicleTemplates.h"
 
+#include "content/playarea/TargetMarker.h"
 #include "content/vehicles/VehicleAssembly.h"
+#include "content/vehicles/VehicleBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Template.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/vehicles/BikeComponents.h"
+#include "game/vehicles/CarComponents.h"
 #include "packages/vehicles/BikeController.h"
 #include "packages/vehicles/CarController.h"
 
@@ -22,7 +28,52 @@ engine::GameObject* VehicleTemplates::parked(const VehicleLook& look) {
     // Nobody at the wheel: a switched-off controller holds the vehicle where it stands.
     if (auto* car = root->getComponent<packages::CarController>()) car->setEnabled(false);
     if (auto* bike = root->getComponent<packages::BikeController>()) bike->setEnabled(false);
+    fitParts(*root, look.style == VehicleStyle::Motorbike);
     return root;
+}
+
+void VehicleTemplates::fitParts(engine::GameObject& root, bool bike) {
+    // The door trigger stands where someone gets in, reaching from the sill out onto the pavement.
+    engine::Transform* doorPoint = VehicleBody::part(root, "DriverDoor");
+    engine::GameObject* handle = engine::GameObject::create("HandleTrigger", &root.transform());
+    handle->setTag("HandleTrigger");
+    if (doorPoint) {
+        handle->transform().setPosition(doorPoint->position());
+        handle->transform().setRotation(doorPoint->rotation());
+    }
+    auto* box = handle->addComponent<engine::BoxCollider>();
+    box->setIsTrigger(true);
+    box->setCenter({0.0f, 1.0f, 0.0f});
+    box->setSize({1.4f, 2.0f, bike ? 1.4f : 1.8f});
+
+    // Woken when the vehicle is wrecked; the effect itself hangs under it.
+    engine::GameObject* explosion = engine::GameObject::create("Explosion", &root.transform());
+    explosion->setActive(false);
+
+    const engine::Prefab cross{TargetMarker::kTemplate};
+    if (bike) {
+        auto* parts = root.addComponent<game::BikeComponents>();
+        parts->handleTrigger = &handle->transform();
+        parts->sitPoint = VehicleBody::part(root, "SitPoint");
+        parts->Explosion = &explosion->transform();
+        parts->cross = cross;
+        parts->driving = true;
+        parts->cameraViewSetting.distance = 4.5f;
+        parts->cameraViewSetting.height = 1.2f;
+        parts->cameraViewSetting.Angle = 14.0f;
+    } else {
+        auto* parts = root.addComponent<game::CarComponents>();
+        parts->handleTrigger = &handle->transform();
+        parts->door = VehicleBody::part(root, "DoorL");
+        parts->sitPoint = VehicleBody::part(root, "SitPoint");
+        parts->Explosion = &explosion->transform();
+        parts->cross = cross;
+        parts->driving = true;
+        // Far enough back that the whole car and the road ahead of it are in the picture.
+        parts->cameraViewSetting.distance = 7.5f;
+        parts->cameraViewSetting.height = 1.4f;
+        parts->cameraViewSetting.Angle = 12.0f;
+    }
 }
 
 } // namespace content::vehicles

@@ -5,6 +5,9 @@
 //   "ParkedCar"   a car of a street style (hatchback, saloon, van or taxi), nobody in it, engine off,
 //                 handbrake on;
 //   "ParkedBike"  a motorbike on its stand, nobody on it.
+// Both carry their parts holder (CarComponents or BikeComponents) with the door trigger tagged
+// "HandleTrigger" at the driver's door, the seat, the door, an inactive "Explosion" and the "Cross"
+// target-marker template.
 #include "content/vehicles/VehicleLook.h"
 
 namespace engine {
@@ -22,6 +25,8 @@ public:
     static VehicleStyle streetStyle();
     // A vehicle of `look` as the templates make it: standing still, nobody at the wheel.
     static engine::GameObject* parked(const VehicleLook& look);
+    // The parts holder of a car or a motorbike, its door trigger and its explosion object, on `root`.
+    static void fitParts(engine::GameObject& root, bool bike);
 };
 
 } // namespace content::vehicles

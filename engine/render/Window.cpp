@@ -264,6 +264,8 @@ void Window::pumpEvents() {
                 impl_->pads.erase(it);
                 InputFeed::axis("Horizontal", 0.0f);
                 InputFeed::axis("Vertical", 0.0f);
+                InputFeed::axis("TriggerRight", 0.0f);
+                InputFeed::axis("TriggerLeft", 0.0f);
             }
             break;
         case SDL_CONTROLLERAXISMOTION:
@@ -272,6 +274,11 @@ void Window::pumpEvents() {
                 InputFeed::axis("Horizontal", stick(e.caxis.value));
             else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
                 InputFeed::axis("Vertical", -stick(e.caxis.value));
+            // The triggers are the pedals at the wheel, 0 released to 1 pressed home.
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                InputFeed::axis("TriggerRight", static_cast<float>(e.caxis.value) / 32767.0f);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
+                InputFeed::axis("TriggerLeft", static_cast<float>(e.caxis.value) / 32767.0f);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:

@@ -9,10 +9,17 @@
 #include "engine/store/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/combat/ChangeGun.h"
+#include "game/frontend/Fading.h"
 #include "game/missions/MissionControl.h"
 #include "game/missions/UIManager.h"
+#include "game/services/GoogleMobileAdsDemoScript.h"
+#include "game/vehicles/VehicleType.h"
+#include "packages/vehicles/BikeController.h"
+#include "packages/vehicles/CarController.h"
 #include "packages/vehicles/TrafficManager.h"
+#include "packages/vehicles/VehicleEntry.h"
 #include "packages/vehicles/VehicleManager.h"
+#include "packages/vehicles/VehicleParts.h"
 
 #include <string>
 
@@ -46,12 +53,67 @@ void TriggerVehicle::OnTriggerEnter(engine::Collider& other) {
         missionControl::LifeLoss(10.0f);
     } else if (o.name() == "Mission") {
         if (playerOnFoot()) missionControl::ShowMessage(true);
+    } else if (o.name() == "AK47_Gun(Clone)") {
+        engine::Prefs::setInt("AK_47_PURCHASE", 1);
+        GoogleMobileAdsDemoScript::LogEvent("Unlock_Gun", "AK47", "Unlock_Gun", 1);
+        engine::destroy(&o);
+    } else if (o.name() == "Machine_Gun(Clone)") {
+        engine::Prefs::setInt("SINGLE_MACHINEGUN_PURCHASE", 1);
+        GoogleMobileAdsDemoScript::LogEvent("Unlock_Gun", "Machine_Gun", "Unlock_Gun", 1);
+        engine::destroy(&o);
+    } else if (o.name() == "Friend") {
+        if (UIManager* ui = UIManager::instance.get())
+            if (auto* fade = ui->gameObject().getComponent<Fading>()) fade->levelUp();
+        startRoutine("ReachFreind", ReachFreind(&o));
+    }
+}
+
+void TriggerVehicle::OnTriggerStay(engine::Collider& other) {
+    if (!other.gameObject().compareTag("HandleTrigger")) return;
+    auto& vm = packages::VehicleManager::manager;
+    if (vm && vm->getInVehicle && !vm->getInVehicle->activeSelf()) vm->getInVehicle->setActive(true);
+    if (auto* entry = gameObject().getComponentInParent<packages::VehicleEntry>()) entry->entryCheck(other);
+    if (!vm) return;
+    UIManager* ui = UIManager::instance.get();
+    const int level = ui ? ui->currentLevel : 0;
+    engine::GameObject& door = other.gameObject();
+    const bool car = door.getComponentInParent<packages::CarController>() != nullptr;
+    const bool bike = door.getComponentInParent<packages::BikeController>() != nullptr;
+    const bool copies = (level == 3 && car && door.getComponent<VehicleType>()) || (level == 5 && bike) ||
+                        (level == 10 && car) || (level == 11 && bike);
+    if (!copies) return;
+    // The traffic driver keeps the status; a parked vehicle without one keeps its own.
+    for (engine::Transform* t = &door.transform(); t; t = t->parent()) {
+        engine::GameObject& o = t->gameObject();
+        if (packages::VehicleParts::trafficDriver(o) || o.getComponent<packages::VehicleParts>()) {
+            vm->status = packages::VehicleParts::statusOf(o);
+            break;
+        }
     }
 }
 
 void TriggerVehicle::OnTriggerExit(engine::Collider& other) {
-    if (other.gameObject().name() != "Mission") return;
-    missionControl::ShowMessage(false);
+    engine::GameObject& o = other.gameObject();
+    if (o.compareTag("HandleTrigger")) {
+        if (auto& vm = packages::VehicleManager::manager) {
+            if (vm->getInVehicle) vm->getInVehicle->setActive(false);
+            vm->status = packages::VehicleStatus::EmptyOff;
+        }
+    } else if (o.name() == "Mission") {
+        missionControl::ShowMessage(false);
+    }
+}
+
+engine::Routine TriggerVehicle::ReachFreind(engine::Ref<engine::GameObject> other) {
+    co_await engine::wait(1.0f);
+    transform().setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    transform().setPosition(kFriendMeetingPoint);
+    if (UIManager* ui = UIManager::instance.get()) {
+        if (ui->level_Checkpoint) engine::destroy(ui->level_Checkpoint.get());
+        ui->level_Checkpoint = ui->level_7_car ? engine::instantiate(ui->level_7_car) : nullptr;
+        if (ui->messageText) ui->messageText->text = kFriendMessage;
+    }
+    if (other) engine::destroy(other.get());
 }
 
 void TriggerVehicle::popUp(::game::EarnMoney* popup, const std::string& text) {
