@@ -3,6 +3,7 @@
 #include "content/playarea/TargetMarker.h"
 #include "content/vehicles/VehicleAssembly.h"
 #include "content/vehicles/VehicleBody.h"
+#include "content/vehicles/VehicleWreckKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
@@ -11,6 +12,7 @@
 #include "game/vehicles/CarComponents.h"
 #include "packages/vehicles/BikeController.h"
 #include "packages/vehicles/CarController.h"
+#include "packages/vehicles/Explosion.h"
 
 namespace content::vehicles {
 
@@ -28,11 +30,12 @@ engine::GameObject* VehicleTemplates::parked(const VehicleLook& look) {
     // Nobody at the wheel: a switched-off controller holds the vehicle where it stands.
     if (auto* car = root->getComponent<packages::CarController>()) car->setEnabled(false);
     if (auto* bike = root->getComponent<packages::BikeController>()) bike->setEnabled(false);
-    fitParts(*root, look.style == VehicleStyle::Motorbike);
+    fitParts(*root, look.style);
     return root;
 }
 
-void VehicleTemplates::fitParts(engine::GameObject& root, bool bike) {
+void VehicleTemplates::fitParts(engine::GameObject& root, VehicleStyle style) {
+    const bool bike = style == VehicleStyle::Motorbike;
     // The door trigger stands where someone gets in, reaching from the sill out onto the pavement.
     engine::Transform* doorPoint = VehicleBody::part(root, "DriverDoor");
     engine::GameObject* handle = engine::GameObject::create("HandleTrigger", &root.transform());
@@ -46,9 +49,9 @@ void VehicleTemplates::fitParts(engine::GameObject& root, bool bike) {
     box->setCenter({0.0f, 1.0f, 0.0f});
     box->setSize({1.4f, 2.0f, bike ? 1.4f : 1.8f});
 
-    // Woken when the vehicle is wrecked; the effect itself hangs under it.
-    engine::GameObject* explosion = engine::GameObject::create("Explosion", &root.transform());
-    explosion->setActive(false);
+    // Smoke, fire and the explosion woken when the vehicle is wrecked.
+    VehicleWreckKit::equip(root, style);
+    engine::GameObject* explosion = &VehicleWreckKit::explosionOf(root)->gameObject();
 
     const engine::Prefab cross{TargetMarker::kTemplate};
     if (bike) {

@@ -26,7 +26,7 @@ public:
     // A vehicle of `look` as the templates make it: standing still, nobody at the wheel.
     static engine::GameObject* parked(const VehicleLook& look);
     // The parts holder of a car or a motorbike, its door trigger and its explosion object, on `root`.
-    static void fitParts(engine::GameObject& root, bool bike);
+    static void fitParts(engine::GameObject& root, VehicleStyle style);
 };
 
 } // namespace content::vehicles

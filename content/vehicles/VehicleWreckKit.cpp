@@ -12,7 +12,12 @@ namespace content::vehicles {
 
 packages::VehicleDamage& VehicleWreckKit::equip(engine::GameObject& vehicle, VehicleStyle style) {
     const VehicleMetrics& m = VehicleMetrics::of(style);
-    const glm::vec3 c = m.chassisCentre, h = m.chassisHalfExtents;
+    // A whole vehicle hangs its model under "Body" (its root is the centre of mass); a bare model is its
+    // own frame.
+    glm::vec3 model(0.0f);
+    for (engine::Transform* child : vehicle.transform().children())
+        if (child->gameObject().name() == "Body") model = child->localPosition();
+    const glm::vec3 c = m.chassisCentre + model, h = m.chassisHalfExtents;
 
     engine::GameObject* boom = engine::GameObject::create("Explosion", &vehicle.transform());
     boom->setActive(false);
@@ -20,7 +25,8 @@ packages::VehicleDamage& VehicleWreckKit::equip(engine::GameObject& vehicle, Veh
     auto* explosion = boom->addComponent<packages::Explosion>();
     explosion->clip = VehicleSoundKit::explosion();
     explosion->vehicle = &vehicle;
-    if (auto* lights = vehicle.getComponent<VehicleLights>()) explosion->switchOff.emplace_back(lights);
+    if (auto* lights = vehicle.getComponentInChildren<VehicleLights>())
+        explosion->switchOff.emplace_back(lights);
     if (style == VehicleStyle::Motorbike) {
         explosion->radius = 6.0f;
         explosion->force = 400.0f;

@@ -187,8 +187,8 @@ TEST_F(VehicleEntryTest, WithTheKeyboardsControlModeHoldingFAtTheDoorGetsIn) {
 
 TEST_F(VehicleEntryTest, AVehicleBlownUpUnderThePlayerPutsHimOutBeforeTheWreckGoes) {
     GameObject* v = open("ParkedCar");
-    packages::VehicleDamage& damage =
-        content::vehicles::VehicleWreckKit::equip(*v, content::vehicles::VehicleStyle::Saloon);
+    ASSERT_NE(v->getComponent<packages::VehicleDamage>(), nullptr) << "every vehicle can be wrecked";
+    packages::VehicleDamage& damage = *v->getComponent<packages::VehicleDamage>();
     auto* parts = v->getComponent<VehicleParts>();
     player->transform().setPosition(parts->doorTrigger()->position());
     frames(3);
