@@ -13,6 +13,7 @@
 #include "content/playarea/PlayAreaProps.h"
 #include "content/playarea/PlayerLoadout.h"
 #include "content/playarea/StreetPeople.h"
+#include "content/vehicles/TrafficTemplates.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -164,7 +165,8 @@ void buildPlayArea() {
     auto* traffic = vehicles->addComponent<packages::TrafficManager>();
     traffic->player = &p->transform();
     traffic->playerCamera = cam->getComponent<engine::Camera>();
-    StreetPeople::crowd(*traffic, platform::Platform::settings().streetPeople);
+    StreetPeople::crowd(*traffic, platform::Platform::settings().crowdSize());
+    vehicles::TrafficTemplates::traffic(*traffic, platform::Platform::settings().trafficSize());
 
     GameObject* spawns = GameObject::create("PlayerSpawns");
     std::vector<engine::Ref<engine::Transform>> poses;
