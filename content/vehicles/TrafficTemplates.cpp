@@ -70,6 +70,18 @@ engine::GameObject* TrafficTemplates::seatDriver(engine::GameObject& vehicle) {
     pose->setEnabled(false);
     // The hips on the seat.
     person->transform().setLocalPosition(-skeleton.bones[0].restPosition);
+    if (!astride) {
+        // Below the dashboard and the doors nobody sees a driver's lap and legs: their meshes are put
+        // away (not removed, so the whole person is there to show again), which spares the frame
+        // a third of the driver's drawing.
+        using packages::HumanoidBone;
+        for (HumanoidBone b :
+             {HumanoidBone::Hips, HumanoidBone::UpperLegL, HumanoidBone::UpperLegR, HumanoidBone::LowerLegL,
+              HumanoidBone::LowerLegR, HumanoidBone::FootL, HumanoidBone::FootR})
+            if (engine::Transform* bone = people::PersonBody::bone(*person, b))
+                for (engine::Transform* part : bone->children())
+                    if (part->gameObject().name() == "Mesh") part->gameObject().setActive(false);
+    }
     return person;
 }
 
