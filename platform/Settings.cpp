@@ -34,6 +34,15 @@ void readCount(const json& doc, const std::string& source, std::string_view key,
     out = static_cast<int>(it->get<long long>());
 }
 
+void readDensity(const json& doc, const std::string& source, std::string_view key, float most, float& out) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0.0 ||
+        it->get<double>() > most)
+        return complain(source, key, "must be a number from 0 to " + std::to_string(static_cast<int>(most)));
+    out = it->get<float>();
+}
+
 void readAddress(const json& doc, const std::string& source, std::string_view key, std::string& out) {
     auto it = doc.find(key);
     if (it == doc.end()) return;
@@ -91,7 +100,7 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
     static const char* const known[] = {"adsAvailable",    "networkReachable", "miniMapRotates",
                                         "storePage",       "publisherPage",    "facebookPage",
                                         "facebookAppPage", "instagramPage",    "gamesPortal",
-                                        "promotionSheet",  "streetPeople"};
+                                        "promotionSheet",  "streetPeople",     "trafficDensity"};
     for (auto& [key, value] : doc.items()) {
         (void)value;
         if (std::find(std::begin(known), std::end(known), key) == std::end(known))
@@ -101,6 +110,7 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
     readBool(doc, source, "networkReachable", s.networkReachable);
     readBool(doc, source, "miniMapRotates", s.miniMapRotates);
     readCount(doc, source, "streetPeople", Settings::kMostStreetPeople, s.streetPeople);
+    readDensity(doc, source, "trafficDensity", Settings::kMostTrafficDensity, s.trafficDensity);
     readAddress(doc, source, "storePage", s.storePage);
     readAddress(doc, source, "publisherPage", s.publisherPage);
     readAddress(doc, source, "facebookPage", s.facebookPage);
@@ -109,6 +119,14 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
     readAddress(doc, source, "gamesPortal", s.gamesPortal);
     readAddress(doc, source, "promotionSheet", s.promotionSheet);
     return s;
+}
+
+int Settings::crowdSize() const {
+    return static_cast<int>(std::lround(static_cast<float>(streetPeople) * trafficDensity));
+}
+
+int Settings::trafficSize() const {
+    return static_cast<int>(std::lround(static_cast<float>(trafficVehicles) * trafficDensity));
 }
 
 Settings Settings::load(const std::filesystem::path& dataDir) {

@@ -28,6 +28,15 @@ struct Settings {
     // "streetPeople": how many people the traffic keeps in the streets round the player; 0: none.
     int streetPeople = 40;
     static constexpr int kMostStreetPeople = 400;
+    // "trafficDensity": 0..2, how busy the streets are: scales the street people and the moving traffic
+    // alike (1 as built, 0 empty streets, 2 twice as busy).
+    float trafficDensity = 1.0f;
+    static constexpr float kMostTrafficDensity = 2.0f;
+    // The moving vehicles round the player at density 1 (not read from the file; tests turn it down).
+    int trafficVehicles = 14;
+    // The crowd and the traffic the play scene keeps, density applied.
+    int crowdSize() const;
+    int trafficSize() const;
     std::string storePage = "https://play.google.com/store/apps/details?id=com.downtowngames.downtown";
     std::string publisherPage = "https://play.google.com/store/apps/dev?id=7012345678901234567";
     std::string facebookPage = "https://www.facebook.com/downtowngames";

@@ -187,6 +187,28 @@ void rifle(HumanoidKeyPose& p, float kick) {
     p[B::Head] = {6.0f, 10.0f, -6.0f};
 }
 
+// Seated with the hands forward on the controls: at a car's wheel the thighs level and the shins down to
+// the pedals, the back against the seat; astride a motorbike the knees wider, higher, and the body over
+// the tank, the arms reaching for the bars.
+void seated(HumanoidKeyPose& p, bool astride) {
+    const float thigh = astride ? -62.0f : -84.0f, knee = astride ? 78.0f : 80.0f,
+                out = astride ? 14.0f : 5.0f;
+    p[B::UpperLegL] = {thigh, 0.0f, -out};
+    p[B::UpperLegR] = {thigh, 0.0f, out};
+    p[B::LowerLegL] = {knee, 0.0f, 0.0f};
+    p[B::LowerLegR] = {knee, 0.0f, 0.0f};
+    p[B::FootL] = {-thigh - knee - 8.0f, 0.0f, out * 0.5f};
+    p[B::FootR] = {-thigh - knee - 8.0f, 0.0f, -out * 0.5f};
+    p[B::Spine] = {astride ? 18.0f : -6.0f, 0.0f, 0.0f};
+    p[B::Chest] = {astride ? 6.0f : -2.0f, 0.0f, 0.0f};
+    p[B::Head] = {astride ? -16.0f : 6.0f, 0.0f, 0.0f};
+    const float arm = astride ? -58.0f : -50.0f, elbow = astride ? -22.0f : -40.0f;
+    p[B::UpperArmL] = {arm, 0.0f, 10.0f};
+    p[B::UpperArmR] = {arm, 0.0f, -10.0f};
+    p[B::LowerArmL] = {elbow, 0.0f, 0.0f};
+    p[B::LowerArmR] = {elbow, 0.0f, 0.0f};
+}
+
 } // namespace
 
 const PeopleClips& PeopleClips::shared() {
@@ -355,6 +377,10 @@ PeopleClips::PeopleClips() {
             p[B::Head] = {-10.0f * over, 25.0f * over, 0.0f};
         },
         G::Body);
+    driveSeat =
+        HumanoidClip::bake("drive seat", 1.0f, true, 2, [](float, HumanoidKeyPose& p) { seated(p, false); });
+    rideSeat =
+        HumanoidClip::bake("ride seat", 1.0f, true, 2, [](float, HumanoidKeyPose& p) { seated(p, true); });
 }
 
 } // namespace content::people

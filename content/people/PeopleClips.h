@@ -1,7 +1,7 @@
 #pragma once
 // Every clip a person plays, made in code from a few joint curves and baked once: the gaits (idle, walk,
 // run, crouched), the air (jump, fall), the blows (punch, kick, knife stab, fists up), the guns (pistol
-// and rifle aim and fire), a hit and a death.
+// and rifle aim and fire), a hit and a death, and the seats: at a car's wheel and astride a motorbike.
 #include "packages/character/HumanoidClip.h"
 
 namespace content::people {
@@ -14,6 +14,7 @@ public:
     packages::HumanoidClipPtr punch, kick, knife, fistsUp;
     packages::HumanoidClipPtr pistolAim, pistolFire, rifleAim, rifleFire;
     packages::HumanoidClipPtr hit, death;
+    packages::HumanoidClipPtr driveSeat, rideSeat;
 
 private:
     PeopleClips();

@@ -12,6 +12,7 @@
 #include "content/playarea/PlayAreaProps.h"
 #include "content/playarea/PlayerLoadout.h"
 #include "content/playarea/StreetPeople.h"
+#include "content/vehicles/TrafficTemplates.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -179,7 +180,8 @@ void buildPlayArea() {
     traffic->vehicleCamera = chase;
     vehicles->addComponent<packages::VehicleDriveInput>();
     vehicles->addComponent<packages::VehicleDashboard>();
-    StreetPeople::crowd(*traffic, platform::Platform::settings().streetPeople);
+    StreetPeople::crowd(*traffic, platform::Platform::settings().crowdSize());
+    vehicles::TrafficTemplates::traffic(*traffic, platform::Platform::settings().trafficSize());
     auto* police = vehicles->addComponent<game::PolicePursuit>();
     police->player = &p->transform();
     police->view = camera;

@@ -5,6 +5,14 @@
 // while fewer than `maxHumans` live. Far removal lowers the count again. The mix holds for the people
 // alive, not only for the draws: those who chase the player are never far enough to be removed, so
 // drawing their replacements by weight alone would gather every gunman of the afternoon round the player.
+//
+// The vehicle half works the same way: while fewer than `maxVehicles` live, a vehicle of the mix is put
+// on a road lane in the ring round the player, out of every camera's view, facing along the lane and
+// rolling at about the lane's flow, on a stretch of road that nothing stands on; at most one each
+// `vehicleSpawnInterval`. Far removal (a DestroyFarObject with `vehicle` set) lowers `currentVehicles`.
+// A few parked vehicles stand at the city's parking spots round the player besides, not counted as
+// traffic: the manager moves them on (removes far, unseen ones and parks others nearer) as the player
+// goes, and forgets one the player has taken.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -12,11 +20,16 @@
 #include "engine/core/Transform.h"
 #include "packages/vehicles/PlayerFollowCamera.h"
 #include "packages/vehicles/VehicleCamera.h"
+#include "engine/render/Camera.h"
+#include "packages/streets/LaneGraph.h"
 
 #include <optional>
 #include <vector>
 
 namespace packages {
+
+class TrafficDriver;
+class TrafficLights;
 
 class TrafficManager : public engine::Behaviour {
 public:
@@ -40,6 +53,25 @@ public:
     // Which template each of `spawnedHumans` came from, index for index.
     std::vector<int> spawnedTemplates;
 
+    // The traffic. 0 switches it off (and its own vehicles over the limit go on the next frame).
+    int maxVehicles = 0;
+    std::vector<engine::Prefab> vehicleTemplates;
+    std::vector<int> vehicleWeights;
+    float vehicleSpawnMinRadius = 70.0f;
+    float vehicleSpawnMaxRadius = 140.0f;
+    float vehicleSpawnInterval = 0.25f; // seconds of game time between two vehicles
+    float spawnFlow = 0.7f;             // a new vehicle's speed, as a share of its lane's limit
+    std::vector<engine::Ref<engine::GameObject>> spawnedVehicles;
+    std::vector<int> spawnedVehicleTemplates;
+
+    // Parked vehicles at the parking spots round the player.
+    int maxParked = 0;
+    std::vector<engine::Prefab> parkedTemplates;
+    float parkedMinRadius = 35.0f;
+    float parkedMaxRadius = 120.0f;
+    float parkedClearDistance = 170.0f;
+    std::vector<engine::Ref<engine::GameObject>> parkedVehicles;
+
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
@@ -51,10 +83,44 @@ public:
     // A pavement point in the ring round the player that no camera sees.
     std::optional<glm::vec3> spawnPoint() const;
 
+    // One vehicle of the mix on a free lane point out of view; null when none was found.
+    engine::GameObject* SpawnVehicle();
+    // One parked vehicle at a free parking spot out of view; null when none was found.
+    engine::GameObject* SpawnParked();
+    // A road lane point in the ring round the player that no camera sees and nothing stands on.
+    std::optional<LanePoint> vehicleSpawnPoint() const;
+    // Whether a vehicle `length` long and `width` wide, standing at `centre` (on the ground) facing
+    // `forward`, with `ahead` metres clear before it, is free of the live vehicles and people and
+    // stands on open ground no lower than the road.
+    bool spaceFree(const glm::vec3& centre, const glm::vec3& forward, float length, float width,
+                   float ahead) const;
+    bool inView(const glm::vec3& centre, float size) const;
+
+    // Every traffic driver in the scene, the traffic's and the parked ones: who the drivers look out for.
+    const std::vector<TrafficDriver*>& drivers() const { return drivers_; }
+    void enlist(TrafficDriver* driver);
+    void discharge(TrafficDriver* driver);
+    // The city's lights (and through them its lanes); null in a scene without streets.
+    TrafficLights* trafficLights();
+
 private:
     void forgetGone();
     void forget(std::size_t index);
     int pickTemplate() const;
+    void updateVehicles();
+    void forgetGoneVehicles();
+    void forgetVehicle(std::size_t index);
+    void updateParked();
+
+    std::vector<TrafficDriver*> drivers_;
+    engine::Ref<TrafficLights> lights_;
+    bool lightsSearched_ = false;
+    // `currentVehicles` as this manager left it: what far removal took off since is counted here
+    // until the removed vehicles leave the list.
+    int countedVehicles_ = 0;
+    int farRemoved_ = 0;
+    float vehicleTimer_ = 0.0f;
+    float parkedTimer_ = 0.0f;
 };
 
 } // namespace packages

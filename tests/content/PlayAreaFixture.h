@@ -35,6 +35,8 @@ protected:
         // Empty streets unless a test asks for people (settings().streetPeople before the scene loads):
         // a crowd would only slow the tests that are about something else.
         platform_->services().settings.streetPeople = 0;
+        // No traffic either, unless asked for (settings().trafficVehicles).
+        platform_->services().settings.trafficVehicles = 0;
         engine_ = std::make_unique<engine::Engine>();
     }
     void TearDown() override {

@@ -52,6 +52,9 @@ TEST_F(SettingsFile, MissingFileGivesDefaultsQuietly) {
     EXPECT_TRUE(s.networkReachable);
     EXPECT_FALSE(s.miniMapRotates);
     EXPECT_EQ(s.streetPeople, 40);
+    EXPECT_EQ(s.trafficDensity, 1.0f);
+    EXPECT_EQ(s.crowdSize(), 40);
+    EXPECT_EQ(s.trafficSize(), 14);
     EXPECT_TRUE(s.storePage.starts_with("https://"));
     EXPECT_TRUE(s.promotionSheet.starts_with("https://"));
     EXPECT_TRUE(s.promotionSheet.ends_with("output=tsv"));
@@ -71,6 +74,29 @@ TEST_F(SettingsFile, GoodValuesAreRead) {
     EXPECT_EQ(s.storePage, "https://example.org/store");
     EXPECT_EQ(s.promotionSheet, "http://127.0.0.1:8000/sheet?output=tsv");
     EXPECT_EQ(s.publisherPage, Settings{}.publisherPage);
+    EXPECT_EQ(warnings(), 0u);
+}
+
+// The density scales the crowd and the moving traffic alike, rounded to whole people and vehicles.
+TEST_F(SettingsFile, TrafficDensityScalesTheCrowdAndTheTraffic) {
+    struct Case {
+        const char* json;
+        float density;
+        int crowd, traffic;
+    };
+    const Case cases[] = {
+        {R"({"trafficDensity": 0})", 0.0f, 0, 0},
+        {R"({"trafficDensity": 0.5, "streetPeople": 30})", 0.5f, 15, 7},
+        {R"({"trafficDensity": 1})", 1.0f, 40, 14},
+        {R"({"trafficDensity": 2, "streetPeople": 25})", 2.0f, 50, 28},
+    };
+    for (const Case& c : cases) {
+        write(c.json);
+        const Settings s = Settings::load(dir);
+        EXPECT_EQ(s.trafficDensity, c.density) << c.json;
+        EXPECT_EQ(s.crowdSize(), c.crowd) << c.json;
+        EXPECT_EQ(s.trafficSize(), c.traffic) << c.json;
+    }
     EXPECT_EQ(warnings(), 0u);
 }
 
@@ -113,6 +139,12 @@ TEST_F(SettingsFile, BadValueIsNamedAndDefaulted) {
          [&](const Settings& s) { return s.streetPeople == d.streetPeople; }},
         {R"({"streetPeople": -1, "networkReachable": false})", "streetPeople", "whole number",
          [&](const Settings& s) { return s.streetPeople == d.streetPeople; }},
+        {R"({"trafficDensity": "busy", "networkReachable": false})", "trafficDensity", "number from 0 to 2",
+         [&](const Settings& s) { return s.trafficDensity == d.trafficDensity; }},
+        {R"({"trafficDensity": 2.5, "networkReachable": false})", "trafficDensity", "number from 0 to 2",
+         [&](const Settings& s) { return s.trafficDensity == d.trafficDensity; }},
+        {R"({"trafficDensity": -0.5, "networkReachable": false})", "trafficDensity", "number from 0 to 2",
+         [&](const Settings& s) { return s.trafficDensity == d.trafficDensity; }},
         {R"({"storePage": 42, "networkReachable": false})", "storePage", "non-empty address",
          [&](const Settings& s) { return s.storePage == d.storePage; }},
         {R"({"promotionSheet": "docs.example.org/sheet", "networkReachable": false})", "promotionSheet",
