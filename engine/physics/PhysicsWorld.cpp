@@ -37,6 +37,8 @@ struct PairState {
     Ref<Collider> first, second;
     bool trigger = false;
 };
+// How many ended pairs' nodes are kept for reuse; the list of them is reserved once at this size.
+constexpr std::size_t kMaxSparePairs = 512;
 
 // One contact point of a step, filed under its pair; `order` keeps the points of a pair in Bullet's order
 // once the step's points are sorted by pair.
@@ -146,6 +148,9 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> dirtyBodies, movedBodies;
     std::vector<Joint*> joints, dirtyJoints;
     std::map<PairKey, PairState> pairs;
+    // The nodes of pairs that ended, kept for the next pairs that begin: traffic and crowds touch and
+    // part all the time, and a new pair would otherwise allocate its map node.
+    std::vector<std::map<PairKey, PairState>::node_type> sparePairs;
     // Reused by every step's report, so a steady step allocates nothing.
     std::vector<TouchPoint> touchPoints;
     std::vector<PairKey> touchingKeys;
@@ -160,6 +165,7 @@ struct PhysicsWorld::Impl {
     int substeps = 1; // asked for the next step
 
     Impl() {
+        sparePairs.reserve(kMaxSparePairs);
         filter.impl = this;
         dispatcher.impl = this;
         layerMasks.fill(~0u);
@@ -278,14 +284,26 @@ struct PhysicsWorld::Impl {
     }
 
     void addPair(const PairKey& key, Collider& first, Collider& second, bool trigger) {
-        pairs.emplace(key, PairState{first, second, trigger});
+        if (sparePairs.empty()) {
+            pairs.emplace(key, PairState{first, second, trigger});
+        } else {
+            auto node = std::move(sparePairs.back());
+            sparePairs.pop_back();
+            node.key() = key;
+            node.mapped() = PairState{first, second, trigger};
+            pairs.insert(std::move(node));
+        }
         ++first.impl().pairCount;
         ++second.impl().pairCount;
     }
     std::map<PairKey, PairState>::iterator erasePair(std::map<PairKey, PairState>::iterator it) {
         for (Collider* c : {it->second.first.get(), it->second.second.get()})
             if (c) --c->impl().pairCount;
-        return pairs.erase(it);
+        auto next = std::next(it);
+        auto node = pairs.extract(it);
+        node.mapped() = PairState{};
+        if (sparePairs.size() < kMaxSparePairs) sparePairs.push_back(std::move(node));
+        return next;
     }
 
     static Rigidbody* resolveBody(const Collider& c) { return c.attachedRigidbody(); }

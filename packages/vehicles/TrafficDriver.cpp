@@ -230,8 +230,6 @@ int TrafficDriver::Sense::junctionTraffic(int connector, JunctionVehicle* out, i
 using packages::TrafficDriver;
 using packages::VehicleStatus;
 DT_REGISTER(TrafficDriver, engine::Behaviour) {
-    engine::Registry::instance().enumType<VehicleStatus>(
-        "VehicleStatus", {{"EmptyOff", 0}, {"EmptyOn", 1}, {"AI", 2}, {"Player", 3}});
     DT_FIELDS(c, vehicleStatus, seed);
     c.property("lane", [](TrafficDriver& d) { return d.follower() ? d.follower()->state().lane : -1; });
     c.property("stopReason", [](TrafficDriver& d) {

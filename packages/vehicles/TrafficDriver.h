@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "packages/vehicles/LaneFollower.h"
 #include "packages/vehicles/TrafficSense.h"
+#include "packages/vehicles/VehicleStatus.h"
 
 #include <glm/vec3.hpp>
 
@@ -30,8 +31,6 @@ class CarController;
 class StreetNetwork;
 class TrafficLights;
 class TrafficManager;
-
-enum class VehicleStatus { EmptyOff = 0, EmptyOn = 1, AI = 2, Player = 3 };
 
 class TrafficDriver : public engine::Behaviour {
 public:

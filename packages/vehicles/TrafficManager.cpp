@@ -5,9 +5,9 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/render/Camera.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "packages/streets/TrafficLights.h"
 #include "packages/vehicles/TrafficDriver.h"
 

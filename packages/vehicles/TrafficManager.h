@@ -18,10 +18,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
-#include "packages/vehicles/PlayerFollowCamera.h"
-#include "packages/vehicles/VehicleCamera.h"
 #include "engine/render/Camera.h"
 #include "packages/streets/LaneGraph.h"
+#include "packages/vehicles/PlayerFollowCamera.h"
+#include "packages/vehicles/VehicleCamera.h"
 
 #include <optional>
 #include <vector>
