@@ -8,7 +8,10 @@
 #include "game/missions/UIManager.h"
 #include "game/vehicles/BikeComponents.h"
 #include "game/vehicles/CarComponents.h"
+#include "packages/vehicles/BikeController.h"
+#include "packages/vehicles/CarController.h"
 #include "packages/vehicles/Explosion.h"
+#include "packages/vehicles/TrafficDriver.h"
 #include "packages/vehicles/TrafficManager.h"
 #include "packages/vehicles/VehicleDamage.h"
 
@@ -91,9 +94,19 @@ void DestroyFarObject::DestoryByMachineGun(float temp) {
 }
 
 void DestroyFarObject::wreck() {
-    // Without the traffic driver yet, this component's own switch marks a vehicle wrecked once.
-    if (!enabled()) return;
-    if (wreckVehicle && !wreckVehicle(gameObject())) return;
+    // A vehicle is wrecked once: while its traffic driver is on; one without a driver, while this
+    // component is.
+    if (auto* driver = gameObject().getComponent<packages::TrafficDriver>()) {
+        if (!driver->enabled()) return;
+        driver->vehicleStatus = packages::VehicleStatus::EmptyOff;
+        driver->setEnabled(false);
+    } else if (!enabled()) {
+        return;
+    }
+    if (auto* car = gameObject().getComponent<packages::CarController>())
+        car->setEnabled(false);
+    else if (auto* bike = gameObject().getComponent<packages::BikeController>())
+        bike->setEnabled(false);
     engine::Transform* explosion = nullptr;
     if (auto* car = gameObject().getComponent<CarComponents>())
         explosion = car->Explosion.get();

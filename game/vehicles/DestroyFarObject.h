@@ -9,8 +9,6 @@
 
 #include <glm/vec3.hpp>
 
-#include <functional>
-
 namespace game {
 
 class DestroyFarObject : public engine::Behaviour {
@@ -21,12 +19,6 @@ public:
     bool human = false;
     bool vehicle = false;
     float life = 100.0f;
-
-    // The vehicle's own part of a wreck: its traffic driver set to EmptyOff and switched off, its car
-    // or bike controller switched off. Those controllers are still to come; until they are, the
-    // vehicles' builder installs this. Returns false when the traffic driver is already off (the vehicle
-    // was wrecked before), which ends the wreck there. The explosion of the parts holder is shown here.
-    static inline std::function<bool(engine::GameObject& vehicle)> wreckVehicle;
 
     // What an exploding vehicle does to the people round it: street people take up to `damage` as
     // bullets do, the player loses life, both falling off to nothing at `radius`.

@@ -20,6 +20,8 @@
 
 #include "bench/AllocCounter.h"
 
+#include "game/missions/UIManager.h"
+#include "game/vehicles/CarComponents.h"
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
@@ -360,6 +362,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrafficLetGo,
                                            LetGoCase{"LeftByThePlayer", false, VehicleStatus::EmptyOn, false},
                                            LetGoCase{"Wrecked", true, VehicleStatus::EmptyOff, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Shot to a wreck, a traffic car stops being traffic: its driver set to EmptyOff and off, its controller
+// off, its explosion shown, and it is wrecked once (more fire only lowers its life).
+TEST_F(Traffic, ATrafficCarShotToAWreckIsLetGoOnce) {
+    openWith(0);
+    const std::vector<int> lanes = longLanes(70.0f, true);
+    ASSERT_FALSE(lanes.empty());
+    const int lane = lanes.front();
+    putPlayerBy(net().lanes.pointAt(lane, 30.0f).point);
+    GameObject* car = carOn(lane, 8.0f, 9.0f);
+    frames(30);
+    auto* driver = car->getComponent<TrafficDriver>();
+    auto* far = car->getComponent<game::DestroyFarObject>();
+    auto* parts = car->getComponent<game::CarComponents>();
+    ASSERT_TRUE(driver && far && parts && parts->Explosion);
+    far->DestoryByMachineGun(60.0f);
+    EXPECT_TRUE(driver->enabled()) << "still driving with life left";
+    far->DestoryByMachineGun(60.0f);
+    EXPECT_FALSE(driver->enabled());
+    EXPECT_EQ(driver->vehicleStatus, VehicleStatus::EmptyOff);
+    EXPECT_FALSE(car->getComponent<packages::CarController>()->enabled());
+    EXPECT_TRUE(parts->Explosion->gameObject().activeSelf());
+    const int kills = game::UIManager::instance->citizenDead;
+    far->DestoryByMachineGun(60.0f);
+    EXPECT_FLOAT_EQ(far->life, -80.0f);
+    EXPECT_EQ(game::UIManager::instance->citizenDead, kills) << "wrecked once";
+}
 
 TEST_F(Traffic, FarVehiclesOutOfViewAreRemovedAndCountedOff) {
     openWith(4);
