@@ -3,6 +3,7 @@
 // folder of the benchmark's own: `run` gets the engine right after the load, and everything is put away
 // after it, the folder too.
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/Prefs.h"
@@ -28,6 +29,8 @@ template <class Run> void withPlayArea(const char* tag, Run&& run) {
         platform::Platform::Scope phone;
         engine::Engine e;
         engine::RenderService::installHeadless(e, 1280, 720);
+        // The same spawn pose, and so the same streets in view, in every repetition.
+        engine::Random::seed(1);
         e.loadSceneNow("Playarea");
         run(e);
     }

@@ -112,8 +112,10 @@ void runStreet(benchmark::State& state) {
     engine::Engine e;
     engine::RenderService::installHeadless(e, 1280, 720);
     e.loadSceneNow("Playarea");
-    // Exactly the people placed below: the game's own crowd stays home.
+    // Exactly the people and cars placed below: the game's own crowd and traffic stay home.
     packages::TrafficManager::manager->maxHumans = 0;
+    packages::TrafficManager::manager->maxVehicles = 0;
+    packages::TrafficManager::manager->maxParked = 0;
     engine::GameObject* player = engine::GameObject::find("Player");
     engine::GameObject* camera = engine::GameObject::findWithTag("MainCamera");
     if (!player || !camera) {

@@ -38,6 +38,9 @@ constexpr float kInner = 8.0f, kOuter = 70.0f; // the ring round the player the 
 template <class Run> void withStreetPeople(int count, Run&& run) {
     bench::withPlayArea("people", [&](engine::Engine& e) {
         packages::TrafficManager::manager->maxHumans = 0;
+        // The people alone: no traffic on the roads, nothing parked.
+        packages::TrafficManager::manager->maxVehicles = 0;
+        packages::TrafficManager::manager->maxParked = 0;
         engine::NavMesh& nav = engine::NavMesh::current();
         for (int i = 0; i < 1200 && !nav.isBuilt(); ++i)
             e.frame(kDt);
