@@ -1,9 +1,10 @@
 #include "packages/vehicles/BikeController.h"
 
+#include "packages/vehicles/VehicleRig.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 
 #include <algorithm>
@@ -29,37 +30,11 @@ void BikeController::Awake() {
 
 void BikeController::applySpec(const CarSpec& spec) {
     spec_ = spec;
-    engine::GameObject& go = gameObject();
-    auto* body = go.getComponent<engine::Rigidbody>();
-    if (!body) body = go.addComponent<engine::Rigidbody>();
-    body->setMass(spec.mass);
-    body->setAngularDrag(0.5f);
-    auto* box = go.getComponent<engine::BoxCollider>();
-    if (!box) box = go.addComponent<engine::BoxCollider>();
-    box->setSize(spec.chassisHalfExtents * 2.0f);
-    box->setCenter(-spec.centreOfMassOffset);
-    auto* vehicle = go.getComponent<engine::RaycastVehicle>();
-    if (!vehicle) vehicle = go.addComponent<engine::RaycastVehicle>();
-    vehicle->removeAllWheels();
-    const float sag = kGravity / (2.0f * spec.suspensionStiffness);
-    for (std::size_t i : {std::size_t{0}, std::size_t{2}}) {
-        engine::RaycastVehicle::Wheel w;
-        w.front = i == 0;
-        w.connection = spec.wheelPositions[i] + glm::vec3(0.0f, spec.suspensionRestLength - sag, 0.0f);
-        w.suspensionRestLength = spec.suspensionRestLength;
-        w.maxSuspensionTravel = spec.suspensionTravel;
-        w.radius = spec.wheelRadius;
-        w.suspensionStiffness = spec.suspensionStiffness;
-        w.dampingCompression = spec.dampingCompression;
-        w.dampingRelaxation = spec.dampingRelaxation;
-        w.maxSuspensionForce = spec.mass * kGravity * 4.0f;
-        w.frictionSlip = w.front ? spec.frontGrip : spec.rearGrip;
-        // The hold keeps the roll; the tyres' side force must not fight it.
-        w.rollInfluence = 0.0f;
-        vehicle->addWheel(w);
-    }
-    body_ = body;
-    vehicle_ = vehicle;
+    // Front and rear on the centre line; the hold keeps the roll, so the tyres' side force must not
+    // fight it.
+    const VehicleRig rig = VehicleRig::fit(gameObject(), spec, 0.5f, {{0, 2}, 1, 2.0f, 4.0f, false});
+    body_ = rig.body;
+    vehicle_ = rig.vehicle;
     built_ = true;
 }
 

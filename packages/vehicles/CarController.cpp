@@ -1,9 +1,10 @@
 #include "packages/vehicles/CarController.h"
 
+#include "packages/vehicles/VehicleRig.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
-#include "engine/physics/BoxCollider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,39 +33,9 @@ void CarController::Awake() {
 
 void CarController::applySpec(const CarSpec& spec) {
     spec_ = spec;
-    engine::GameObject& go = gameObject();
-    auto* body = go.getComponent<engine::Rigidbody>();
-    if (!body) body = go.addComponent<engine::Rigidbody>();
-    body->setMass(spec.mass);
-    body->setAngularDrag(0.2f);
-    auto* box = go.getComponent<engine::BoxCollider>();
-    if (!box) box = go.addComponent<engine::BoxCollider>();
-    box->setSize(spec.chassisHalfExtents * 2.0f);
-    // The root is the centre of mass: the box sits around it as the offset says.
-    box->setCenter(-spec.centreOfMassOffset);
-    auto* vehicle = go.getComponent<engine::RaycastVehicle>();
-    if (!vehicle) vehicle = go.addComponent<engine::RaycastVehicle>();
-    vehicle->removeAllWheels();
-    // The wheel positions are those under the car's weight; the springs' rest is that much higher.
-    const float sag = kGravity / (4.0f * spec.suspensionStiffness);
-    for (std::size_t i = 0; i < spec.wheelPositions.size(); ++i) {
-        engine::RaycastVehicle::Wheel w;
-        const bool front = i < 2;
-        w.front = front;
-        w.connection = spec.wheelPositions[i] + glm::vec3(0.0f, spec.suspensionRestLength - sag, 0.0f);
-        w.suspensionRestLength = spec.suspensionRestLength;
-        w.maxSuspensionTravel = spec.suspensionTravel;
-        w.radius = spec.wheelRadius;
-        w.suspensionStiffness = spec.suspensionStiffness;
-        w.dampingCompression = spec.dampingCompression;
-        w.dampingRelaxation = spec.dampingRelaxation;
-        w.maxSuspensionForce = spec.mass * kGravity * 3.0f;
-        w.frictionSlip = front ? spec.frontGrip : spec.rearGrip;
-        w.rollInfluence = spec.rollInfluence;
-        vehicle->addWheel(w);
-    }
-    body_ = body;
-    vehicle_ = vehicle;
+    const VehicleRig rig = VehicleRig::fit(gameObject(), spec, 0.2f, {{0, 1, 2, 3}, 2, 4.0f, 3.0f, true});
+    body_ = rig.body;
+    vehicle_ = rig.vehicle;
     built_ = true;
 }
 
