@@ -180,15 +180,7 @@ void BikeController::OnDisable() {
 }
 
 void BikeController::LateUpdate() {
-    engine::RaycastVehicle* v = vehicle_.get();
-    if (!v) return;
-    const std::size_t n = std::min(wheels.size(), static_cast<std::size_t>(v->wheelCount()));
-    for (std::size_t i = 0; i < n; ++i)
-        if (engine::Transform* t = wheels[i].get()) {
-            const int w = static_cast<int>(i);
-            t->setPosition(v->wheelPosition(w));
-            t->setRotation(v->wheelRotation(w));
-        }
+    if (engine::RaycastVehicle* v = vehicle_.get()) VehicleRig::placeWheels(*v, wheels);
 }
 
 } // namespace packages

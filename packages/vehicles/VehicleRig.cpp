@@ -5,6 +5,8 @@
 #include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
+
 namespace packages {
 namespace {
 constexpr float kGravity = 9.81f;
@@ -43,6 +45,17 @@ VehicleRig VehicleRig::fit(engine::GameObject& go, const CarSpec& spec, float an
         vehicle->addWheel(w);
     }
     return {body, vehicle};
+}
+
+void VehicleRig::placeWheels(const engine::RaycastVehicle& vehicle,
+                             const std::vector<engine::Ref<engine::Transform>>& wheels) {
+    const std::size_t n = std::min(wheels.size(), static_cast<std::size_t>(vehicle.wheelCount()));
+    for (std::size_t i = 0; i < n; ++i)
+        if (engine::Transform* t = wheels[i].get()) {
+            const int w = static_cast<int>(i);
+            t->setPosition(vehicle.wheelPosition(w));
+            t->setRotation(vehicle.wheelRotation(w));
+        }
 }
 
 } // namespace packages

@@ -1,10 +1,13 @@
 #pragma once
 // What a car and a motorbike are built from alike: the body with its mass, the chassis box round the
 // centre of mass, and the raycast vehicle's wheels standing on springs that carry the weight.
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "packages/vehicles/CarSpec.h"
 
 #include <cstddef>
 #include <initializer_list>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -28,6 +31,10 @@ struct VehicleRig {
         float maxLoadFactor; // the most a spring may push, in weights of the whole vehicle
         bool rollFromSpec;   // false: no roll influence (something else holds the roll)
     };
+    // Puts each wheel mesh (children of the vehicle, no colliders; empty entries skipped) on its simulated
+    // wheel, so it spins and steers where the simulation has it.
+    static void placeWheels(const engine::RaycastVehicle& vehicle,
+                            const std::vector<engine::Ref<engine::Transform>>& wheels);
     static VehicleRig fit(engine::GameObject& go, const CarSpec& spec, float angularDrag,
                           const Wheels& wheels);
 };
