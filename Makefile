@@ -3,6 +3,9 @@
 PRESET ?= release
 TEST_PRESET ?= dev
 ARGS ?=
+# One test at a time per core: the presets' fixed job count would starve each test on a small machine
+# and run its clock into the time-out.
+TEST_JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # `make fuzz` runs every fuzz target this long (seconds), each on a copy of its seed corpus.
 FUZZ_SECONDS ?= 300
 # Extra libFuzzer flags; CI fixes the seed so that what it finds comes back on a rerun.
@@ -26,8 +29,8 @@ test: deps
 	cmake --preset $(TEST_PRESET)
 	cmake --build --preset $(TEST_PRESET)
 	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
-	  xvfb-run -a -s '-screen 0 1280x720x24' ctest --preset $(TEST_PRESET); \
-	else ctest --preset $(TEST_PRESET); fi
+	  xvfb-run -a -s '-screen 0 1280x720x24' ctest --preset $(TEST_PRESET) -j $(TEST_JOBS); \
+	else ctest --preset $(TEST_PRESET) -j $(TEST_JOBS); fi
 
 # Fails when any target finds a crash; the input is kept in build/fuzz/findings/<target>/ (commit it under
 # fuzz/crashes/<target>/ until the fix lands). The corpus grows in build/fuzz/work/, not in fuzz/corpus/.

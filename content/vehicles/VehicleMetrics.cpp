@@ -22,10 +22,11 @@ VehicleMetrics measure(VehicleStyle style) {
         m.wheelCount = 2;
         m.wheels = {glm::vec3(0, r, s.frontAxle), glm::vec3(0, r, s.rearAxle), glm::vec3(0.0f),
                     glm::vec3(0.0f)};
-        // Tyres to the top of the bars; the width of the bars.
-        const float top = s.top.front().v;
-        m.chassisCentre = {0.0f, top * 0.5f, (s.frontZ() + s.rearZ()) * 0.5f};
-        m.chassisHalfExtents = {0.36f, top * 0.5f, (s.frontZ() - s.rearZ()) * 0.5f};
+        // From just under the hubs to the top of the bars; the width of the bars. The tyres below the
+        // hubs are the wheels' rays: a box down to the road would drag on it and trip on every seam.
+        const float top = s.top.front().v, belly = r - 0.02f;
+        m.chassisCentre = {0.0f, (belly + top) * 0.5f, (s.frontZ() + s.rearZ()) * 0.5f};
+        m.chassisHalfExtents = {0.36f, (top - belly) * 0.5f, (s.frontZ() - s.rearZ()) * 0.5f};
         m.sitPoint = {0.0f, 0.86f, -0.28f};
         m.driverDoor = {-0.75f, 0.0f, -0.2f};
         return m;

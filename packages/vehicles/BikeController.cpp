@@ -26,6 +26,8 @@ constexpr int kFront = 0, kRear = 1;
 void BikeController::Awake() {
     body_ = gameObject().getComponent<engine::Rigidbody>();
     vehicle_ = gameObject().getComponent<engine::RaycastVehicle>();
+    // Parked from the start (switched off before it ever ran): on its stand, as when left.
+    if (!enabledSelf()) park();
 }
 
 void BikeController::applySpec(const CarSpec& spec) {
@@ -167,6 +169,10 @@ void BikeController::OnEnable() {
 }
 
 void BikeController::OnDisable() {
+    park();
+}
+
+void BikeController::park() {
     engine::RaycastVehicle* v = vehicle_.get();
     engine::Rigidbody* b = body_.get();
     if (!v || !b) return;

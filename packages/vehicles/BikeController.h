@@ -60,6 +60,8 @@ public:
 
 private:
     void ensureBuilt();
+    // Nobody riding: the wheels held and the bike kept upright, as on its stand (unless it lies fallen).
+    void park();
 
     CarSpec spec_;
     Drivetrain drivetrain_;

@@ -81,8 +81,9 @@ CarSpec CarSpec::police() {
 CarSpec CarSpec::motorbike() {
     CarSpec s;
     s.mass = 240.0f;
-    s.chassisHalfExtents = {0.22f, 0.45f, 0.95f};
-    s.centreOfMassOffset = {0.0f, -0.15f, 0.0f};
+    s.chassisHalfExtents = {0.22f, 0.42f, 0.95f};
+    // The box stands clear of the road, so the weight sits low in it: about where the engine is.
+    s.centreOfMassOffset = {0.0f, -0.29f, 0.0f};
     s.wheelPositions = {glm::vec3{0.0f, -0.35f, 0.72f}, glm::vec3{0.0f, -0.35f, 0.72f},
                         glm::vec3{0.0f, -0.35f, -0.72f}, glm::vec3{0.0f, -0.35f, -0.72f}};
     s.wheelRadius = 0.32f;

@@ -202,9 +202,13 @@ TEST_F(Traffic, TrafficCarsDriveAMinuteWithoutLeavingTheRoad) {
     std::map<GameObject*, float> watchedFor, stuckFor;
     float worst = 0.0f;
     std::string where;
-    for (int frame = 0; frame < 60 * 20; ++frame) {
-        longFrames(1);
-        if (frame % 6 != 0) continue;
+    // Frames of a tenth of a second: the physics and the drivers step at their own 20 ms all the same.
+    constexpr int kPerSecond = 10;
+    constexpr int kEvery = 3;
+    constexpr float kWatch = static_cast<float>(kEvery) / kPerSecond;
+    for (int frame = 0; frame < 60 * kPerSecond; ++frame) {
+        engine_->frame(1.0f / kPerSecond);
+        if (frame % kEvery != 0) continue;
         for (GameObject* v : live()) {
             auto* d = v->getComponent<TrafficDriver>();
             const glm::vec3 p = d->position();
@@ -213,17 +217,18 @@ TEST_F(Traffic, TrafficCarsDriveAMinuteWithoutLeavingTheRoad) {
                 driven[v] = watchedFor[v] = stuckFor[v] = 0.0f;
             if (last.count(v)) {
                 driven[v] += flatDistance(p, last[v]);
-                watchedFor[v] += 6 * kLongFrame;
+                watchedFor[v] += kWatch;
                 if (std::abs(d->speed()) < 0.3f &&
                     d->follower()->state().reason == packages::StopReason::None)
-                    stuckFor[v] += 6 * kLongFrame;
+                    stuckFor[v] += kWatch;
             }
             last[v] = p;
             const float off = offRoad(p);
             if (off > worst) {
                 worst = off;
                 std::ostringstream s;
-                s << v->name() << " at (" << p.x << ", " << p.y << ", " << p.z << "), " << frame / 20 << " s";
+                s << v->name() << " at (" << p.x << ", " << p.y << ", " << p.z << "), " << frame / kPerSecond
+                  << " s";
                 where = s.str();
             }
             if (auto* bike = v->getComponent<packages::BikeController>()) {
