@@ -276,8 +276,9 @@ TEST_F(PolicePursuitTest, PoliceCarsSentAfterThePlayerReachHimRoundTheCitysCorne
         engine::Ref<GameObject> held = car;
         const glm::vec3 at = player->transform().position();
         bool there = false;
-        for (int i = 0; i < 60 * 45 && !there && held; ++i) {
-            frames(1);
+        // Thirty frames a second: the physics still steps every 0.02 s, the rest of the frame runs less.
+        for (int i = 0; i < 30 * 45 && !there && held; ++i) {
+            engine_->frame(1.0f / 30.0f);
             there = held && flat(held->transform().position(), at) < 10.0f;
         }
         reached += there ? 1 : 0;
