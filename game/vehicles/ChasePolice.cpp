@@ -6,6 +6,8 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "packages/streets/TrafficLights.h"
+#include "packages/vehicles/TrafficManager.h"
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace game {
 
@@ -22,9 +25,40 @@ namespace {
 constexpr float kReachOffRoad = 60.0f;
 // Closer than this to the navigator's destination, a target has not moved from it, in metres.
 constexpr float kSameDestination = 0.05f;
+// How often the lane route to the target is planned again, in seconds: the target moves on.
+constexpr float kReplanEvery = 0.5f;
+// Farther than this from every lane centre line going its way, the car is off the lanes, in metres.
+constexpr float kOffLanes = 6.0f;
+// Slower than this (km/h) with the throttle open, the car is held by something.
+constexpr float kPinnedSpeed = 2.0f;
+// A back-up that has not made its distance by then (wedged behind too) gives up, in seconds.
+constexpr float kBackUpLongest = 3.0f;
 constexpr std::array<ChasePolice::Ray, 6> kRays = {ChasePolice::Ray::WideRight,  ChasePolice::Ray::WideLeft,
                                                    ChasePolice::Ray::TightRight, ChasePolice::Ray::TightLeft,
                                                    ChasePolice::Ray::SideRight,  ChasePolice::Ray::SideLeft};
+float flatDistance(const glm::vec3& a, const glm::vec3& b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+struct OnLane {
+    float distance = 0.0f; // along the lane
+    float offset = std::numeric_limits<float>::infinity();
+};
+
+OnLane project(const std::vector<glm::vec3>& points, const glm::vec3& p) {
+    OnLane best;
+    float run = 0.0f;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const glm::vec2 a(points[i].x, points[i].z), b(points[i + 1].x, points[i + 1].z), q(p.x, p.z);
+        const glm::vec2 ab = b - a;
+        const float len = glm::length(ab);
+        const float t = len > 1e-4f ? std::clamp(glm::dot(q - a, ab) / (len * len), 0.0f, 1.0f) : 0.0f;
+        const float off = glm::length(q - (a + ab * t));
+        if (off < best.offset) best = {run + t * len, off};
+        run += len;
+    }
+    return best;
+}
 } // namespace
 
 float ChasePolice::rayAngle(Ray ray) {
@@ -96,6 +130,11 @@ void ChasePolice::Awake() {
     carController = gameObject().getComponent<packages::CarController>();
     engine::GameObject* holder = engine::GameObject::create("Navigator", &transform());
     holder->transform().setLocalPosition(glm::vec3(0.0f));
+    // The agent joins the crowd where its object stands when it wakes. Made at the car's root it would
+    // stand in the middle of the body, often more than the crowd's reach above the mesh of a road (a car
+    // on a hump, one still dropping onto its wheels, one made before it was put in place): it waits,
+    // asleep, until it is at the front axle with the mesh of its areas under it.
+    holder->setActive(false);
     auto* agent = holder->addComponent<engine::NavMeshAgent>();
     agent->setRadius(1.0f);
     agent->setSpeed(1.0f);
@@ -110,10 +149,123 @@ void ChasePolice::Awake() {
     navigatorObject = holder;
 }
 
+void ChasePolice::Start() {
+    if (network) return;
+    packages::TrafficManager* traffic = packages::TrafficManager::manager.get();
+    if (const packages::TrafficLights* lights = traffic ? traffic->trafficLights() : nullptr)
+        network = lights->network;
+}
+
+bool ChasePolice::laneAim(glm::vec3& aim) {
+    if (!network || network->lanes.size() == 0 || !targetChase) return false;
+    const packages::LaneGraph& lanes = network->lanes;
+    const glm::vec3 at = transform().position();
+    replanIn_ -= engine::Time::deltaTime();
+    if (replanIn_ <= 0.0f || route_.empty()) {
+        replanIn_ = kReplanEvery;
+        route_.clear();
+        routeAt_ = 0;
+        glm::vec3 ahead = transform().forward();
+        ahead.y = 0.0f;
+        const packages::LanePoint from = lanes.nearestFacing(at, ahead, 0.3f);
+        const packages::LanePoint to = lanes.nearest(targetChase->position());
+        if (from.valid() && to.valid() && from.offset < kOffLanes) {
+            route_ = lanes.route(from, to);
+            goal_ = to;
+        }
+    }
+    if (route_.empty()) return false;
+    // The car moves on between plans: it is on the lane it was on or one of the next few.
+    OnLane best;
+    std::size_t on = routeAt_;
+    for (std::size_t k = routeAt_; k < std::min(routeAt_ + 3, route_.size()); ++k) {
+        const OnLane p = project(lanes.lane(route_[k]).points, at);
+        if (p.offset < best.offset) {
+            best = p;
+            on = k;
+        }
+    }
+    if (best.offset > kOffLanes) {
+        route_.clear();
+        return false;
+    }
+    routeAt_ = on;
+    const float speed = carController ? carController->speed / 3.6f : 0.0f;
+    float left = std::clamp(6.0f + 0.6f * speed, 6.0f, 18.0f);
+    float d = best.distance;
+    for (std::size_t k = routeAt_; k < route_.size(); ++k) {
+        const int lane = route_[k];
+        const float end = k + 1 == route_.size() ? goal_.distance : lanes.lane(lane).length;
+        if (d + left <= end) {
+            aim = lanes.pointAt(lane, d + left).point;
+            return true;
+        }
+        left -= std::max(end - d, 0.0f);
+        d = 0.0f;
+    }
+    // The last stretch, where the target may stand off the lanes: the navigator's.
+    return false;
+}
+
+bool ChasePolice::unstick() {
+    packages::CarController* car = carController.get();
+    if (!car) return false;
+    const float dt = engine::Time::deltaTime();
+    if (backingUp) {
+        backUpTime_ += dt;
+        if (flatDistance(transform().position(), backUpFrom_) >= backUpDistance ||
+            backUpTime_ > kBackUpLongest) {
+            backingUp = false;
+            stuckTime = 0.0f;
+        } else {
+            car->accel = -1.0f;
+            car->steer = backUpSteer_;
+            car->brake = false;
+            return true;
+        }
+    }
+    // Backed up, the controller is still in reverse, where its direction flag keeps the throttle shut:
+    // a forward throttle puts it back into a forward gear.
+    if (!car->Backward && !car->brake) {
+        car->accel = std::max(gasInput, 0.3f);
+        return true;
+    }
+    const bool pushing = car->accel > 0.0f && !car->brake;
+    stuckTime = pushing && car->speed < kPinnedSpeed ? stuckTime + dt : 0.0f;
+    if (stuckTime < unstickAfter) return false;
+    // Back off on the opposite lock; pinned head-on with the wheels straight, away from the side the
+    // route turns to, so the nose comes round towards it.
+    const float pinned = std::abs(car->steer) > 0.1f ? car->steer : steerInput;
+    backUpSteer_ = pinned < 0.0f ? 1.0f : -1.0f;
+    backingUp = true;
+    backUpTime_ = 0.0f;
+    backUpFrom_ = transform().position();
+    stuckTime = 0.0f;
+    car->accel = -1.0f;
+    car->steer = backUpSteer_;
+    car->brake = false;
+    return true;
+}
+
 void ChasePolice::Update() {
     glm::vec3 wheel;
-    if (!navigatorObject || !frontLeftWheelLocal(wheel)) return;
-    navigatorObject->transform().setLocalPosition({0.0f, wheel.y, wheel.z});
+    engine::GameObject* holder = navigatorObject.get();
+    if (!holder || !frontLeftWheelLocal(wheel)) return;
+    holder->transform().setLocalPosition({0.0f, wheel.y, wheel.z});
+    wakeNavigator();
+}
+
+void ChasePolice::wakeNavigator() {
+    engine::GameObject* holder = navigatorObject.get();
+    engine::NavMeshAgent* agent = navigator.get();
+    if (!holder || !agent || holder->activeSelf()) return;
+    agent->setAreaMask(navigatorAreas); // the template's choice, made after the agent was
+    // Within the reach the crowd places an agent with (a metre across, two up and down).
+    const glm::vec3 at = holder->transform().position();
+    const auto under = engine::NavMesh::current().samplePosition(at, 2.0f, navigatorAreas);
+    if (under && std::abs(under->position.x - at.x) < 1.0f && std::abs(under->position.z - at.z) < 1.0f &&
+        std::abs(under->position.y - at.y) < 2.0f)
+        holder->setActive(true);
 }
 
 void ChasePolice::FixedUpdate() {
@@ -121,6 +273,7 @@ void ChasePolice::FixedUpdate() {
     if (!enabled()) return;
     FixedRaycasts();
     FeedRCC();
+    unstick();
 }
 
 void ChasePolice::Navigation() {
@@ -130,10 +283,16 @@ void ChasePolice::Navigation() {
         setEnabled(false);
         return;
     }
+    wakeNavigator();
     packages::CarController* car = carController.get();
     engine::NavMeshAgent* agent = navigator.get();
 
-    const glm::vec3 desired = agent ? agent->desiredVelocity() : glm::vec3(0.0f);
+    glm::vec3 desired = agent ? agent->desiredVelocity() : glm::vec3(0.0f);
+    // In the city the route is the lanes': the navigator's corners cut every turn along the kerb.
+    if (glm::vec3 aim; laneAim(aim)) {
+        const glm::vec3 way(aim.x - transform().position().x, 0.0f, aim.z - transform().position().z);
+        if (glm::length(way) > 1e-3f) desired = glm::normalize(way);
+    }
     const glm::vec3 local = transform().inverseTransformDirection(desired);
     const float s = std::clamp(local.x * 1.5f, -1.0f, 1.0f);
 
@@ -234,7 +393,8 @@ DT_REGISTER(ChasePolice, engine::Behaviour) {
     DT_FIELDS(c, targetChase, _AIType, obstacleLayers, wideRayLength, tightRayLength, sideRayLength,
               limitSpeed, maximumSpeed, smoothedSteer, ignoreWaypointNow, maximumSpeedInBrakeZone,
               inBrakeZone, carController, rayInput, steerInput, gasInput, brakeInput, navigator,
-              navigatorObject, navigatorAreas);
+              navigatorObject, navigatorAreas, unstickAfter, backUpDistance);
+    DT_READ_ONLY(c, stuckTime, backingUp);
     DT_OPS(c, Navigation, FixedRaycasts, FeedRCC);
     // Its commands reach the controller in the same physics step.
     c.executionOrder(-5);

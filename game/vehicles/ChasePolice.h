@@ -7,7 +7,11 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "packages/streets/StreetNetwork.h"
 #include "packages/vehicles/CarController.h"
+
+#include <memory>
+#include <vector>
 
 namespace game {
 
@@ -37,6 +41,16 @@ public:
     // The navigation areas the navigator plans over, given to it at creation: a car keeps to the
     // carriageways where the mesh also holds pavements.
     int navigatorAreas = engine::NavArea::AllAreas;
+    // The city's lanes. With them the route is steered along the lane centre lines towards the target,
+    // and the navigator's own path (whose corners lie on the kerb, where the pavement starts) only
+    // takes over for the last stretch, where the target may stand off the road.
+    std::shared_ptr<const packages::StreetNetwork> network;
+    // Pinned (held to a crawl this long with the throttle open), the car backs off `backUpDistance`
+    // metres on the opposite lock, then drives on.
+    float unstickAfter = 1.5f;
+    float backUpDistance = 4.0f;
+    float stuckTime = 0.0f;
+    bool backingUp = false;
 
     // The six rays, in the order their contributions are summed.
     enum class Ray { WideRight, WideLeft, TightRight, TightLeft, SideRight, SideLeft };
@@ -47,6 +61,7 @@ public:
     glm::vec3 rayOrigin() const;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void FixedUpdate() override;
 
@@ -59,6 +74,21 @@ private:
     int rayLength(Ray ray) const;
     // The front-left wheel in the car's own frame (the wheel meshes hang under the body model).
     bool frontLeftWheelLocal(glm::vec3& local) const;
+    // Where the lane route to the target leads the car next (a point a speed-dependent distance ahead on
+    // the lanes' centre lines); false off the lanes, without a route, or on its last stretch.
+    bool laneAim(glm::vec3& aim);
+    // Lets the navigator join the crowd once it stands over the mesh of its areas.
+    void wakeNavigator();
+    // Watches for a car pinned against something and backs it off; true while it is backing up.
+    bool unstick();
+
+    std::vector<int> route_;
+    std::size_t routeAt_ = 0; // the route's lane the car is on
+    packages::LanePoint goal_;
+    float replanIn_ = 0.0f;
+    float backUpSteer_ = 0.0f;
+    float backUpTime_ = 0.0f;
+    glm::vec3 backUpFrom_{0.0f};
 };
 
 } // namespace game

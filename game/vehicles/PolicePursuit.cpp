@@ -125,7 +125,10 @@ engine::GameObject* PolicePursuit::SpawnPolice() {
     engine::GameObject* car =
         engine::instantiate(policeCar, p->point, glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
     if (!car) return nullptr;
-    if (auto* chase = car->getComponent<ChasePolice>(); chase && player) chase->targetChase = player;
+    if (auto* chase = car->getComponent<ChasePolice>()) {
+        if (player) chase->targetChase = player;
+        chase->network = network;
+    }
     policeCars.emplace_back(car);
     // Counted with the street's vehicles, as the far removal counts it off when it goes.
     if (packages::TrafficManager* traffic = packages::TrafficManager::manager.get())

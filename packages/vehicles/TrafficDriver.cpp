@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "packages/streets/SignalPlanner.h"
 #include "packages/streets/TrafficLights.h"
@@ -23,6 +24,12 @@ namespace {
 // Below this speed (m/s) a stop is held on the handbrake: a backward throttle on a car at rest would
 // put it into reverse.
 constexpr float kHoldSpeed = 1.0f;
+// Slower than this (m/s) with the throttle asked, the vehicle is held by something.
+constexpr float kPinnedSpeed = 0.3f;
+// The reverse throttle it backs up on, and how long a back-up that does not make its distance (wedged
+// behind too) may take, in seconds.
+constexpr float kBackUpThrottle = 0.6f;
+constexpr float kBackUpLongest = 3.0f;
 
 LaneFollowerParams paramsFor(const CarSpec& spec, bool bike) {
     LaneFollowerParams p;
@@ -134,6 +141,44 @@ void TrafficDriver::letGo() {
 
 void TrafficDriver::OnDisable() {
     letGo();
+    stuckFor_ = 0.0f;
+    backingUp_ = false;
+}
+
+bool TrafficDriver::unstick() {
+    const float dt = engine::Time::deltaTime();
+    const auto backUp = [&] {
+        if (CarController* car = car_.get())
+            car->drive(-kBackUpThrottle, backUpSteer_, false);
+        else if (BikeController* bike = bike_.get())
+            bike->drive(-kBackUpThrottle, backUpSteer_, false);
+    };
+    if (backingUp_) {
+        backUpTime_ += dt;
+        const float moved = std::sqrt(flatDistance2(position(), backUpFrom_));
+        if (moved < backUpDistance && backUpTime_ <= kBackUpLongest) {
+            backUp();
+            return true;
+        }
+        // Free again: the follower takes over from where the vehicle now stands.
+        backingUp_ = false;
+        stuckFor_ = 0.0f;
+        return false;
+    }
+    const bool asked = command_.throttle > 0.05f && command_.brake <= 0.0f &&
+                       follower_->state().reason == StopReason::None && follower_->state().lane >= 0;
+    stuckFor_ = asked && std::abs(speed()) < kPinnedSpeed ? stuckFor_ + dt : 0.0f;
+    if (stuckFor_ < unstickAfter) return false;
+    // The opposite lock to the one it pushed on; pinned head-on with the wheels straight, it backs off
+    // to one side all the same, so the nose comes away from what holds it.
+    backUpSteer_ = command_.steer > 0.05f ? -1.0f : command_.steer < -0.05f ? 1.0f : -1.0f;
+    backingUp_ = true;
+    backUpTime_ = 0.0f;
+    backUpFrom_ = position();
+    stuckFor_ = 0.0f;
+    ++backUps_;
+    backUp();
+    return true;
 }
 
 void TrafficDriver::FixedUpdate() {
@@ -145,6 +190,7 @@ void TrafficDriver::FixedUpdate() {
     if (follower_->state().lane < 0 && follower_->lanes().empty()) follower_->place(position(), forward());
     command_ = follower_->update(position(), forward(), speed(), sense_);
     holding_ = true;
+    if (unstick()) return;
     write(command_);
 }
 
@@ -230,7 +276,8 @@ int TrafficDriver::Sense::junctionTraffic(int connector, JunctionVehicle* out, i
 using packages::TrafficDriver;
 using packages::VehicleStatus;
 DT_REGISTER(TrafficDriver, engine::Behaviour) {
-    DT_FIELDS(c, vehicleStatus, seed);
+    DT_FIELDS(c, vehicleStatus, seed, unstickAfter, backUpDistance);
+    c.property("backingUp", [](TrafficDriver& d) { return d.backingUp(); });
     c.property("lane", [](TrafficDriver& d) { return d.follower() ? d.follower()->state().lane : -1; });
     c.property("stopReason", [](TrafficDriver& d) {
         return std::string(d.follower() ? packages::stopReasonName(d.follower()->state().reason) : "None");

@@ -37,12 +37,18 @@ public:
     VehicleStatus vehicleStatus = VehicleStatus::AI;
     // The driver's own draws for its turns; 0 takes one from the engine's random source when it starts.
     int seed = 0;
+    // Held still this long with the throttle asked and nothing to stop for (nose against a post, a
+    // wheel against a kerb), it backs up `backUpDistance` metres on the opposite lock, then drives on.
+    float unstickAfter = 1.5f;
+    float backUpDistance = 3.0f;
 
     // Whether it drives now: switched on and the traffic's.
     bool drives() const { return enabled() && vehicleStatus == VehicleStatus::AI; }
     // The brain, once the driver has found the city's lanes (null before, or in a scene without them).
     const LaneFollower* follower() const { return follower_ ? &*follower_ : nullptr; }
     const DriveCommand& lastCommand() const { return command_; }
+    bool backingUp() const { return backingUp_; }
+    int backUps() const { return backUps_; }
 
     // The vehicle as the others see it: its centre, its heading on the ground, its speed along it (m/s,
     // negative backing up), and its body's length and width.
@@ -75,6 +81,8 @@ private:
     bool findLanes();
     void letGo();
     void write(const DriveCommand& command);
+    // Watches for a vehicle pinned where its lane is clear and backs it off; true while it backs up.
+    bool unstick();
 
     engine::Ref<CarController> car_;
     engine::Ref<BikeController> bike_;
@@ -87,6 +95,12 @@ private:
     float length_ = 4.5f, width_ = 1.9f;
     bool holding_ = false; // it has the controls
     bool searched_ = false;
+    float stuckFor_ = 0.0f;
+    bool backingUp_ = false;
+    float backUpTime_ = 0.0f;
+    float backUpSteer_ = 0.0f;
+    glm::vec3 backUpFrom_{0.0f};
+    int backUps_ = 0;
 };
 
 } // namespace packages

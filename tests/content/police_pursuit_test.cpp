@@ -8,6 +8,7 @@
 #include "content/vehicles/VehicleLights.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "engine/render/Camera.h"
 #include "game/characters/AICharacterControl.h"
@@ -22,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -237,6 +241,56 @@ TEST_F(PolicePursuitTest, GettingFarFromEveryPoliceCarEndsThePursuitAtOnce) {
     EXPECT_EQ(police->wantedLevel, 0);
     ASSERT_TRUE(car);
     EXPECT_FALSE(car->getComponent<ChasePolice>()->enabled());
+}
+
+// Chases from where the pursuit itself sends its cars, round a player standing at the roadside in
+// different parts of the city: the police must get there round the corners, not pin themselves on
+// the pavement's furniture on the way.
+TEST_F(PolicePursuitTest, PoliceCarsSentAfterThePlayerReachHimRoundTheCitysCorners) {
+    open();
+    PolicePursuit* police = pursuit();
+    ASSERT_NE(police, nullptr);
+    const packages::LaneGraph& lanes = police->network->lanes;
+    struct Trial {
+        int seed;
+        glm::vec3 near; // the player stands at the roadside nearest to this
+    };
+    const Trial trials[] = {
+        {11, {0.0f, 0.0f, -40.0f}}, {12, {60.0f, 0.0f, 80.0f}}, {13, {-90.0f, 0.0f, 30.0f}}};
+    int reached = 0;
+    for (const Trial& t : trials) {
+        SCOPED_TRACE(t.seed);
+        engine::Random::seed(static_cast<std::uint64_t>(t.seed));
+        const packages::LanePoint kerb = lanes.nearest(t.near);
+        ASSERT_TRUE(kerb.valid());
+        // Off the lane towards the kerb, as a player on foot by the road stands.
+        const glm::vec3 side = glm::cross(kerb.direction, glm::vec3(0.0f, 1.0f, 0.0f));
+        player->transform().setPosition(kerb.point - side * 3.0f);
+        frames(2);
+        GameObject* car = nullptr;
+        for (int i = 0; i < 120 && !car; ++i) {
+            car = police->SpawnPolice();
+            if (!car) frames(1);
+        }
+        ASSERT_NE(car, nullptr);
+        engine::Ref<GameObject> held = car;
+        const glm::vec3 at = player->transform().position();
+        bool there = false;
+        // Thirty frames a second: the physics still steps every 0.02 s, the rest of the frame runs less.
+        for (int i = 0; i < 30 * 45 && !there && held; ++i) {
+            engine_->frame(1.0f / 30.0f);
+            there = held && flat(held->transform().position(), at) < 10.0f;
+        }
+        reached += there ? 1 : 0;
+        EXPECT_TRUE(there) << (held ? "still " + std::to_string(flat(held->transform().position(), at)) +
+                                          " m away"
+                                    : std::string("removed on the way"));
+        if (held) engine::destroy(held.get());
+        police->policeCars.clear();
+        frames(2);
+    }
+    EXPECT_EQ(reached, static_cast<int>(std::size(trials)));
+    EXPECT_FALSE(engine::Debug::contains("Failed to create agent")) << "every navigator found the mesh";
 }
 
 } // namespace
