@@ -9,6 +9,11 @@ if(DOWNTOWN_SANITIZE)
                                                     -fno-sanitize-recover=undefined)
   target_link_options(downtown_options INTERFACE -fsanitize=address,undefined)
 endif()
+# clang 14's function-type check cannot be assembled for some lambdas and coroutines under -g ("cannot
+# represent a difference across sections"); gcc has no such check, so the two builds check the same.
+if((DOWNTOWN_SANITIZE OR DOWNTOWN_FUZZ) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(downtown_options INTERFACE -fno-sanitize=function)
+endif()
 # libFuzzer's coverage hooks go into every layer; only the fuzz targets link its driver (fuzz/).
 if(DOWNTOWN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -21,7 +21,9 @@
 
 namespace {
 
-constexpr long kFrameBudget = 240;
+// Two thirds of a second of play: enough for a routine or a fade to run its course, few enough that
+// the fuzzer tries many scripts, not many frames.
+constexpr long kFrameBudget = 40;
 constexpr const char* kScene = "Playarea";
 
 // Thrown from the frame hook once an input has used its frames; only this harness catches it.

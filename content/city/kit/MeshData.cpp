@@ -25,8 +25,7 @@ void appendOrPad(std::vector<T>& mine, const std::vector<T>& theirs, std::size_t
 
 // Room for `extra` more, growing by at least half again: an exact reserve per append would copy the
 // whole batch on every append, and a city batch takes thousands of them.
-template <typename T>
-void makeRoom(std::vector<T>& v, std::size_t extra) {
+template <typename T> void makeRoom(std::vector<T>& v, std::size_t extra) {
     const std::size_t needed = v.size() + extra;
     if (needed > v.capacity()) v.reserve(std::max(needed, v.capacity() + v.capacity() / 2));
 }
