@@ -240,7 +240,7 @@ GameObject* PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
 
     GameObject* ammo = panelOf("AmmoPanel", "store");
     title(*ammo, "AMMUNITION");
-    AmmoStorePanel::build(*ammo);
+    AmmoStorePanel::build(*ammo, controller);
     button(*ammo, "AmmoCancelButton", "CLOSE", row, {0, 30}, {240, 70}, controller, "AmmoCancelClick");
     ui.AmmoCanvas = ammo->getComponent<engine::Animation>();
 

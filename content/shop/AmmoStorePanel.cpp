@@ -40,8 +40,8 @@ const Card kCards[] = {
 
 } // namespace
 
-game::AmmoStore* AmmoStorePanel::build(GameObject& panel) {
-    auto* store = panel.addComponent<game::AmmoStore>();
+game::AmmoStore* AmmoStorePanel::build(GameObject& panel, GameObject& owner) {
+    auto* store = owner.addComponent<game::AmmoStore>();
     engine::Image* purse =
         W::card(panel, "AmmoMoneyBox", {1.0f, 1.0f}, {-16, -20}, {170, 56}, {0.03f, 0.03f, 0.05f, 0.9f});
     store->TotalCoins =
@@ -80,7 +80,7 @@ game::AmmoStore* AmmoStorePanel::build(GameObject& panel) {
                  TextAnchor::MiddleRight)
             ->colour = W::kGold;
         engine::Button* buy = W::button(o, std::string("BuyAmmo ") + c.name, "BUY", {0.5f, 0.0f}, {0, 10},
-                                        {width - 30.0f, 62}, panel, "AmmoStore", c.buy);
+                                        {width - 30.0f, 62}, owner, "AmmoStore", c.buy);
         buy->gameObject().transform().find("Label")->gameObject().getComponent<engine::Text>()->fontSize = 32;
         ++n;
     }

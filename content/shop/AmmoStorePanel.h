@@ -15,8 +15,8 @@ namespace content {
 class AmmoStorePanel {
 public:
     // Fills `panel` (760 x 460 canvas units, its title along the top and its close button along the
-    // bottom) and puts the AmmoStore on it.
-    static game::AmmoStore* build(engine::GameObject& panel);
+    // bottom) and puts the AmmoStore on `owner`, the object all the scene's buttons call.
+    static game::AmmoStore* build(engine::GameObject& panel, engine::GameObject& owner);
 };
 
 } // namespace content

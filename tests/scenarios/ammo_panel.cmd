@@ -13,9 +13,9 @@ expect ChangeGun.bulletsText.text == "12/2"
 
 call UIManager.AmmoClick
 wait 1.5
-expect "AmmoPanel"/AmmoStore.TotalCoins.text == "$900"
-expect "AmmoPanel"/AmmoStore.pistolAmmoText.text == "24"
-expect "AmmoPanel"/AmmoStore.ak47AmmoText.text == "100"
+expect AmmoStore.TotalCoins.text == "$900"
+expect AmmoStore.pistolAmmoText.text == "24"
+expect AmmoStore.ak47AmmoText.text == "100"
 
 tap "BuyAmmo PISTOL"
 expect Prefs.PISTOL_AMO == 34
@@ -25,8 +25,8 @@ expect "Pistol"/WeaponGeneric.ammo.currentAmmoInHolder == 10
 expect ChangeGun.bulletsText.text == "10/3"
 expect UIManager.rewardText.text == "$ 800"
 frames 1
-expect "AmmoPanel"/AmmoStore.TotalCoins.text == "$800"
-expect "AmmoPanel"/AmmoStore.pistolAmmoText.text == "34"
+expect AmmoStore.TotalCoins.text == "$800"
+expect AmmoStore.pistolAmmoText.text == "34"
 
 # 25 AK-47 rounds for 500; the machine gun's 1000 is more than is left.
 tap "BuyAmmo AK-47"
