@@ -1,5 +1,6 @@
 #include "content/playarea/PlayAreaHud.h"
 
+#include "content/shop/AmmoStorePanel.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/GameObject.h"
@@ -239,7 +240,7 @@ GameObject* PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
 
     GameObject* ammo = panelOf("AmmoPanel", "store");
     title(*ammo, "AMMUNITION");
-    label(*ammo, "ShopPlaceholder", "The ammunition shop opens here.", 26, centre, {0, 20}, {680, 120});
+    AmmoStorePanel::build(*ammo, controller);
     button(*ammo, "AmmoCancelButton", "CLOSE", row, {0, 30}, {240, 70}, controller, "AmmoCancelClick");
     ui.AmmoCanvas = ammo->getComponent<engine::Animation>();
 
