@@ -9,11 +9,6 @@ if(DOWNTOWN_SANITIZE)
                                                     -fno-sanitize-recover=undefined)
   target_link_options(downtown_options INTERFACE -fsanitize=address,undefined)
 endif()
-# clang 14's function-type check cannot be assembled for some lambdas and coroutines under -g ("cannot
-# represent a difference across sections"); gcc has no such check, so the two builds check the same.
-if((DOWNTOWN_SANITIZE OR DOWNTOWN_FUZZ) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  target_compile_options(downtown_options INTERFACE -fno-sanitize=function)
-endif()
 # libFuzzer's coverage hooks go into every layer; only the fuzz targets link its driver (fuzz/).
 if(DOWNTOWN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -22,6 +17,12 @@ if(DOWNTOWN_FUZZ)
   target_compile_options(downtown_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
                                                     -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(downtown_options INTERFACE -fsanitize=address,undefined)
+endif()
+# clang 14's function-type check cannot be assembled for some lambdas and coroutines under -g ("cannot
+# represent a difference across sections"); gcc has no such check, so the two builds check the same.
+# It follows the sanitizer flags, or they would switch the check back on.
+if((DOWNTOWN_SANITIZE OR DOWNTOWN_FUZZ) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(downtown_options INTERFACE -fno-sanitize=function)
 endif()
 target_include_directories(downtown_options INTERFACE ${PROJECT_SOURCE_DIR})
 
