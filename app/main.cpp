@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/Prefs.h"
 #include "platform/Platform.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-// The scene the game opens when none is named: the start-up scene once the front end exists.
+// The scene the game opens when none is named: the start-up loading scene, which leads on to the menu.
 std::optional<std::string> firstScene(const app::Options& o) {
     if (o.scene) return o.scene;
     for (const char* name : {"Startup", "Splash", "Sandbox"})
@@ -37,6 +38,10 @@ int run(const app::Options& o) {
         return 3;
     }
     platform::Platform::openDesktop(dataDir);
+    // A notch pretended to in the settings, to see the screens fit round one on a desktop.
+    if (const platform::NotchInsets n = platform::Platform::settings().simulatedNotch;
+        n != platform::NotchInsets{})
+        engine::Screen::setSafeAreaInsets({n.left, n.right, n.top, n.bottom});
     // Headless runs repeat exactly unless a seed says otherwise.
     engine::Random::seed(o.seed ? *o.seed : (o.headless ? 0 : std::random_device{}()));
 
@@ -47,7 +52,13 @@ int run(const app::Options& o) {
         return 2;
     }
     // What the first scene can make before it has a window or an engine to build in, it makes meanwhile.
-    if (const auto first = firstScene(o)) engine::SceneManager::prepare(*first);
+    // A script without --scene opens none itself.
+    if (const auto first = firstScene(o); first && !(o.exec && !o.scene))
+        engine::SceneManager::prepare(*first);
+    // However the run ends, the worker ends before what it fills is torn down.
+    struct PreparationJoin {
+        ~PreparationJoin() { engine::SceneManager::waitForPreparation(); }
+    } join;
     if (o.headless) {
         engine::RenderService::installHeadless(engine, o.width, o.height);
     } else {

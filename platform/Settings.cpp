@@ -84,6 +84,28 @@ void readAds(const json& doc, const std::string& source, AdAvailability& out) {
     complain(source, key, "must be \"always\", \"never\" or {\"afterSeconds\": N}");
 }
 
+void readNotch(const json& doc, const std::string& source, NotchInsets& out) {
+    constexpr std::string_view key = "simulatedNotch";
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
+    const char* problem = "must be an object of pixels from 0 to 2000 under \"left\", \"right\", \"top\" "
+                          "and \"bottom\"";
+    if (!it->is_object()) return complain(source, key, problem);
+    NotchInsets read;
+    for (auto& [edge, value] : it->items()) {
+        float* to = edge == "left"     ? &read.left
+                    : edge == "right"  ? &read.right
+                    : edge == "top"    ? &read.top
+                    : edge == "bottom" ? &read.bottom
+                                       : nullptr;
+        if (!to || !value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0.0 ||
+            value.get<double>() > NotchInsets::kMostPixels)
+            return complain(source, key, problem);
+        *to = value.get<float>();
+    }
+    out = read;
+}
+
 } // namespace
 
 Settings Settings::parse(std::string_view text, const std::string& source) {
@@ -97,10 +119,10 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
         engine::Debug::logWarning(source + ": expected an object of settings; using the default settings");
         return s;
     }
-    static const char* const known[] = {"adsAvailable",    "networkReachable", "miniMapRotates",
-                                        "storePage",       "publisherPage",    "facebookPage",
-                                        "facebookAppPage", "instagramPage",    "gamesPortal",
-                                        "promotionSheet",  "streetPeople",     "trafficDensity"};
+    static const char* const known[] = {
+        "adsAvailable", "networkReachable", "miniMapRotates", "storePage",   "publisherPage",
+        "facebookPage", "facebookAppPage",  "instagramPage",  "gamesPortal", "promotionSheet",
+        "streetPeople", "trafficDensity",   "simulatedNotch"};
     for (auto& [key, value] : doc.items()) {
         (void)value;
         if (std::find(std::begin(known), std::end(known), key) == std::end(known))
@@ -111,6 +133,7 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
     readBool(doc, source, "miniMapRotates", s.miniMapRotates);
     readCount(doc, source, "streetPeople", Settings::kMostStreetPeople, s.streetPeople);
     readDensity(doc, source, "trafficDensity", Settings::kMostTrafficDensity, s.trafficDensity);
+    readNotch(doc, source, s.simulatedNotch);
     readAddress(doc, source, "storePage", s.storePage);
     readAddress(doc, source, "publisherPage", s.publisherPage);
     readAddress(doc, source, "facebookPage", s.facebookPage);

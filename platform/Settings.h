@@ -18,6 +18,13 @@ struct AdAvailability {
     bool operator==(const AdAvailability&) const = default;
 };
 
+// Pixels kept clear at each edge of the screen, as a phone's notch and rounded corners keep them.
+struct NotchInsets {
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+    static constexpr float kMostPixels = 2000.0f;
+    bool operator==(const NotchInsets&) const = default;
+};
+
 struct Settings {
     // "adsAvailable": "always" | "never" | {"afterSeconds": N}
     AdAvailability adsAvailable;
@@ -32,6 +39,9 @@ struct Settings {
     // alike (1 as built, 0 empty streets, 2 twice as busy).
     float trafficDensity = 1.0f;
     static constexpr float kMostTrafficDensity = 2.0f;
+    // "simulatedNotch": {"left": 100, "right": 0, "top": 0, "bottom": 0} makes a desktop screen's safe
+    // area leave those pixels free, to see the game fit round a phone's notch; each key may be left out.
+    NotchInsets simulatedNotch;
     // The moving vehicles round the player at density 1 (not read from the file; tests turn it down).
     int trafficVehicles = 14;
     // The crowd and the traffic the play scene keeps, density applied.

@@ -52,6 +52,7 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace content {
@@ -134,22 +135,29 @@ GameObject* marker() {
     return m;
 }
 
-void buildPlayArea() {
+// The designers' data the later steps read, loaded by the first.
+struct PlayAreaData {
+    PlayAreaLayout layout;
+    MissionTexts texts;
+};
+
+void beginPlayArea(PlayAreaData& data) {
     lighting();
 
     // First, so that a direct start writes the first-run progress before the controller reads it.
     GameObject::create("GoogleMobileAdsDemoScript")->addComponent<game::GoogleMobileAdsDemoScript>();
 
-    PlayAreaLayout layout;
-    MissionTexts texts;
     try {
-        layout = PlayAreaLayout::load();
-        texts = MissionTexts::load();
+        data.layout = PlayAreaLayout::load();
+        data.texts = MissionTexts::load();
     } catch (const DataError& e) {
         engine::Debug::logError(e.what());
     }
+}
 
-    buildCity();
+void populatePlayArea(const PlayAreaData& data) {
+    const PlayAreaLayout& layout = data.layout;
+    const MissionTexts& texts = data.texts;
     GameObject* p = player();
 
     GameObject* cam = GameObject::create("Main Camera");
@@ -253,8 +261,16 @@ void buildPlayArea() {
         ui->level_CheckpointTemplates.push_back({"level_Checkpoint_" + std::to_string(i)});
 }
 
+// In three steps, so that a background load spreads them over frames: the data, the city, and the
+// player with everything round it.
+engine::SceneManager::Steps playAreaSteps() {
+    auto data = std::make_shared<PlayAreaData>();
+    return {[data] { beginPlayArea(*data); }, [] { buildCity(); }, [data] { populatePlayArea(*data); }};
+}
+
 // The city's geometry is made while the window opens.
-const engine::SceneRegistration playArea({"Playarea", "PlayArea"}, buildPlayArea,
+const engine::SceneRegistration playArea({"Playarea", "PlayArea"},
+                                         engine::SceneManager::InSteps{playAreaSteps},
                                          [] { CityModel::shared(); });
 
 } // namespace

@@ -740,27 +740,88 @@ void Engine::runInvocations() {
 
 void Engine::requestSceneLoad(std::string name, std::shared_ptr<AsyncLoad> async) {
     Debug::markScene();
+    // The last request wins: what an earlier background load built goes.
+    dropStagedScene();
     pendingScene_ = std::move(name);
     pendingAsync_ = std::move(async);
-    // A background load becomes ready a frame later than an immediate one.
-    pendingSceneFrame_ = clock_.frameCount + (pendingAsync_ ? 1 : 0);
-    if (pendingAsync_) pendingAsync_->progress = 0.5f;
+    pendingSceneFrame_ = clock_.frameCount;
+    if (pendingAsync_) pendingAsync_->progress = 0.0f;
 }
 
 void Engine::applySceneLoad() {
     if (pendingScene_.empty() || clock_.frameCount < pendingSceneFrame_) return;
+    if (pendingAsync_) {
+        advanceBackgroundLoad();
+        return;
+    }
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    replaceScene(name);
+}
+
+// One piece of a background load per frame: wait for the preparation, then one builder step, then the
+// switch. Each piece is main-thread work bounded by what one step does, so the old scene keeps its pace.
+void Engine::advanceBackgroundLoad() {
+    AsyncLoad& op = *pendingAsync_;
+    if (!staged_.started) {
+        if (!SceneManager::preparationReady(pendingScene_)) {
+            op.framesPreparing += 1;
+            return;
+        }
+        staged_.steps = SceneManager::steps(pendingScene_);
+        staged_.started = true;
+        op.stepCount = static_cast<int>(staged_.steps.size());
+        // The services hear that the scene is going before the new one starts filling them (a step may
+        // start a navigation build, say), and stay so until the switch.
+        forEachService([&](EngineService& s) { s.onSceneUnloading(); });
+    }
+    if (staged_.next < staged_.steps.size()) {
+        {
+            BuildScope scope;
+            staged_.steps[staged_.next++]();
+            // Not woken at the end of the step as a build scope would: they sleep until the switch.
+            for (auto& ref : awaitingAwake_)
+                if (ref) staged_.objects.push_back(ref);
+            awaitingAwake_.clear();
+        }
+        op.stepsDone = static_cast<int>(staged_.next);
+        op.progress = static_cast<float>(op.stepsDone) / static_cast<float>(op.stepCount + 1);
+        return;
+    }
+    // The switch: the old scene goes, the built one wakes.
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
     auto async = std::move(pendingAsync_);
-    replaceScene(name);
-    if (async) {
-        async->progress = 1.0f;
-        async->isDone = true;
+    std::vector<GameObject*> roots;
+    for (auto& go : objects_)
+        if (go->isAlive() && !go->transform().parent() && !go->keepOnLoad_ && !go->awaitingAwake_)
+            roots.push_back(go.get());
+    for (auto* go : roots)
+        destroyObjectNow(*go);
+    sweep();
+    activeScene_ = name;
+    {
+        BuildScope scope;
+        awaitingAwake_ = std::move(staged_.objects);
     }
+    staged_ = {};
+    forEachService([&](EngineService& s) { s.onSceneLoaded(name); });
+    async->progress = 1.0f;
+    async->isDone = true;
+}
+
+void Engine::dropStagedScene() {
+    if (staged_.started)
+        for (auto& ref : staged_.objects)
+            if (GameObject* go = ref.get(); go && !go->transform().parent()) destroyObjectNow(*go);
+    staged_ = {};
 }
 
 void Engine::loadSceneNow(const std::string& name) {
     Debug::markScene();
+    dropStagedScene();
+    pendingScene_.clear();
+    pendingAsync_.reset();
     replaceScene(name);
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -96,6 +97,8 @@ public:
     bool isInvoking(const Component& owner, std::string_view name) const;
     void requestSceneLoad(std::string name, std::shared_ptr<AsyncLoad> async);
     const std::string& activeSceneName() const { return activeScene_; }
+    // The background load under way, if any (for loading screens and tests).
+    const AsyncLoad* backgroundLoad() const { return pendingAsync_.get(); }
 
     // Clocks (read through Time).
     struct Clock {
@@ -189,6 +192,8 @@ private:
     void releaseInvocation(std::uint32_t slot);
     void compactInvocationHeap();
     void applySceneLoad();
+    void advanceBackgroundLoad();
+    void dropStagedScene();
     void replaceScene(const std::string& name);
     void flushAwake();
     void sweep();
@@ -231,6 +236,15 @@ private:
     std::string pendingScene_;
     std::shared_ptr<AsyncLoad> pendingAsync_;
     long pendingSceneFrame_ = -1;
+    // A background load under way: the builder's steps, how many have run, and the objects they made,
+    // asleep (awaiting their Awake) until the switch.
+    struct StagedScene {
+        bool started = false;
+        std::vector<std::function<void()>> steps;
+        std::size_t next = 0;
+        std::vector<Ref<GameObject>> objects;
+    };
+    StagedScene staged_;
     bool quitRequested_ = false;
     bool droppedFixedTime_ = false;       // warned once that fixed steps could not keep up
     std::vector<RankedService> services_; // by rank, then in the order added

@@ -6,13 +6,14 @@
 
 #include "engine/core/NamedBuilders.h"
 
+#include <chrono>
 #include <future>
 
 namespace engine {
 
 namespace {
-NamedBuilders<SceneManager::Builder>& builders() {
-    static NamedBuilders<SceneManager::Builder> b;
+NamedBuilders<SceneManager::StepsBuilder>& builders() {
+    static NamedBuilders<SceneManager::StepsBuilder> b;
     return b;
 }
 NamedBuilders<SceneManager::Preparer>& preparers() {
@@ -31,7 +32,11 @@ Preparation& preparation() {
 } // namespace
 
 void SceneManager::registerScene(std::string name, Builder builder) {
-    builders().add(std::move(name), std::move(builder));
+    builders().add(std::move(name), [builder = std::move(builder)] { return Steps{builder}; });
+}
+
+void SceneManager::registerScene(std::string name, InSteps builder) {
+    builders().add(std::move(name), std::move(builder.steps));
 }
 
 bool SceneManager::exists(std::string_view name) {
@@ -56,6 +61,8 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(std::string_view name) {
         Debug::logError("Scene '" + std::string(name) + "' couldn't be loaded because it is not registered.");
         return op;
     }
+    // Whatever the scene can make off the main thread starts now, while the old scene goes on.
+    prepare(name);
     Engine::current().requestSceneLoad(std::string(name), op);
     return op;
 }
@@ -65,11 +72,19 @@ const std::string& SceneManager::activeSceneName() {
 }
 
 void SceneManager::build(const std::string& name) {
-    const Builder* builder = builders().find(name);
-    if (!builder) {
+    if (!exists(name)) {
         Debug::logError("Scene '" + name + "' couldn't be loaded because it is not registered.");
         return;
     }
+    const Steps all = steps(name);
+    Engine::BuildScope scope;
+    for (const Builder& step : all)
+        step();
+}
+
+SceneManager::Steps SceneManager::steps(const std::string& name) {
+    const StepsBuilder* builder = builders().find(name);
+    if (!builder) return {};
     Preparation& p = preparation();
     if (p.work.valid() && p.scene == name) {
         // A preparation that failed is the builder's to meet again and report.
@@ -78,8 +93,14 @@ void SceneManager::build(const std::string& name) {
         } catch (...) {
         }
     }
-    Engine::BuildScope scope;
-    (*builder)();
+    return (*builder)();
+}
+
+bool SceneManager::preparationReady(std::string_view) {
+    // Any preparation under way, not only the scene's own: preparations make what several scenes share
+    // (a city made once per process, say), and a builder reaching for it would wait on the main thread.
+    const Preparation& p = preparation();
+    return !p.work.valid() || p.work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void SceneManager::registerPreparer(std::string name, Preparer preparer) {
@@ -89,15 +110,36 @@ void SceneManager::registerPreparer(std::string name, Preparer preparer) {
 void SceneManager::prepare(std::string_view name) {
     const Preparer* preparer = preparers().find(std::string(name));
     Preparation& p = preparation();
-    if (!preparer || p.work.valid()) return;
+    if (!preparer) return;
+    // One preparation at a time; a finished one for another scene has been waited for or never will be.
+    if (p.work.valid() && (p.scene == name || !preparationReady(name))) return;
+    if (p.work.valid()) {
+        try {
+            p.work.get();
+        } catch (...) {
+        }
+    }
     p.scene = std::string(name);
     p.work = std::async(std::launch::async, *preparer);
+}
+
+void SceneManager::waitForPreparation() {
+    Preparation& p = preparation();
+    if (p.work.valid()) p.work.wait();
 }
 
 SceneRegistration::SceneRegistration(std::initializer_list<const char*> names, SceneManager::Builder builder,
                                      SceneManager::Preparer preparer) {
     for (const char* n : names) {
         SceneManager::registerScene(n, builder);
+        if (preparer) SceneManager::registerPreparer(n, preparer);
+    }
+}
+
+SceneRegistration::SceneRegistration(std::initializer_list<const char*> names, SceneManager::InSteps steps,
+                                     SceneManager::Preparer preparer) {
+    for (const char* n : names) {
+        SceneManager::registerScene(n, steps);
         if (preparer) SceneManager::registerPreparer(n, preparer);
     }
 }

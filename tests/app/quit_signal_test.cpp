@@ -186,7 +186,7 @@ TEST_F(QuitSignal, EndsTheEndlessHeadlessRunWithItsExitCode) {
 TEST_F(QuitSignal, AQuitRequestEndsALongScriptWithZeroAndTheStoreClosed) {
     // The quit button asks the engine to quit, as the window's close button does.
     start({"--headless", "--exec",
-           script("scene Splash\nprefs set KEY 9\ncall SplashMenu.QuitBT\nframes 10000000\necho never\n")
+           script("scene Splash\nprefs set KEY 9\ncall Splash.QuitBT\nframes 10000000\necho never\n")
                .string()});
     const std::optional<int> code = finish(60);
     ASSERT_TRUE(code) << "the quit request did not end the script (killed)\n" << err();

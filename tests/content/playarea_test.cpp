@@ -301,6 +301,11 @@ TEST_F(PlayAreaTest, SplashPlaysIntoThePlaySceneAndHomeComesBackWithOneSoundObje
     ASSERT_NE(play, nullptr);
     EXPECT_TRUE(play->getComponent<engine::Button>()->click());
     frames(2);
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Loading");
+    // The loading scene waits a second and a half, then builds the play scene over a few frames.
+    for (int i = 0; i < 300 && engine::SceneManager::activeSceneName() != "Playarea"; ++i)
+        frames(1);
+    frames(1);
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "Playarea");
     ASSERT_TRUE(UIManager::instance);
     // The same sound object and service live on; the play scene's own service copy removed itself.

@@ -1,0 +1,35 @@
+#include "game/frontend/LoadingScreen.h"
+
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+
+namespace game {
+
+void LoadingScreen::Start() {
+    startRoutine("LoadingTextAnim", LoadingTextAnim());
+    startRoutine("LoadNext", LoadNext());
+}
+
+// "LOADING" with one to five dots, half a second each; then empty, and the next run starts at once.
+engine::Routine LoadingScreen::LoadingTextAnim() {
+    if (loadingText) loadingText->text = "LOADING";
+    for (int i = 0; i < 5; ++i) {
+        if (loadingText) loadingText->text += ".";
+        co_await engine::wait(0.5f);
+    }
+    if (loadingText) loadingText->text.clear();
+    startRoutine("LoadingTextAnim", LoadingTextAnim());
+}
+
+engine::Routine LoadingScreen::LoadNext() {
+    co_await engine::wait(timeToLoadScene);
+    // The label keeps animating while the scene is built; the engine switches to it when it is ready.
+    engine::SceneManager::loadAsync(nextScene_);
+}
+
+} // namespace game
+
+using game::LoadingScreen;
+DT_REGISTER(LoadingScreen, engine::Behaviour) {
+    DT_FIELDS(c, timeToLoadScene, loadingText);
+}
