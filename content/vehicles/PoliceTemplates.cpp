@@ -3,6 +3,7 @@
 #include "content/city/CityLayout.h"
 #include "content/city/CityRoadMesh.h"
 #include "content/vehicles/PoliceBeacons.h"
+#include "content/vehicles/TrafficTemplates.h"
 #include "content/vehicles/VehicleLights.h"
 #include "content/vehicles/VehicleTemplates.h"
 #include "engine/core/GameObject.h"
@@ -41,6 +42,9 @@ engine::GameObject* PoliceTemplates::policeCar() {
     beacons->chase = chase;
     beacons->lights = root->getComponentInChildren<VehicleLights>();
     beacons->sound = root->getComponent<packages::EngineSound>();
+
+    // An officer at the wheel: the car's own driver, thrown out should the player take the car.
+    TrafficTemplates::seatDriver(*root, people::PersonKind::Police);
 
     auto* far = root->addComponent<game::DestroyFarObject>();
     far->myRoot = root;

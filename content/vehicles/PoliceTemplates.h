@@ -1,7 +1,8 @@
 #pragma once
 // The police car of the chases:
 //   "PoliceCar"  a car in police livery, its controller on, driven by a ChasePolice after the player
-//                (the object tagged "Player" when it is spawned), its light bar flashing and its siren
+//                (the object tagged "Player" when it is spawned), an officer seated at the wheel as the
+//                car's own driver, its light bar flashing and its siren
 //                sounding while it chases; the root is tagged "Police", and the far removal takes it
 //                once it is left behind out of view.
 namespace engine {

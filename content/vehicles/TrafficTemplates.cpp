@@ -5,18 +5,28 @@
 #include "content/people/PersonLook.h"
 #include "content/vehicles/VehicleBody.h"
 #include "content/vehicles/VehicleTemplates.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/vehicles/BikeComponents.h"
+#include "game/vehicles/CarComponents.h"
 #include "game/vehicles/DestroyFarObject.h"
+#include "game/vehicles/SeatedBody.h"
 #include "packages/character/HumanoidPose.h"
+#include "packages/character/Ragdoll.h"
 #include "packages/vehicles/BikeController.h"
 #include "packages/vehicles/CarController.h"
 #include "packages/vehicles/TrafficDriver.h"
 #include "packages/vehicles/TrafficManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
+#include <vector>
 
 namespace content::vehicles {
 namespace {
@@ -25,6 +35,31 @@ namespace {
 std::uint32_t nextSeed() {
     static std::uint32_t copies = 0;
     return ++copies * 2246822519u;
+}
+
+// A cry cut short: the voice jumps up in pitch and breaks off.
+engine::AudioClipPtr cry(const char* name, float fromHz, float peakHz, float seconds) {
+    const int rate = engine::AudioClip::kDefaultFrequency;
+    const auto frames = static_cast<std::size_t>(seconds * static_cast<float>(rate));
+    std::vector<float> samples(frames);
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        const float hz = fromHz + (peakHz - fromHz) * std::min(1.0f, t * 3.0f) - (peakHz - fromHz) * 0.4f * t;
+        phase += 2.0f * std::numbers::pi_v<float> * hz / static_cast<float>(rate);
+        // Harmonics and a little roughness make it a throat rather than a whistle.
+        const float voice = std::sin(phase) + 0.6f * std::sin(2.0f * phase) + 0.3f * std::sin(3.0f * phase) +
+                            0.15f * std::sin(5.0f * phase + std::sin(37.0f * phase));
+        const float envelope = std::min(1.0f, t * 25.0f) * (t < 0.8f ? 1.0f : (1.0f - t) * 5.0f);
+        samples[i] = 0.3f * envelope * voice;
+    }
+    return engine::AudioClip::fromSamples(name, std::move(samples), 1, rate);
+}
+
+const std::vector<engine::AudioClipPtr>& driverCries() {
+    static const std::vector<engine::AudioClipPtr> clips = {cry("driver cry low", 170.0f, 320.0f, 0.55f),
+                                                            cry("driver cry high", 230.0f, 430.0f, 0.45f)};
+    return clips;
 }
 
 engine::GameObject* traffic(const VehicleLook& look) {
@@ -53,36 +88,64 @@ const engine::TemplateRegistration motorbike(TrafficTemplates::kMotorbike, [] {
 
 } // namespace
 
-engine::GameObject* TrafficTemplates::seatDriver(engine::GameObject& vehicle) {
+engine::GameObject* TrafficTemplates::seatDriver(engine::GameObject& vehicle, people::PersonKind kind) {
     engine::Transform* seat = VehicleBody::part(vehicle, "SitPoint");
     if (!seat) return nullptr;
+    auto* car = vehicle.getComponent<game::CarComponents>();
+    auto* bike = vehicle.getComponent<game::BikeComponents>();
     const bool astride = vehicle.getComponent<packages::BikeController>() != nullptr;
-    const people::PersonLook look = people::PersonLook::make(people::PersonKind::Citizen, nextSeed());
+    const people::PersonLook look = people::PersonLook::make(kind, nextSeed());
+    // His root at the seat, where the parts holder keeps him while the vehicle is driven.
     engine::GameObject* person = people::PersonBody::build(look, seat, "Driver");
+    // Thrown out, the same skeleton falls as a ragdoll, its bodies made only then.
+    auto* ragdoll = person->addComponent<packages::Ragdoll>();
+    ragdoll->animatedComponents.push_back("HumanoidPose");
+    auto* seated = person->addComponent<game::SeatedBody>();
+    seated->captureStanding();
+    auto* voice = person->addComponent<engine::AudioSource>();
+    voice->playOnAwake = false;
+    voice->spatialBlend = 1.0f;
+    voice->minDistance = 3.0f;
+
     // Posed once and left so: the seat carries the body, and nothing plays on it while it sits.
     const packages::HumanoidSkeleton skeleton = packages::HumanoidSkeleton::make(look.build);
     auto* pose = person->addComponent<packages::HumanoidPose>();
     pose->setup(skeleton, nullptr);
-    packages::HumanoidBonePose seated;
+    packages::HumanoidBonePose sitting;
     const auto& clips = people::PeopleClips::shared();
-    (astride ? clips.rideSeat : clips.driveSeat)->samplePhase(0.0f, seated);
-    pose->apply(seated);
+    (astride ? clips.rideSeat : clips.driveSeat)->samplePhase(0.0f, sitting);
+    pose->apply(sitting);
     pose->setEnabled(false);
-    // The hips on the seat.
-    person->transform().setLocalPosition(-skeleton.bones[0].restPosition);
+    // The hips on the seat, the rest of him hanging from them.
+    using packages::HumanoidBone;
+    if (engine::Transform* hips = people::PersonBody::bone(*person, HumanoidBone::Hips))
+        hips->setLocalPosition(hips->localPosition() - skeleton.bones[0].restPosition);
     if (!astride) {
         // Below the dashboard and the doors nobody sees a driver's lap and legs: their meshes are put
-        // away (not removed, so the whole person is there to show again), which spares the frame
-        // a third of the driver's drawing.
-        using packages::HumanoidBone;
+        // away (not removed: thrown out, he has them again), which spares the frame a third of the
+        // driver's drawing.
         for (HumanoidBone b :
              {HumanoidBone::Hips, HumanoidBone::UpperLegL, HumanoidBone::UpperLegR, HumanoidBone::LowerLegL,
               HumanoidBone::LowerLegR, HumanoidBone::FootL, HumanoidBone::FootR})
             if (engine::Transform* bone = people::PersonBody::bone(*person, b))
                 for (engine::Transform* part : bone->children())
-                    if (part->gameObject().name() == "Mesh") part->gameObject().setActive(false);
+                    if (part->gameObject().name() == "Mesh") {
+                        part->gameObject().setActive(false);
+                        seated->hiddenParts.emplace_back(&part->gameObject());
+                    }
+    }
+    if (car) {
+        car->driver = &person->transform();
+        car->deathSoundClips = driverCries();
+    } else if (bike) {
+        bike->driver = &person->transform();
+        bike->deathSoundClips = driverCries();
     }
     return person;
+}
+
+engine::GameObject* TrafficTemplates::seatDriver(engine::GameObject& vehicle) {
+    return seatDriver(vehicle, people::PersonKind::Citizen);
 }
 
 void TrafficTemplates::traffic(packages::TrafficManager& manager, int maxVehicles) {

@@ -5,6 +5,8 @@
 //                vehicle), a driver seated at the wheel;
 //   "Motorbike"  a motorbike of the traffic, the same, its rider astride.
 // The parked ones are the vehicle templates' "ParkedCar" and "ParkedBike".
+#include "content/people/PersonLook.h"
+
 namespace engine {
 class GameObject;
 }
@@ -22,7 +24,9 @@ public:
     static constexpr int kParked = 6;
 
     // A person of the street seated on `vehicle`'s "SitPoint" (at the wheel, or astride a bike), posed
-    // once: named "Driver", under the seat.
+    // once: named "Driver", his root at the seat, and the vehicle parts holder's driver, thrown out with
+    // a cry when the player takes the vehicle.
+    static engine::GameObject* seatDriver(engine::GameObject& vehicle, people::PersonKind kind);
     static engine::GameObject* seatDriver(engine::GameObject& vehicle);
     // The traffic's templates, their weights (mostly cars) and the parked vehicles.
     static void traffic(packages::TrafficManager& manager, int maxVehicles);

@@ -11,13 +11,32 @@ void BikeComponents::Update() {
     // While the traffic rides the bike its hierarchy carries the rider; only being thrown off moves him.
     engine::Transform* d = driver.get();
     if (!d || driving) return;
+    engine::Transform& bike = transform();
+    const glm::vec3 riding = d->position();
+    d->setParent(nullptr);
+    // A metre along x; a bike heading along x would have him land on itself, and then he goes off at
+    // its kerb side (or, with no room there, the other).
+    const glm::vec3 thrown = riding + glm::vec3(1.0f, 0.0f, 0.0f);
+    glm::vec3 to = thrown;
+    if (!roomToStand({thrown.x, bike.position().y, thrown.z}, *d) && handleTrigger) {
+        const glm::vec3 kerb = handleTrigger->position();
+        if (roomToStand(kerb, *d))
+            to = kerb;
+        else if (const glm::vec3 far = otherSide(bike, kerb); roomToStand(far, *d))
+            to = far;
+    }
+    d->setPosition(to);
     engine::GameObject& body = d->gameObject();
-    makeLimp(body);
+    glm::vec3 away = to - riding;
+    away.y = 0.0f;
+    away = glm::length(away) > 1e-3f ? glm::normalize(away) : glm::vec3(1.0f, 0.0f, 0.0f);
+    const auto* bikeBody = gameObject().getComponent<engine::Rigidbody>();
+    // Thrown from the saddle he falls as he sat; put down at the kerb he stands there first.
+    const bool atTheKerb = to != thrown;
+    makeLimp(body, away * kThrowSpeed + (bikeBody ? bikeBody->velocity() : glm::vec3(0.0f)), atTheKerb);
     playDeathSound(body, deathSoundClips);
     engine::destroy(&body, 10.0f);
     if (auto* animator = body.getComponent<engine::Animator>()) animator->setEnabled(false);
-    d->setParent(nullptr);
-    d->setPosition(d->position() + glm::vec3(1.0f, 0.0f, 0.0f));
     driver = nullptr;
 }
 

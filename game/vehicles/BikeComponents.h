@@ -25,6 +25,9 @@ public:
     bool driving = true;
     packages::CameraViewSetting cameraViewSetting;
 
+    // How hard (m/s) the rider is thrown off, the way he goes.
+    static constexpr float kThrowSpeed = 1.5f;
+
     void Update() override;
 
     // The marker made as a child of the bike, its node returned; none without a template.

@@ -14,19 +14,27 @@ void CarComponents::Update() {
         if (sitPoint) {
             d->setPosition(sitPoint->position());
             d->setRotation(sitPoint->rotation());
-        };
+        }
         return;
     }
+    engine::Transform& car = transform();
     if (handleTrigger) {
-        d->setPosition(handleTrigger->position());
+        // At the door; with that side up against a wall or another car, at the same place on the other.
+        const glm::vec3 door = handleTrigger->position();
+        d->setPosition(firstRoomy({door, otherSide(car, door)}, *d));
         d->setRotation(handleTrigger->rotation());
     }
+    d->setParent(nullptr);
     engine::GameObject& body = d->gameObject();
-    makeLimp(body);
+    // Thrown: he falls away from the car, at whatever speed it still had.
+    glm::vec3 away = d->position() - car.position();
+    away.y = 0.0f;
+    away = glm::length(away) > 1e-3f ? glm::normalize(away) : -car.right();
+    const auto* carBody = gameObject().getComponent<engine::Rigidbody>();
+    makeLimp(body, away * kThrowSpeed + (carBody ? carBody->velocity() : glm::vec3(0.0f)));
     playDeathSound(body, deathSoundClips);
     if (auto* animator = body.getComponent<engine::Animator>()) engine::destroy(animator);
     engine::destroy(&body, 10.0f);
-    d->setParent(nullptr);
     driver = nullptr;
 }
 

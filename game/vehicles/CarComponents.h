@@ -27,6 +27,9 @@ public:
     packages::CameraViewSetting cameraViewSetting;
     bool driving = true;
 
+    // How hard (m/s) the driver is thrown out, away from the car's side.
+    static constexpr float kThrowSpeed = 1.5f;
+
     void Update() override;
 
     // The marker made as a child of the car, its node returned; none without a template.

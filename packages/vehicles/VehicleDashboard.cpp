@@ -5,6 +5,7 @@
 #include "engine/store/Prefs.h"
 #include "packages/vehicles/BikeController.h"
 #include "packages/vehicles/CarController.h"
+#include "packages/vehicles/TrafficDriver.h"
 #include "packages/vehicles/TrafficManager.h"
 #include "packages/vehicles/VehicleManager.h"
 #include "packages/vehicles/VehicleParts.h"
@@ -20,12 +21,10 @@ void VehicleDashboard::Awake() {
 }
 
 float VehicleDashboard::reportedSpeed(const engine::GameObject& vehicle, float controllerSpeed) {
-    engine::Component* driver = VehicleParts::trafficDriver(vehicle);
-    if (!driver) return controllerSpeed;
-    const engine::ClassInfo* cls = engine::Registry::instance().classOf(*driver);
-    const engine::FieldInfo* f = cls ? cls->findField("speed") : nullptr;
-    if (!f || !f->address || !f->type->load) return controllerSpeed;
-    return f->type->load(f->address(cls->fromObject(driver))).toFloat().value_or(controllerSpeed);
+    // The traffic driver measures the body's speed along its heading in m/s; the dashboard and the
+    // distance it feeds count in km/h.
+    if (const TrafficDriver* driver = VehicleParts::trafficDriver(vehicle)) return driver->speed() * 3.6f;
+    return controllerSpeed;
 }
 
 void VehicleDashboard::show(bool visible) {

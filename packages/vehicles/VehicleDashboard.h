@@ -30,8 +30,8 @@ public:
     void Awake() override;
     void Update() override;
 
-    // The speed the vehicle's traffic driver reports (its registered `speed`), or, for a vehicle with no
-    // traffic driver, its controller's.
+    // The speed the vehicle's traffic driver reports, in km/h, or, for a vehicle with no traffic driver,
+    // its controller's.
     static float reportedSpeed(const engine::GameObject& vehicle, float controllerSpeed);
 
 private:

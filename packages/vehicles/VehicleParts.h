@@ -12,6 +12,8 @@
 
 namespace packages {
 
+class TrafficDriver;
+
 class VehicleParts : public engine::Behaviour {
 public:
     // The game's checkpoint, finish and money rules for what a vehicle the player drives runs into;
@@ -29,12 +31,11 @@ public:
 
     void OnTriggerEnter(engine::Collider& other) override;
 
-    // A vehicle's status: its traffic driver's (a component registered as "TrafficDriver" with a
-    // `vehicleStatus`) when it has one, else the one its parts holder keeps.
+    // A vehicle's status: its traffic driver's when it has one, else the one its parts holder keeps.
     static VehicleStatus statusOf(const engine::GameObject& vehicle);
     static void setStatus(engine::GameObject& vehicle, VehicleStatus status);
-    // The vehicle's traffic driver, found by its registered class name; null when it has none.
-    static engine::Component* trafficDriver(const engine::GameObject& vehicle);
+    // The vehicle's traffic driver; null when it has none.
+    static TrafficDriver* trafficDriver(const engine::GameObject& vehicle);
 
 private:
     VehicleStatus ownStatus_ = VehicleStatus::EmptyOff;

@@ -16,6 +16,7 @@
 #include "game/vehicles/VehicleMissionHooks.h"
 #include "packages/vehicles/BikeController.h"
 #include "packages/vehicles/CarController.h"
+#include "packages/vehicles/TrafficDriver.h"
 #include "packages/vehicles/VehicleDashboard.h"
 #include "packages/vehicles/VehicleParts.h"
 
@@ -274,6 +275,28 @@ TEST(DrivingMissionDistance, CompletesOnTheFirstUpdatePastFifteenThousand) {
     EXPECT_EQ(m.world->targetText->text, "5.02/5.00 KM");
 }
 
+TEST(DrivingMissionDistance, CountsTheSpeedTheTrafficDriverReportsInKilometresAnHour) {
+    DrivingMission m;
+    GameObject* v = m.world->vehicles->currentVehicle.get();
+    v->addComponent<engine::BoxCollider>()->setSize({1.8f, 1.4f, 4.2f});
+    auto* body = v->addComponent<engine::Rigidbody>();
+    body->setUseGravity(false);
+    auto* driver = v->addComponent<packages::TrafficDriver>();
+    driver->vehicleStatus = VehicleStatus::Player; // the player took it from the traffic
+    m.world->frame();
+    // The controller's own figure is far off: only the traffic driver's is counted.
+    m.car->speed = 3000.0f;
+    m.car->gear = 3;
+    body->setVelocity(v->transform().forward() * 25.0f); // 90 km/h
+    m.world->frame();
+    const float before = m.world->ui->totalKM;
+    ASSERT_NEAR(driver->speed(), 25.0f, 1e-3f);
+    m.world->run(1.0f);
+    EXPECT_NEAR(driver->speed(), 25.0f, 1e-3f) << "nothing slowed it";
+    EXPECT_NEAR(m.world->ui->totalKM - before, 90.0f * 1.0f / 3000.0f, 1e-4f);
+    EXPECT_EQ(m.world->targetText->text, "0.03/5.00 KM");
+}
+
 struct NoDistanceCase {
     const char* name;
     int gear;
@@ -356,6 +379,35 @@ TEST(TakenVehicles, ACarsDriverIsThrownOutAtTheDoorDeadWithASound) {
     EXPECT_TRUE(driver);
     world.run(1.0f);
     EXPECT_FALSE(driver) << "the body goes ten seconds later";
+}
+
+TEST(TakenVehicles, WithTheDoorAgainstAWallTheDriverIsPutOutOnTheOtherSide) {
+    PlatformAndStore platform;
+    MissionWorld world;
+    GameObject* car = GameObject::create("Car");
+    car->transform().setPosition({10.0f, 0.0f, 0.0f});
+    car->addComponent<engine::BoxCollider>()->setSize({1.8f, 1.4f, 4.2f});
+    auto* parts = car->addComponent<game::CarComponents>();
+    GameObject* seat = GameObject::create("SitPoint", &car->transform());
+    seat->transform().setLocalPosition({-0.4f, 0.6f, 0.1f});
+    GameObject* door = GameObject::create("HandleTrigger", &car->transform());
+    door->transform().setLocalPosition({-1.6f, 0.0f, 0.0f});
+    parts->sitPoint = &seat->transform();
+    parts->handleTrigger = &door->transform();
+    engine::Ref<GameObject> driver = driverIn(car->transform(), {0.0f, 3.0f, 0.0f});
+    parts->driver = &driver->transform();
+    // A wall along the driver's side, right where he would be put.
+    GameObject* wall = GameObject::create("Wall");
+    wall->transform().setPosition({8.4f, 1.0f, 0.0f});
+    wall->addComponent<engine::BoxCollider>()->setSize({0.3f, 2.0f, 6.0f});
+    world.frame();
+
+    parts->driving = false;
+    world.frame();
+    EXPECT_FALSE(parts->driver);
+    const vec3 out = driver->transform().position();
+    EXPECT_NEAR(out.x, 11.6f, 1e-4f) << "beside the passenger's door";
+    EXPECT_NEAR(out.z, 0.0f, 1e-4f);
 }
 
 TEST(TakenVehicles, ABikesRiderIsThrownOneAlongX) {
