@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/frontend/BGSound.h"
 #include "game/services/GoogleMobileAdsDemoScript.h"
+#include "game/services/PosterPanel.h"
 
 #include <cmath>
 #include <vector>
@@ -79,6 +80,7 @@ void buildSplash() {
     GameObject* menu = GameObject::create("Menu");
     menu->addComponent<engine::Canvas>();
     auto* splash = menu->addComponent<SplashMenu>();
+    menu->addComponent<game::PosterPanel>();
     text(*menu, "Title", "DOWNTOWN", 96, {0, 140}, {900, 130});
 
     GameObject* play = GameObject::create("PlayButton", &menu->transform());
