@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <list>
 #include <mutex>
@@ -38,6 +39,7 @@ struct Transfer {
     std::vector<std::uint8_t> body;
     std::string statusLine;
     std::size_t maxBytes = 0;
+    long timeoutMs = 0;
     bool tooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
 };
@@ -93,8 +95,8 @@ void CurlWeb::Impl::begin(std::unique_ptr<Transfer>& t) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.timeoutMs);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t->timeoutMs);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBytes));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Downtown/0.1");
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
@@ -102,7 +104,6 @@ void CurlWeb::Impl::begin(std::unique_ptr<Transfer>& t) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    t->maxBytes = options.maxBytes;
     curl_multi_add_handle(multi.get(), e);
 }
 
@@ -110,7 +111,7 @@ void CurlWeb::Impl::finish(Transfer& t, CURLcode code) {
     WebResult r;
     curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &r.status);
     if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        r.error = "Response larger than " + std::to_string(options.maxBytes) + " bytes";
+        r.error = "Response larger than " + std::to_string(t.maxBytes) + " bytes";
     } else if (code != CURLE_OK) {
         r.error = t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(code));
     } else if (r.status >= 400) {
@@ -174,15 +175,15 @@ CurlWeb::~CurlWeb() {
     impl_->worker.join();
 }
 
-std::shared_ptr<WebRequest> CurlWeb::get(const std::string& url) {
-    return start(url, WebKind::Text);
+std::shared_ptr<WebRequest> CurlWeb::get(const std::string& url, const WebLimits& limits) {
+    return start(url, WebKind::Text, limits);
 }
 
-std::shared_ptr<WebRequest> CurlWeb::getImage(const std::string& url) {
-    return start(url, WebKind::Image);
+std::shared_ptr<WebRequest> CurlWeb::getImage(const std::string& url, const WebLimits& limits) {
+    return start(url, WebKind::Image, limits);
 }
 
-std::shared_ptr<WebRequest> CurlWeb::start(const std::string& url, WebKind kind) {
+std::shared_ptr<WebRequest> CurlWeb::start(const std::string& url, WebKind kind, const WebLimits& limits) {
     auto request = std::make_shared<WebRequest>(url, kind);
     if (!isWebAddress(url)) {
         const std::string why = "Refused address \"" + url + "\": only http and https are fetched";
@@ -196,6 +197,10 @@ std::shared_ptr<WebRequest> CurlWeb::start(const std::string& url, WebKind kind)
     }
     auto t = std::make_unique<Transfer>();
     t->request = request;
+    // A request may only tighten the web's bounds, never loosen them.
+    const Options& o = impl_->options;
+    t->maxBytes = limits.maxBytes > 0 ? std::min(limits.maxBytes, o.maxBytes) : o.maxBytes;
+    t->timeoutMs = limits.timeoutMs > 0 ? std::min(limits.timeoutMs, o.timeoutMs) : o.timeoutMs;
     t->easy.reset(curl_easy_init());
     if (!t->easy) {
         request->complete({0, {}, "Out of memory starting a web request", nullptr});

@@ -21,11 +21,13 @@ public:
     explicit CurlWeb(Options options);
     ~CurlWeb() override; // requests still running end with an error
 
-    std::shared_ptr<WebRequest> get(const std::string& url) override;
-    std::shared_ptr<WebRequest> getImage(const std::string& url) override;
+    using Web::get;
+    using Web::getImage;
+    std::shared_ptr<WebRequest> get(const std::string& url, const WebLimits& limits) override;
+    std::shared_ptr<WebRequest> getImage(const std::string& url, const WebLimits& limits) override;
 
 private:
-    std::shared_ptr<WebRequest> start(const std::string& url, WebKind kind);
+    std::shared_ptr<WebRequest> start(const std::string& url, WebKind kind, const WebLimits& limits);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

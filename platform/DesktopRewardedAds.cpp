@@ -1,14 +1,21 @@
 #include "platform/DesktopRewardedAds.h"
 
 #include "engine/core/Debug.h"
-#include "engine/render/Draw2D.h"
 
 #include <cmath>
 
 namespace platform {
 
-DesktopRewardedAds::DesktopRewardedAds(AdAvailability availability, float videoSeconds, AdPlacement reward)
-    : availability_(availability), videoSeconds_(videoSeconds), reward_(std::move(reward)) {}
+namespace {
+constexpr float kEpsilon = 1e-6f;
+}
+
+DesktopRewardedAds::DesktopRewardedAds(AdAvailability availability, Timing timing, AdPlacement reward,
+                                       std::string advertiserPage, OpenUrl openUrl)
+    : availability_(availability), timing_(timing), reward_(std::move(reward)),
+      advertiserPage_(std::move(advertiserPage)), openUrl_(std::move(openUrl)) {
+    startLoading();
+}
 
 std::string DesktopRewardedAds::advertiserId() {
     // What a phone reports when the user has limited ad tracking: the desktop has no advertising id.
@@ -19,77 +26,103 @@ void DesktopRewardedAds::validateIntegration() {
     const char* mode = availability_.mode == AdAvailability::Mode::Always  ? "always"
                        : availability_.mode == AdAvailability::Mode::Never ? "never"
                                                                            : "after a delay";
-    engine::Debug::log(std::string("Desktop rewarded videos: in-house panel, no network, available ") + mode);
+    engine::Debug::log(std::string("Desktop rewarded videos: in-house videos, no network, filled ") + mode);
 }
 
-bool DesktopRewardedAds::offerNow() const {
+bool DesktopRewardedAds::fillNow() const {
     switch (availability_.mode) {
     case AdAvailability::Mode::Always:
         return true;
     case AdAvailability::Mode::Never:
         return false;
     case AdAvailability::Mode::AfterSeconds:
-        return sinceStart_ + 1e-6 >= availability_.seconds;
+        return sinceStart_ + kEpsilon >= availability_.seconds;
     }
     return false;
 }
 
+void DesktopRewardedAds::startLoading() {
+    phase_ = Phase::Loading;
+    phaseLeft_ = timing_.loadSeconds;
+}
+
 void DesktopRewardedAds::showRewardedVideo() {
-    if (playing_) {
+    if (isPlaying()) {
         queue_.post(AdEvent::showFailed({kAlreadyPlayingCode, "A rewarded video is already playing"}));
         return;
     }
-    if (!available_) {
+    if (phase_ != Phase::Ready) {
         queue_.post(AdEvent::showFailed({kNoVideoCode, "No rewarded video available"}));
         return;
     }
-    playing_ = true;
-    remaining_ = videoSeconds_;
+    phase_ = Phase::Playing;
+    remaining_ = timing_.videoSeconds;
     queue_.post(AdEvent::of(AdEvent::Kind::Opened));
     queue_.post(AdEvent::of(AdEvent::Kind::Started));
-    panel_ = engine::Draw2D::addProducer([this] { drawPanel(); });
+    // The one video is spent; the next has to load.
+    reportedAvailable_ = false;
+    queue_.post(AdEvent::availability(false));
+}
+
+void DesktopRewardedAds::closeVideo() {
+    if (!isPlaying()) return;
+    if (phase_ == Phase::Playing)
+        engine::Debug::log("Desktop rewarded videos: closed before the end, no reward");
+    else
+        // Paid as the player comes back, so the game's reward (which restarts its clock) never runs
+        // behind a video still on screen.
+        queue_.post(AdEvent::rewarded(reward_));
+    queue_.post(AdEvent::of(AdEvent::Kind::Closed));
+    startLoading();
+}
+
+void DesktopRewardedAds::clickVideo() {
+    if (!isPlaying()) return;
+    queue_.post(AdEvent::clicked(reward_));
+    // Leaving for the advertiser's page: the browser comes up, the video keeps its place.
+    if (openUrl_ && !advertiserPage_.empty()) openUrl_(advertiserPage_);
 }
 
 void DesktopRewardedAds::update(float realSeconds) {
     sinceStart_ += realSeconds;
-    if (const bool offer = offerNow(); offer != available_) {
-        available_ = offer;
-        queue_.post(AdEvent::availability(offer));
-    }
-    // A paused application holds the video where it is, as a phone does when the app loses focus.
-    if (playing_ && !paused_) {
-        remaining_ -= realSeconds;
-        if (remaining_ <= 1e-6f) {
-            playing_ = false;
-            panel_.reset();
-            queue_.post(AdEvent::of(AdEvent::Kind::Ended));
-            queue_.post(AdEvent::rewarded(reward_));
-            queue_.post(AdEvent::of(AdEvent::Kind::Closed));
+    switch (phase_) {
+    case Phase::Loading:
+        phaseLeft_ -= realSeconds;
+        if (phaseLeft_ <= kEpsilon) {
+            if (fillNow()) {
+                phase_ = Phase::Ready;
+                if (!reportedAvailable_) queue_.post(AdEvent::availability(true));
+                reportedAvailable_ = true;
+            } else {
+                phase_ = Phase::Waiting;
+                phaseLeft_ = timing_.retrySeconds;
+                engine::Debug::log("Desktop rewarded videos: no video to load, trying again in " +
+                                   std::to_string(static_cast<int>(std::ceil(timing_.retrySeconds))) + " s");
+            }
         }
+        break;
+    case Phase::Waiting:
+        phaseLeft_ -= realSeconds;
+        if (phaseLeft_ <= kEpsilon) startLoading();
+        break;
+    case Phase::Playing:
+        // A paused application holds the video where it is, as a phone does when the app loses focus.
+        if (!paused_) remaining_ -= realSeconds;
+        if (remaining_ <= kEpsilon) {
+            remaining_ = 0.0f;
+            phase_ = Phase::Finished;
+            queue_.post(AdEvent::of(AdEvent::Kind::Ended));
+        }
+        break;
+    case Phase::Ready:
+    case Phase::Finished:
+        break;
     }
     queue_.deliver();
 }
 
 int DesktopRewardedAds::secondsLeft() const {
-    return playing_ ? static_cast<int>(std::ceil(remaining_ - 1e-4f)) : 0;
-}
-
-void DesktopRewardedAds::drawPanel() const {
-    if (!playing_) return;
-    engine::Quad2D shade;
-    shade.min = {0.0f, 0.0f};
-    shade.max = screen_;
-    shade.colour = {0.04f, 0.04f, 0.06f, 1.0f};
-    engine::Draw2D::quad(shade);
-    engine::Text2D label;
-    label.min = {0.0f, 0.0f};
-    label.max = screen_;
-    label.text = "Rewarded video \u2014 " + std::to_string(secondsLeft());
-    label.size = screen_.y / 12.0f;
-    label.horizontal = engine::TextAlign::Middle;
-    label.vertical = engine::TextAlign::Middle;
-    label.wrap = false;
-    engine::Draw2D::text(label);
+    return phase_ == Phase::Playing ? static_cast<int>(std::ceil(remaining_ - 1e-4f)) : 0;
 }
 
 } // namespace platform

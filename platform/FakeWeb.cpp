@@ -2,8 +2,9 @@
 
 namespace platform {
 
-std::shared_ptr<WebRequest> FakeWeb::track(const std::string& url, WebKind kind) {
+std::shared_ptr<WebRequest> FakeWeb::track(const std::string& url, WebKind kind, const WebLimits& bounds) {
     requested.push_back(url);
+    limits.push_back(bounds);
     auto r = std::make_shared<WebRequest>(url, kind);
     requests_.push_back(r);
     return r;

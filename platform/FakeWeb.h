@@ -9,9 +9,13 @@ namespace platform {
 
 class FakeWeb : public Web {
 public:
-    std::shared_ptr<WebRequest> get(const std::string& url) override { return track(url, WebKind::Text); }
-    std::shared_ptr<WebRequest> getImage(const std::string& url) override {
-        return track(url, WebKind::Image);
+    using Web::get;
+    using Web::getImage;
+    std::shared_ptr<WebRequest> get(const std::string& url, const WebLimits& limits) override {
+        return track(url, WebKind::Text, limits);
+    }
+    std::shared_ptr<WebRequest> getImage(const std::string& url, const WebLimits& limits) override {
+        return track(url, WebKind::Image, limits);
     }
 
     // Answers every pending request from `responses` (an address not in it fails with an error).
@@ -20,9 +24,10 @@ public:
 
     std::map<std::string, WebResult> responses;
     std::vector<std::string> requested; // every address asked for, in order
+    std::vector<WebLimits> limits;      // the bounds each asked for, in the same order
 
 private:
-    std::shared_ptr<WebRequest> track(const std::string& url, WebKind kind);
+    std::shared_ptr<WebRequest> track(const std::string& url, WebKind kind, const WebLimits& limits);
     std::vector<std::shared_ptr<WebRequest>> requests_;
 };
 

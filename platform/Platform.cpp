@@ -20,10 +20,12 @@ namespace platform {
 
 namespace {
 
-std::unique_ptr<JavaBridge> bridgeToInstalledHandler() {
+std::unique_ptr<JavaBridge> bridgeToInstalledHandler(const std::vector<std::string>& packages) {
     // Routed through the accessor, so a test's recording handler sees what the bridge opens.
-    return std::make_unique<EmulatedJavaBridge>(
+    auto bridge = std::make_unique<EmulatedJavaBridge>(
         [](const std::string& url) { return Platform::urls().open(url); });
+    bridge->setInstalledPackages(packages);
+    return bridge;
 }
 
 std::unique_ptr<PlatformServices>& installed() {
@@ -40,14 +42,17 @@ std::unique_ptr<PlatformServices>& installed() {
 PlatformServices PlatformServices::desktop(const std::filesystem::path& dataDir) {
     PlatformServices s;
     s.settings = Settings::load(dataDir);
-    s.ads = std::make_unique<DesktopRewardedAds>(s.settings.adsAvailable);
+    // The in-house video advertises the publisher's other games.
+    s.ads = std::make_unique<DesktopRewardedAds>(
+        s.settings.adsAvailable, DesktopRewardedAds::Timing{}, AdPlacement{"Virtual Item", 1},
+        s.settings.publisherPage, [](const std::string& url) { return Platform::urls().open(url); });
     s.analytics = std::make_unique<JsonLinesAnalytics>(dataDir / JsonLinesAnalytics::kFileName);
     CurlWeb::Options web;
     web.offline = !s.settings.networkReachable;
     s.web = std::make_unique<CurlWeb>(web);
     s.urls = std::make_unique<XdgUrlOpener>();
     s.network = std::make_unique<DesktopNetwork>(s.settings.networkReachable);
-    s.java = bridgeToInstalledHandler();
+    s.java = bridgeToInstalledHandler(s.settings.installedPackages);
     return s;
 }
 
@@ -57,7 +62,7 @@ void PlatformServices::fillWithDoubles() {
     if (!web) web = std::make_unique<FakeWeb>();
     if (!urls) urls = std::make_unique<RecordingUrlOpener>();
     if (!network) network = std::make_unique<FakeNetwork>();
-    if (!java) java = bridgeToInstalledHandler();
+    if (!java) java = bridgeToInstalledHandler(settings.installedPackages);
 }
 
 void Platform::openDesktop(const std::filesystem::path& dataDir) {

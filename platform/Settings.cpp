@@ -53,6 +53,21 @@ void readAddress(const json& doc, const std::string& source, std::string_view ke
     out = text;
 }
 
+void readNames(const json& doc, const std::string& source, std::string_view key, std::size_t most,
+               std::vector<std::string>& out) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
+    if (!it->is_array() || it->size() > most)
+        return complain(source, key, "must be a list of at most " + std::to_string(most) + " names");
+    std::vector<std::string> names;
+    for (const json& n : *it) {
+        if (!n.is_string() || n.get_ref<const std::string&>().empty())
+            return complain(source, key, "must hold non-empty strings only");
+        names.push_back(n.get<std::string>());
+    }
+    out = std::move(names);
+}
+
 void readAds(const json& doc, const std::string& source, AdAvailability& out) {
     constexpr std::string_view key = "adsAvailable";
     auto it = doc.find(key);
@@ -120,9 +135,9 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
         return s;
     }
     static const char* const known[] = {
-        "adsAvailable", "networkReachable", "miniMapRotates", "storePage",   "publisherPage",
-        "facebookPage", "facebookAppPage",  "instagramPage",  "gamesPortal", "promotionSheet",
-        "streetPeople", "trafficDensity",   "simulatedNotch"};
+        "adsAvailable", "networkReachable", "miniMapRotates", "storePage",        "publisherPage",
+        "facebookPage", "facebookAppPage",  "instagramPage",  "gamesPortal",      "promotionSheet",
+        "streetPeople", "trafficDensity",   "simulatedNotch", "installedPackages"};
     for (auto& [key, value] : doc.items()) {
         (void)value;
         if (std::find(std::begin(known), std::end(known), key) == std::end(known))
@@ -141,6 +156,7 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
     readAddress(doc, source, "instagramPage", s.instagramPage);
     readAddress(doc, source, "gamesPortal", s.gamesPortal);
     readAddress(doc, source, "promotionSheet", s.promotionSheet);
+    readNames(doc, source, "installedPackages", Settings::kMostInstalledPackages, s.installedPackages);
     return s;
 }
 

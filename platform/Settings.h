@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -55,6 +56,11 @@ struct Settings {
     std::string gamesPortal = "https://www.gamezop.com/?id=downtown";
     std::string promotionSheet =
         "https://docs.google.com/spreadsheets/d/e/2PACX-downtown-promotion/pub?gid=0&single=true&output=tsv";
+
+    // "installedPackages": the Android package names the desktop's Java bridge reports as installed
+    // (say ["com.facebook.katana"] to have the menu prefer the Facebook app); none by default.
+    std::vector<std::string> installedPackages;
+    static constexpr std::size_t kMostInstalledPackages = 1000;
 
     static constexpr std::string_view kFileName = "settings.json";
     // A handful of keys fit in far less; anything larger is not a settings file.

@@ -14,6 +14,12 @@ namespace platform {
 
 enum class WebKind { Text, Image };
 
+// Tighter bounds one request may ask for than the web's own; 0 keeps the web's.
+struct WebLimits {
+    std::size_t maxBytes = 0; // body size
+    long timeoutMs = 0;       // the whole request
+};
+
 struct WebResult {
     long status = 0; // HTTP status; 0 when no response came
     std::vector<std::uint8_t> body;

@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/frontend/Splash.h"
+#include "game/services/PosterPanel.h"
 
 #include <glm/geometric.hpp>
 
@@ -81,6 +82,7 @@ void buildSplash() {
     });
     GameObject& menu = *s.canvas;
     menu.addComponent<game::Splash>();
+    menu.addComponent<game::PosterPanel>();
     GameObject& safe = *s.safe;
     const vec4 gold{1.0f, 0.80f, 0.22f, 1.0f}, white{1.0f, 1.0f, 1.0f, 1.0f}, ink{0.10f, 0.08f, 0.06f, 1.0f};
     FrontEndKit::label(safe, "TitleShadow", "DOWNTOWN", 104, {0.0f, 1.0f}, {64.0f, -44.0f}, {720.0f, 120.0f},

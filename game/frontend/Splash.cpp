@@ -9,7 +9,7 @@
 #include "engine/core/Time.h"
 #include "game/frontend/BGSound.h"
 #include "game/services/GoogleMobileAdsDemoScript.h"
-#include "platform/JavaBridge.h"
+#include "game/services/SocialLinks.h"
 #include "platform/Platform.h"
 
 namespace game {
@@ -53,13 +53,11 @@ void Splash::QuitBT() {
 }
 
 void Splash::FacebookLike() {
-    const auto& settings = platform::Platform::settings();
-    platform::Platform::urls().open(checkPackageAppIsPresent("com.facebook.katana") ? settings.facebookAppPage
-                                                                                    : settings.facebookPage);
+    SocialLinks::FacebookLike();
 }
 
 void Splash::InstagramFollow() {
-    platform::Platform::urls().open(platform::Platform::settings().instagramPage);
+    SocialLinks::InstagramFollow();
 }
 
 void Splash::BTSound() {
@@ -68,20 +66,7 @@ void Splash::BTSound() {
 }
 
 bool Splash::checkPackageAppIsPresent(const std::string& package) {
-    using platform::JavaLocal;
-    platform::JavaBridge& java = platform::Platform::java();
-    JavaLocal player(java, java.findClass(platform::JavaBridge::kPlayerClass));
-    JavaLocal activity(java, java.getStatic(player, "currentActivity"));
-    JavaLocal manager(java, java.call(activity, "getPackageManager", {}));
-    JavaLocal list(java, java.call(manager, "getInstalledPackages", {0}));
-    const platform::JavaValue size = java.call(list, "size", {});
-    const int n = std::holds_alternative<int>(size) ? std::get<int>(size) : 0;
-    for (int i = 0; i < n; ++i) {
-        JavaLocal record(java, java.call(list, "get", {i}));
-        const platform::JavaValue name = java.getField(record, "packageName");
-        if (std::holds_alternative<std::string>(name) && std::get<std::string>(name) == package) return true;
-    }
-    return false;
+    return SocialLinks::checkPackageAppIsPresent(package);
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 // or the countdown, the try-again panel and what analytics receive.
 #include "MissionWorld.h"
 #include "engine/core/Debug.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/store/SqlDatabase.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,7 @@ TEST(AdService, TheFirstLaunchWritesTheStartingProgressOnceWithTheMarkLast) {
 TEST(AdService, ASecondServiceObjectRemovesItselfAndTheHomeScreenIsSentOnce) {
     PlatformAndStore platform;
     engine::Engine engine;
+    engine::QualitySettings::setQualityLevel(0);
     auto* first = engine::GameObject::create("Service")->addComponent<GoogleMobileAdsDemoScript>();
     engine.frame(0.02f);
     engine::GameObject* copy = engine::GameObject::create("Service copy");
@@ -94,6 +96,7 @@ TEST(AdService, ASecondServiceObjectRemovesItselfAndTheHomeScreenIsSentOnce) {
     engine.frame(0.02f);
     EXPECT_FALSE(copyRef) << "the copy's object is removed";
     EXPECT_EQ(GoogleMobileAdsDemoScript::Instance(), first);
+    EXPECT_EQ(engine::QualitySettings::qualityLevel(), 5) << "the sixth entry of the quality list";
     EXPECT_EQ(screens(*platform.analytics, "Home_Screen"), 1);
     EXPECT_EQ(platform.ads->integrationChecks, 1) << "only the live service sets the SDK up";
     EXPECT_TRUE(platform.ads->clientSideCallbacks);

@@ -204,7 +204,8 @@ TEST(Platform, AScopeInstallsDoublesAndPutsThePreviousSetBack) {
 TEST(Platform, DesktopServicesReadTheSettingsOfTheirFolder) {
     const auto dir = scratch("desktop");
     std::ofstream(dir / "settings.json") << R"({"networkReachable": false, "adsAvailable": "never",
-                                               "storePage": "https://store.example/downtown"})";
+                                               "storePage": "https://store.example/downtown",
+                                               "installedPackages": ["com.facebook.katana"]})";
     auto s = platform::PlatformServices::desktop(dir);
     EXPECT_EQ(s.settings.storePage, "https://store.example/downtown");
     EXPECT_FALSE(s.network->isReachable());
@@ -216,6 +217,16 @@ TEST(Platform, DesktopServicesReadTheSettingsOfTheirFolder) {
     for (int i = 0; i < 300; ++i)
         s.ads->update(1.0f / 60.0f);
     EXPECT_FALSE(s.ads->isRewardedVideoAvailable());
+    EXPECT_EQ(s.settings.installedPackages, std::vector<std::string>{"com.facebook.katana"});
+    auto& bridge = dynamic_cast<platform::EmulatedJavaBridge&>(*s.java);
+    {
+        using platform::JavaLocal;
+        JavaLocal player(bridge, bridge.findClass(platform::JavaBridge::kPlayerClass));
+        JavaLocal activity(bridge, bridge.getStatic(player, "currentActivity"));
+        JavaLocal manager(bridge, bridge.call(activity, "getPackageManager", {}));
+        JavaLocal list(bridge, bridge.call(manager, "getInstalledPackages", {0}));
+        EXPECT_EQ(std::get<int>(bridge.call(list, "size", {})), 1);
+    }
     fs::remove_all(dir);
 }
 

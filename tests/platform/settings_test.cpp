@@ -65,7 +65,8 @@ TEST_F(SettingsFile, MissingFileGivesDefaultsQuietly) {
 TEST_F(SettingsFile, GoodValuesAreRead) {
     write(
         R"({"adsAvailable": {"afterSeconds": 12.5}, "networkReachable": false, "miniMapRotates": true, "streetPeople": 0,
-              "storePage": "https://example.org/store", "promotionSheet": "http://127.0.0.1:8000/sheet?output=tsv"})");
+              "storePage": "https://example.org/store", "promotionSheet": "http://127.0.0.1:8000/sheet?output=tsv",
+              "installedPackages": ["com.facebook.katana", "com.instagram.android"]})");
     const Settings s = Settings::load(dir);
     EXPECT_EQ(s.adsAvailable, (AdAvailability{AdAvailability::Mode::AfterSeconds, 12.5f}));
     EXPECT_FALSE(s.networkReachable);
@@ -74,6 +75,8 @@ TEST_F(SettingsFile, GoodValuesAreRead) {
     EXPECT_EQ(s.storePage, "https://example.org/store");
     EXPECT_EQ(s.promotionSheet, "http://127.0.0.1:8000/sheet?output=tsv");
     EXPECT_EQ(s.publisherPage, Settings{}.publisherPage);
+    EXPECT_EQ(s.installedPackages,
+              (std::vector<std::string>{"com.facebook.katana", "com.instagram.android"}));
     EXPECT_EQ(warnings(), 0u);
 }
 
@@ -149,6 +152,13 @@ TEST_F(SettingsFile, BadValueIsNamedAndDefaulted) {
          [&](const Settings& s) { return s.storePage == d.storePage; }},
         {R"({"promotionSheet": "docs.example.org/sheet", "networkReachable": false})", "promotionSheet",
          "no scheme", [&](const Settings& s) { return s.promotionSheet == d.promotionSheet; }},
+        {R"({"installedPackages": "com.facebook.katana", "networkReachable": false})", "installedPackages",
+         "list of at most 1000 names", [&](const Settings& s) { return s.installedPackages.empty(); }},
+        {R"({"installedPackages": ["com.facebook.katana", 7], "networkReachable": false})",
+         "installedPackages", "non-empty strings",
+         [&](const Settings& s) { return s.installedPackages.empty(); }},
+        {R"({"installedPackages": [""], "networkReachable": false})", "installedPackages",
+         "non-empty strings", [&](const Settings& s) { return s.installedPackages.empty(); }},
     };
     for (const Case& c : cases) {
         Debug::clear();

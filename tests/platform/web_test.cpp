@@ -7,11 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "LocalHttpServer.h"
+#include "TestPictures.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,153 +19,26 @@
 
 using platform::CurlWeb;
 using platform::WebRequest;
+using testweb::hugePng;
+using testweb::kPng;
 
 namespace {
 
-// A two-by-one PNG: a red pixel, then a blue one.
-const std::vector<std::uint8_t> kPng = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
-    0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4,
-    0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00, 0x0e, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8,
-    0xcf, 0xc0, 0x00, 0x42, 0xff, 0x01, 0x0f, 0xf9, 0x03, 0xfd, 0x85, 0x11, 0x99, 0x76, 0x00,
-    0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-
-// The same file with its header claiming 16000 x 16000 pixels (and the header's checksum made right):
-// a gigabyte of pixels announced by a few dozen bytes.
-std::vector<std::uint8_t> hugePng() {
-    std::vector<std::uint8_t> png = kPng;
-    auto put = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            png[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-    };
-    put(16, 16000);
-    put(20, 16000);
-    std::uint32_t crc = 0xffffffffu;
-    for (std::size_t i = 12; i < 29; ++i) {
-        crc ^= png[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    put(29, ~crc);
-    return png;
+// The answers the web tests meet, by path.
+void serveTheWebCases(testweb::LocalHttpServer& server) {
+    using testweb::Answer;
+    server.route("/sheet", Answer::ok("text/tab-separated-values",
+                                      "https://img.example/p.png,\thttps://store.example/app,\tOther Game"));
+    server.route("/image.png", Answer::ok("image/png", std::string(kPng.begin(), kPng.end())));
+    const auto png = hugePng();
+    server.route("/huge.png", Answer::ok("image/png", std::string(png.begin(), png.end())));
+    server.route("/not-an-image", Answer::ok("image/png", "<html>surprise</html>"));
+    server.route("/big", Answer::ok("text/plain", std::string(4096, 'x')));
+    server.route("/big-unannounced", Answer::unannounced("text/plain", std::string(4096, 'y')));
+    server.route("/moved", Answer::redirect("/sheet"));
+    server.route("/to-file", Answer::redirect("file:///etc/hostname"));
+    server.route("/slow", Answer::never());
 }
-
-// A tiny HTTP/1.1 server on 127.0.0.1 with fixed answers by path, one thread per connection. The
-// path "/slow" never answers (until the server stops), to run a client into its time-out.
-class LocalServer {
-public:
-    LocalServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listener_, 16) != 0)
-            throw std::runtime_error("cannot listen on 127.0.0.1");
-        socklen_t len = sizeof addr;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { acceptLoop(); });
-    }
-    ~LocalServer() {
-        stop_ = true;
-        acceptor_.join();
-        std::lock_guard lock(mutex_);
-        for (auto& t : workers_)
-            t.join();
-        ::close(listener_);
-    }
-
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    void acceptLoop() {
-        while (!stop_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) continue;
-            std::lock_guard lock(mutex_);
-            workers_.emplace_back([this, fd] { serve(fd); });
-        }
-    }
-
-    void serve(int fd) {
-        std::string request;
-        char buf[2048];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            request.append(buf, static_cast<std::size_t>(n));
-        }
-        const auto start = request.find(' ') + 1;
-        const std::string path = request.substr(start, request.find(' ', start) - start);
-        respond(fd, path);
-        ::close(fd);
-    }
-
-    void send(int fd, const std::string& head, const std::string& body) {
-        const std::string all = head + body;
-        std::size_t sent = 0;
-        while (sent < all.size()) {
-            const ssize_t n = ::send(fd, all.data() + sent, all.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            sent += static_cast<std::size_t>(n);
-        }
-    }
-
-    void respond(int fd, const std::string& path) {
-        auto ok = [&](const std::string& type, const std::string& body) {
-            send(fd,
-                 "HTTP/1.1 200 OK\r\nContent-Type: " + type +
-                     "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n",
-                 body);
-        };
-        if (path == "/sheet") {
-            ok("text/tab-separated-values",
-               "https://img.example/p.png,\thttps://store.example/app,\tOther Game");
-        } else if (path == "/image.png") {
-            ok("image/png", std::string(kPng.begin(), kPng.end()));
-        } else if (path == "/huge.png") {
-            const auto png = hugePng();
-            ok("image/png", std::string(png.begin(), png.end()));
-        } else if (path == "/not-an-image") {
-            ok("image/png", "<html>surprise</html>");
-        } else if (path == "/big") {
-            ok("text/plain", std::string(4096, 'x'));
-        } else if (path == "/big-unannounced") {
-            // No length up front: the limit has to be enforced while the body arrives.
-            send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n",
-                 std::string(4096, 'y'));
-        } else if (path == "/moved") {
-            send(fd,
-                 "HTTP/1.1 302 Found\r\nLocation: /sheet\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
-                 "");
-        } else if (path == "/to-file") {
-            send(fd,
-                 "HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\nContent-Length: 0\r\nConnection: "
-                 "close\r\n\r\n",
-                 "");
-        } else if (path == "/slow") {
-            while (!stop_)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } else {
-            send(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\n", "not found");
-        }
-    }
-
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread acceptor_;
-    std::mutex mutex_;
-    std::vector<std::thread> workers_;
-};
 
 CurlWeb::Options smallLimits() {
     CurlWeb::Options o;
@@ -205,7 +75,8 @@ public:
 
 class WebRequests : public ::testing::Test {
 protected:
-    LocalServer server;
+    WebRequests() { serveTheWebCases(server); }
+    testweb::LocalHttpServer server;
     CurlWeb web{smallLimits()};
 };
 
@@ -240,6 +111,32 @@ TEST_F(WebRequests, Outcomes) {
         } else {
             EXPECT_EQ(r.error(), "") << c.path;
             EXPECT_EQ(r.text(), c.body) << c.path;
+        }
+    }
+}
+
+TEST_F(WebRequests, ARequestMayTightenTheLimitsButNotLoosenThem) {
+    struct Case {
+        const char* path;
+        platform::WebLimits limits;
+        const char* errorPart; // null: success
+    };
+    const Case cases[] = {
+        {"/sheet", {16, 0}, "larger than 16 bytes"},       {"/sheet", {4096, 0}, nullptr},
+        {"/big", {1u << 20, 0}, "larger than 1024 bytes"}, // the web's own 1024 stands
+        {"/slow", {0, 100}, "timed out after 1"},          // 100 ms, not the web's 400
+        {"/slow", {0, 60'000}, "timed out after 4"},       // the web's 400 ms stands
+    };
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (const Case& c : cases)
+        requests.push_back(web.get(server.url(c.path), c.limits));
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        waitFor(*requests[i]);
+        const std::string error = requests[i]->error();
+        if (cases[i].errorPart) {
+            EXPECT_NE(error.find(cases[i].errorPart), std::string::npos) << i << ": " << error;
+        } else {
+            EXPECT_EQ(error, "") << i;
         }
     }
 }
@@ -308,7 +205,8 @@ TEST(WebOffline, EveryRequestFailsWithoutTouchingTheNetwork) {
 }
 
 TEST(WebShutdown, RequestsInFlightEndWithAnError) {
-    LocalServer server;
+    testweb::LocalHttpServer server;
+    serveTheWebCases(server);
     std::shared_ptr<WebRequest> r;
     {
         CurlWeb web(smallLimits());
