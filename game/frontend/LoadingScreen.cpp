@@ -11,14 +11,16 @@ void LoadingScreen::Start() {
 }
 
 // "LOADING" with one to five dots, half a second each; then empty, and the next run starts at once.
+// One routine going round, rather than each run starting the next: the same label under the same name.
 engine::Routine LoadingScreen::LoadingTextAnim() {
-    if (loadingText) loadingText->text = "LOADING";
-    for (int i = 0; i < 5; ++i) {
-        if (loadingText) loadingText->text += ".";
-        co_await engine::wait(0.5f);
+    for (;;) {
+        if (loadingText) loadingText->text = "LOADING";
+        for (int i = 0; i < 5; ++i) {
+            if (loadingText) loadingText->text += ".";
+            co_await engine::wait(0.5f);
+        }
+        if (loadingText) loadingText->text.clear();
     }
-    if (loadingText) loadingText->text.clear();
-    startRoutine("LoadingTextAnim", LoadingTextAnim());
 }
 
 engine::Routine LoadingScreen::LoadNext() {
