@@ -32,6 +32,10 @@ struct Settings {
     // alike (1 as built, 0 empty streets, 2 twice as busy).
     float trafficDensity = 1.0f;
     static constexpr float kMostTrafficDensity = 2.0f;
+    // "hudScale": 0.5..1.5, the size of the play screen's controls against the screen (1 as designed).
+    float hudScale = 1.0f;
+    static constexpr float kLeastHudScale = 0.5f;
+    static constexpr float kMostHudScale = 1.5f;
     // The moving vehicles round the player at density 1 (not read from the file; tests turn it down).
     int trafficVehicles = 14;
     // The crowd and the traffic the play scene keeps, density applied.
