@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -239,6 +240,28 @@ TEST_F(PlayScreenTest, TheControlsShowTheirIcons) {
     auto* fists = GameObject::find("GunIcon FISTS")->getComponent<engine::Image>();
     EXPECT_TRUE(fists->visible());
     EXPECT_EQ(fists->sprite, HudIcons::texture(HudIcon::Fists));
+}
+
+// Every picture is painted, covers part of its square (not none, not all of it) and differs from every
+// other; the weapons' are twice as wide as high, for the selector's plate.
+TEST(HudIconsTest, EveryIconIsItsOwnPicture) {
+    std::vector<std::shared_ptr<engine::Texture>> pictures;
+    for (int i = static_cast<int>(HudIcon::Fists); i <= static_cast<int>(HudIcon::Button); ++i) {
+        const auto icon = static_cast<HudIcon>(i);
+        SCOPED_TRACE(i);
+        auto picture = HudIcons::texture(icon);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture, HudIcons::texture(icon)) << "painted once and kept";
+        EXPECT_EQ(picture->height(), HudIcons::kSize);
+        const bool weapon = icon <= HudIcon::MachineGun;
+        EXPECT_EQ(picture->width(), weapon ? 2 * HudIcons::kSize : HudIcons::kSize);
+        const float covered = HudIcons::coverage(*picture);
+        EXPECT_GT(covered, 0.08f);
+        EXPECT_LT(covered, weapon ? 0.99f : 0.9f);
+        for (const auto& other : pictures)
+            EXPECT_NE(other->pixels(), picture->pixels());
+        pictures.push_back(picture);
+    }
 }
 
 // With a notch and rounded corners taking the screen's edges, every control stays inside the safe
