@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
 namespace platform {
@@ -40,6 +41,23 @@ void readDensity(const json& doc, const std::string& source, std::string_view ke
     if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0.0 ||
         it->get<double>() > most)
         return complain(source, key, "must be a number from 0 to " + std::to_string(static_cast<int>(most)));
+    out = it->get<float>();
+}
+
+std::string shortNumber(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
+void readScale(const json& doc, const std::string& source, std::string_view key, float least, float most,
+               float& out) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < least ||
+        it->get<double>() > most)
+        return complain(source, key,
+                        "must be a number from " + shortNumber(least) + " to " + shortNumber(most));
     out = it->get<float>();
 }
 
@@ -135,9 +153,9 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
         return s;
     }
     static const char* const known[] = {
-        "adsAvailable", "networkReachable", "miniMapRotates", "storePage",        "publisherPage",
-        "facebookPage", "facebookAppPage",  "instagramPage",  "gamesPortal",      "promotionSheet",
-        "streetPeople", "trafficDensity",   "simulatedNotch", "installedPackages"};
+        "adsAvailable", "networkReachable", "miniMapRotates", "storePage",         "publisherPage",
+        "facebookPage", "facebookAppPage",  "instagramPage",  "gamesPortal",       "promotionSheet",
+        "streetPeople", "trafficDensity",   "simulatedNotch", "installedPackages", "hudScale"};
     for (auto& [key, value] : doc.items()) {
         (void)value;
         if (std::find(std::begin(known), std::end(known), key) == std::end(known))
@@ -149,6 +167,7 @@ Settings Settings::parse(std::string_view text, const std::string& source) {
     readCount(doc, source, "streetPeople", Settings::kMostStreetPeople, s.streetPeople);
     readDensity(doc, source, "trafficDensity", Settings::kMostTrafficDensity, s.trafficDensity);
     readNotch(doc, source, s.simulatedNotch);
+    readScale(doc, source, "hudScale", Settings::kLeastHudScale, Settings::kMostHudScale, s.hudScale);
     readAddress(doc, source, "storePage", s.storePage);
     readAddress(doc, source, "publisherPage", s.publisherPage);
     readAddress(doc, source, "facebookPage", s.facebookPage);

@@ -43,6 +43,10 @@ struct Settings {
     // "simulatedNotch": {"left": 100, "right": 0, "top": 0, "bottom": 0} makes a desktop screen's safe
     // area leave those pixels free, to see the game fit round a phone's notch; each key may be left out.
     NotchInsets simulatedNotch;
+    // "hudScale": 0.5..1.5, the size of the play screen's controls against the screen (1 as designed).
+    float hudScale = 1.0f;
+    static constexpr float kLeastHudScale = 0.5f;
+    static constexpr float kMostHudScale = 1.5f;
     // The moving vehicles round the player at density 1 (not read from the file; tests turn it down).
     int trafficVehicles = 14;
     // The crowd and the traffic the play scene keeps, density applied.

@@ -1,6 +1,9 @@
 #include "content/playarea/PlayAreaHud.h"
 
+#include "content/playarea/HudIcons.h"
+#include "content/playarea/HudSafeArea.h"
 #include "content/shop/AmmoStorePanel.h"
+
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/GameObject.h"
@@ -31,6 +34,9 @@ using glm::vec4;
 const vec4 kPanelColour{0.08f, 0.09f, 0.12f, 0.92f};
 const vec4 kButtonColour{0.95f, 0.72f, 0.12f, 1.0f};
 const vec4 kDarkText{0.1f, 0.1f, 0.1f, 1.0f};
+// A panel's size, with a margin round it, which every screen must show whole.
+const vec2 kPanelSize{760.0f, 460.0f};
+const vec2 kPanelFit = kPanelSize + vec2(40.0f, 40.0f);
 
 // A rectangle of `size` whose pivot sits at `anchor` of its parent, moved by `position`.
 RectTransform& place(GameObject& o, vec2 anchor, vec2 position, vec2 size) {
@@ -69,15 +75,62 @@ engine::Button* button(GameObject& parent, const std::string& name, const std::s
     return b;
 }
 
+// The picture `icon` over the whole of `o` less a margin of `inset` (a share of its size) all round.
+engine::Image* iconOn(GameObject& o, HudIcon icon, float inset) {
+    GameObject* child = GameObject::create("Icon", &o.transform());
+    auto* image = child->addComponent<engine::Image>();
+    image->sprite = HudIcons::texture(icon);
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    auto* r = child->addComponent<RectTransform>();
+    r->setAnchors({inset, inset}, {1.0f - inset, 1.0f - inset});
+    r->setOffsetMin({0.0f, 0.0f});
+    r->setOffsetMax({0.0f, 0.0f});
+    return image;
+}
+
+// Makes `o` a round control a thumb presses: the disc behind, `icon` on it, its caption (kept for the
+// scripts and the console, which read it) out of sight.
+void roundControl(GameObject& o, HudIcon icon, vec4 disc = vec4(1.0f)) {
+    if (auto* image = o.getComponent<engine::Image>()) {
+        image->sprite = HudIcons::texture(HudIcon::Button);
+        image->preserveAspect = true;
+        image->colour = disc;
+    }
+    if (engine::Transform* caption = o.transform().find("Label")) caption->gameObject().setActive(false);
+    iconOn(o, icon, 0.2f);
+}
+
+// A round button with an icon whose click calls `operation` on the controller's UIManager.
+engine::Button* iconButton(GameObject& parent, const std::string& name, HudIcon icon, vec2 anchor,
+                           vec2 position, float side, GameObject& controller, const std::string& operation) {
+    GameObject* o = GameObject::create(name, &parent.transform());
+    o->addComponent<engine::Image>();
+    place(*o, anchor, position, {side, side});
+    auto* b = o->addComponent<engine::Button>();
+    b->onClick.push_back({&controller, "UIManager", operation, {}});
+    roundControl(*o, icon);
+    return b;
+}
+
 // A button held rather than clicked (a pedal, a steering arrow): its driver reads whether it is down.
-engine::Button* pad(GameObject& parent, const std::string& name, const std::string& caption, vec2 anchor,
-                    vec2 position, vec2 size, vec4 colour) {
+engine::Button* pad(GameObject& parent, const std::string& name, HudIcon icon, vec2 anchor, vec2 position,
+                    vec2 size, vec4 colour) {
     GameObject* o = GameObject::create(name, &parent.transform());
     o->addComponent<engine::Image>()->colour = colour;
     place(*o, anchor, position, size);
     auto* b = o->addComponent<engine::Button>();
-    label(*o, "Label", caption, 26, {0.5f, 0.5f}, {0, 0}, size)->colour = {1.0f, 1.0f, 1.0f, 0.95f};
+    iconOn(*o, icon, 0.16f);
     return b;
+}
+
+// The object named `name` anywhere under `root`.
+GameObject* findUnder(engine::Transform& root, const std::string& name) {
+    for (engine::Transform* child : root.children()) {
+        if (child->gameObject().name() == name) return &child->gameObject();
+        if (GameObject* deeper = findUnder(*child, name)) return deeper;
+    }
+    return nullptr;
 }
 
 // Slides the panel's rectangle up from below and fades its group in; a closed group takes no touches.
@@ -132,7 +185,7 @@ GameObject* PlayAreaHud::panel(GameObject& parent, const std::string& name, cons
     GameObject* o = GameObject::create(name, &parent.transform());
     auto* backdrop = o->addComponent<engine::Image>();
     backdrop->colour = kPanelColour;
-    place(*o, {0.5f, 0.5f}, {0.0f, kClosedOffset}, {760.0f, 460.0f});
+    place(*o, {0.5f, 0.5f}, {0.0f, kClosedOffset}, kPanelSize);
     auto* group = o->addComponent<engine::CanvasGroup>();
     group->alpha = 0.0f;
     group->interactable = false;
@@ -147,6 +200,10 @@ GameObject* PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
     GameObject* root = GameObject::create("HUD Canvas");
     root->addComponent<engine::Canvas>();
     GameObject& hud = *root;
+    // The panels have a canvas of their own, above the controls': an open panel is drawn over every
+    // control and takes the touches over its area, so nothing under it can be pressed through it.
+    GameObject* panels = GameObject::create(kPanelCanvas);
+    panels->addComponent<engine::Canvas>()->sortingOrder = kPanelSortingOrder;
 
     const vec2 top{0.5f, 1.0f}, topLeft{0.0f, 1.0f}, topRight{1.0f, 1.0f}, bottom{0.5f, 0.0f},
         right{1.0f, 0.5f};
@@ -185,8 +242,8 @@ GameObject* PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
     // The player walks by the joystick in the lower left, clear of the prompt and the attack controls.
     packages::Joystick::create(hud.transform(), {40.0f, 40.0f});
 
-    button(hud, "PauseButton", "II", topRight, {-20, -20}, {70, 70}, controller, "PauseBT");
-    button(hud, "AmmoButton", "AMMO", right, {-20, -60}, {140, 60}, controller, "AmmoClick");
+    iconButton(hud, "PauseButton", HudIcon::Pause, topRight, {-16, -14}, 84, controller, "PauseBT");
+    iconButton(hud, "AmmoButton", HudIcon::Ammo, right, {-24, -40}, 96, controller, "AmmoClick");
 
     // The prompt at the marker: the level's short message over the button that opens the brief.
     GameObject* prompt = GameObject::create("EnterLevel", &hud.transform());
@@ -199,7 +256,9 @@ GameObject* PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
     prompt->setActive(false);
     ui.enterLevel = prompt;
 
-    auto panelOf = [&](const char* name, const char* clip) { return PlayAreaHud::panel(hud, name, clip); };
+    auto panelOf = [&](const char* name, const char* clip) {
+        return PlayAreaHud::panel(*panels, name, clip);
+    };
     auto title = [&](GameObject& p, const std::string& text) {
         label(p, "Title", text, 40, top, {0, -24}, {700, 60});
     };
@@ -267,18 +326,18 @@ void PlayAreaHud::drivingControls(GameObject& canvas, GameObject& vehicles,
     auto* input = vehicles.getComponent<packages::VehicleDriveInput>();
     auto* dash = vehicles.getComponent<packages::VehicleDashboard>();
 
-    auto managerButton = [&](const char* name, const char* caption, const char* operation) {
+    auto managerButton = [&](const char* name, HudIcon icon, const char* operation) {
         GameObject* o = GameObject::create(name, &canvas.transform());
-        o->addComponent<engine::Image>()->colour = kButtonColour;
-        place(*o, right, {-20, 70}, {170, 70});
+        o->addComponent<engine::Image>();
+        place(*o, right, {-24, 80}, {110, 110});
         auto* b = o->addComponent<engine::Button>();
         b->onClick.push_back({&vehicles, "VehicleManager", operation, {}});
-        label(*o, "Label", caption, 26, {0.5f, 0.5f}, {0, 0}, {170, 70})->colour = kDarkText;
+        roundControl(*o, icon, kButtonColour);
         o->setActive(false);
         return o;
     };
-    GameObject* getIn = managerButton("GetInVehicleButton", "GET IN", "GetInVehicle");
-    GameObject* getOut = managerButton("GetOutVehicleButton", "GET OUT", "GetOutVehicle");
+    GameObject* getIn = managerButton("GetInVehicleButton", HudIcon::GetIn, "GetInVehicle");
+    GameObject* getOut = managerButton("GetOutVehicleButton", HudIcon::GetOut, "GetOutVehicle");
     if (manager) {
         manager->getInVehicle = getIn;
         manager->getOutVehicle = getOut;
@@ -290,14 +349,15 @@ void PlayAreaHud::drivingControls(GameObject& canvas, GameObject& vehicles,
     const vec4 gasColour{0.15f, 0.55f, 0.25f, 0.7f};
     const vec4 brakeColour{0.65f, 0.18f, 0.15f, 0.7f};
     engine::Button* left =
-        pad(*controls, "SteerLeftButton", "<", bottomLeft, {360, 30}, {130, 130}, steerColour);
-    engine::Button* rightTurn =
-        pad(*controls, "SteerRightButton", ">", bottomLeft, {505, 30}, {130, 130}, steerColour);
-    engine::Button* gas = pad(*controls, "AccelButton", "GAS", bottomRight, {-30, 30}, {120, 190}, gasColour);
+        pad(*controls, "SteerLeftButton", HudIcon::ArrowLeft, bottomLeft, {360, 30}, {130, 130}, steerColour);
+    engine::Button* rightTurn = pad(*controls, "SteerRightButton", HudIcon::ArrowRight, bottomLeft, {505, 30},
+                                    {130, 130}, steerColour);
+    engine::Button* gas =
+        pad(*controls, "AccelButton", HudIcon::Gas, bottomRight, {-30, 30}, {120, 190}, gasColour);
     engine::Button* reverse =
-        pad(*controls, "BrakeButton", "BRAKE", bottomRight, {-170, 30}, {120, 130}, brakeColour);
-    engine::Button* handbrake =
-        pad(*controls, "HandbrakeButton", "HAND", bottomRight, {-170, 175}, {120, 60}, steerColour);
+        pad(*controls, "BrakeButton", HudIcon::Brake, bottomRight, {-170, 30}, {120, 130}, brakeColour);
+    engine::Button* handbrake = pad(*controls, "HandbrakeButton", HudIcon::Handbrake, bottomRight,
+                                    {-170, 175}, {120, 80}, steerColour);
 
     GameObject* dashboard = GameObject::create("Dashboard", &controls->transform());
     dashboard->addComponent<engine::Image>()->colour = {0.05f, 0.06f, 0.08f, 0.6f};
@@ -336,6 +396,43 @@ void PlayAreaHud::drivingControls(GameObject& canvas, GameObject& vehicles,
         dash->rpmText = revs;
         dash->rpmBar = bar;
     }
+}
+
+void PlayAreaHud::finish(GameObject& canvas, float hudScale) {
+    // The loadout's controls, made with captions, take their icons: one glance, no reading.
+    struct Dress {
+        const char* name;
+        HudIcon icon;
+    };
+    const Dress round[] = {
+        {"PunchButton", HudIcon::Punch},         {"KickButton", HudIcon::Kick},
+        {"KnifeButton", HudIcon::Stab},          {"ShootButton", HudIcon::Fire},
+        {"JumpButton", HudIcon::Jump},           {"LeftGunButton", HudIcon::ArrowLeft},
+        {"RightGunButton", HudIcon::ArrowRight},
+    };
+    for (const Dress& d : round)
+        if (GameObject* o = findUnder(canvas.transform(), d.name)) roundControl(*o, d.icon);
+    // The weapon selector: the picture of the weapon in hand on its own plate, in the place of the word.
+    const Dress weapons[] = {{"GunIcon FISTS", HudIcon::Fists},
+                             {"GunIcon KNIFE", HudIcon::Knife},
+                             {"GunIcon PISTOL", HudIcon::Pistol},
+                             {"GunIcon AK-47", HudIcon::AK47},
+                             {"GunIcon MG", HudIcon::MachineGun}};
+    for (const Dress& d : weapons)
+        if (GameObject* o = findUnder(canvas.transform(), d.name)) {
+            auto* image = o->getComponent<engine::Image>();
+            image->sprite = HudIcons::texture(d.icon);
+            image->preserveAspect = true;
+            image->colour = vec4(1.0f);
+            if (auto* r = o->getComponent<RectTransform>()) r->setSizeDelta({150.0f, 75.0f});
+            if (engine::Transform* caption = o->transform().find("Label"))
+                caption->gameObject().setActive(false);
+        }
+    if (GameObject* lock = findUnder(canvas.transform(), "LockImage")) {
+        if (auto* r = lock->getComponent<RectTransform>()) r->setSizeDelta({150.0f, 75.0f});
+    }
+    HudSafeArea::fit(canvas, hudScale);
+    if (GameObject* panels = GameObject::find(kPanelCanvas)) HudSafeArea::fit(*panels, hudScale, kPanelFit);
 }
 
 } // namespace content

@@ -22,6 +22,9 @@ public:
     static constexpr float kOpenSeconds = 0.35f;
     // A pickup's pop-up rises and fades over this long; the payout hides it after 0.6 s.
     static constexpr float kPopUpSeconds = 0.6f;
+    // The panels' own canvas, drawn over the controls' and first to take a touch.
+    static constexpr const char* kPanelCanvas = "Panel Canvas";
+    static constexpr int kPanelSortingOrder = 10;
 
     // Builds the canvas and fills every interface field of `ui`; the buttons call `controller`'s
     // operations by name. The money and bullets pop-ups go to the player's trigger logic, when the
@@ -38,6 +41,10 @@ public:
     // thumb, the handbrake above them, the dashboard between;
     // and the get-in and get-out buttons. Fills the buttons of the vehicle manager on `vehicles` and the
     // fields of its driving input and dashboard; `onFoot` are the controls hidden while driving.
+    // Once every control is on `canvas`: gives the controls their icons, and fits this canvas and the
+    // panels' inside the screen's safe area at `hudScale` (see HudSafeArea).
+    static void finish(engine::GameObject& canvas, float hudScale);
+
     static void drivingControls(engine::GameObject& canvas, engine::GameObject& vehicles,
                                 const std::vector<engine::GameObject*>& onFoot);
 };

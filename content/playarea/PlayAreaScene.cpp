@@ -26,6 +26,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture.h"
+#include "game/camera/MainPlayerOrbitCamBasic.h"
 #include "game/combat/AddNearestEnemy.h"
 #include "game/combat/ChangeGun.h"
 #include "game/combat/GetNearestEnemy.h"
@@ -161,22 +162,27 @@ void populatePlayArea(const PlayAreaData& data) {
     GameObject* p = player();
 
     GameObject* cam = GameObject::create("Main Camera");
+    // Wired while switched off, so that the views wake knowing each other (the follow camera stands for
+    // the orbit camera and must not take the view from it as the two wake).
+    cam->setActive(false);
     cam->setTag("MainCamera");
     auto* camera = cam->addComponent<engine::Camera>();
     camera->clearColour = {0.62f, 0.74f, 0.88f, 1.0f};
     camera->farClipPlane = 900.0f;
     // The two views take turns at this one camera, blending as the player gets in or out of a vehicle.
     cam->addComponent<packages::CameraBlend>();
+    // On foot the orbit camera places the view: a finger dragged off the controls turns it round the
+    // player, over the right shoulder, so the guns' aim through the screen centre goes where it looks.
+    // The package's follow camera stays as the switch the entry and exit throw; it places nothing.
     auto* follow = cam->addComponent<packages::PlayerFollowCamera>();
     follow->target = &p->transform();
-    // With a gun in hand, over the right shoulder: the guns aim through the screen centre, which then
-    // passes beside the player and goes where the player faces.
-    follow->behindWhileArmed = true;
-    follow->offset = {0.6f, 2.0f, -4.5f};
-    follow->lookHeight = 1.2f;
-    follow->lookAhead = 25.0f;
+    auto* orbit = cam->addComponent<game::MainPlayerOrbitCamBasic>();
+    orbit->player = &p->transform();
+    orbit->camOffset = {0.45f, 0.55f, -2.6f};
+    follow->view = orbit;
     auto* chase = cam->addComponent<packages::VehicleCamera>();
     chase->setEnabled(false);
+    cam->setActive(true);
     p->getComponent<packages::MainPlayerUserControl>()->m_Cam = &cam->transform();
     p->getComponent<game::GetNearestEnemy>()->cam = camera;
 
@@ -241,6 +247,7 @@ void populatePlayArea(const PlayAreaData& data) {
     cam->getComponent<engine::Camera>()->cullingMask &= ~packages::MiniMap::kMapLayerMask;
     // And the map camera sees only that plan: streets, blocks, water and park read at a glance.
     miniMap->cullingMask = packages::MiniMap::kMapLayerMask;
+    PlayAreaHud::finish(*hud, platform::Platform::settings().hudScale);
     PlayAreaProps::build(layout);
 
     ui->cameraObject = cam;

@@ -38,10 +38,18 @@ void PlayerFollowCamera::OnDestroy() {
 }
 
 void PlayerFollowCamera::OnEnable() {
+    if (view) {
+        view->setEnabled(true);
+        return;
+    }
     // Back from another camera: pick up behind the player at once, the blend eases the picture over.
     if (CameraBlend* blend = CameraBlend::of(*this)) blend->take(*this);
     if (started_) place(1.0f);
     drag_.release();
+}
+
+void PlayerFollowCamera::OnDisable() {
+    if (view) view->setEnabled(false);
 }
 
 void PlayerFollowCamera::Start() {
@@ -51,6 +59,7 @@ void PlayerFollowCamera::Start() {
 }
 
 void PlayerFollowCamera::LateUpdate() {
+    if (view) return;
     const float dt = engine::Time::deltaTime();
     const glm::vec2 travel = drag_.update();
     if (rotate) yaw += travel.x * dragSpeed;
@@ -63,7 +72,7 @@ bool PlayerFollowCamera::overShoulder() const {
 }
 
 void PlayerFollowCamera::place(float t) {
-    if (!target) return;
+    if (!target || view) return;
     CameraBlend::Pose pose;
     pose.fieldOfView = restFieldOfView_;
     if (!overShoulder()) {
@@ -105,8 +114,8 @@ void PlayerFollowCamera::place(float t) {
 
 using packages::PlayerFollowCamera;
 DT_REGISTER(PlayerFollowCamera, engine::Behaviour) {
-    DT_FIELDS(c, target, offset, lookHeight, rotate, sharpness, behindTarget, behindWhileArmed, lookAhead,
-              dragSpeed, yaw, returnSpeed);
+    DT_FIELDS(c, target, view, offset, lookHeight, rotate, sharpness, behindTarget, behindWhileArmed,
+              lookAhead, dragSpeed, yaw, returnSpeed);
     DT_STATICS(c, instance);
     DT_OPS(c, Move);
 }

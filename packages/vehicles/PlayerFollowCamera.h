@@ -21,6 +21,9 @@ public:
     static inline void (*onMove)() = nullptr;
 
     engine::Ref<engine::Transform> target;
+    // The game's own camera on foot, when it brings one: switched on and off with this one, it places the
+    // view instead, and this one only stands for "the player is on foot" (what the entry and exit switch).
+    engine::Ref<engine::Behaviour> view;
     glm::vec3 offset{0.0f, 4.5f, -8.0f}; // from the target, in world axes (or the target's, behind it)
     float lookHeight = 1.5f;             // aims at this point above the target's feet
     // Over the shoulder: the offset turns with the target's heading and the camera looks this far
@@ -47,6 +50,7 @@ public:
     void OnEnable() override;
     void Start() override;
     void LateUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

@@ -8,6 +8,7 @@
 #include "engine/core/Template.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Prefs.h"
@@ -24,6 +25,8 @@
 #include "tests/content/PlayAreaFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <string>
@@ -326,8 +329,10 @@ TEST_F(PlayerMeleeTest, TheFireControlLocksTheChosenPersonWhileHeld) {
     frames(30); // the camera settles behind
     GameObject* person = GameObject::create("Passer-by");
     person->setTag("Human");
-    // Ahead of the player, where the camera behind the shoulder looks.
-    person->transform().setPosition(guns.transform().position() + guns.transform().forward() * 6.0f);
+    // Ahead of the player, where the camera on foot looks.
+    glm::vec3 view = engine::Camera::main()->transform().forward();
+    view.y = 0.0f;
+    person->transform().setPosition(guns.transform().position() + glm::normalize(view) * 6.0f);
     person->addComponent<engine::CapsuleCollider>()->setCenter({0.0f, 1.0f, 0.0f});
     person->addComponent<game::AICharacterControl>();
     GameObject* look = GameObject::create("Look", &person->transform());

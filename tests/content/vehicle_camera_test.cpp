@@ -71,6 +71,18 @@ protected:
         EXPECT_TRUE(PlayerFollowCamera::instance);
         return *PlayerFollowCamera::instance;
     }
+    // The package's own view on foot: the game's orbit camera, which places the view in the play scene,
+    // set aside.
+    PlayerFollowCamera& packageView() {
+        PlayerFollowCamera& camera = load();
+        engine::Behaviour* orbit = camera.view.get();
+        EXPECT_NE(orbit, nullptr) << "the play scene's view on foot is the game's";
+        camera.view = nullptr;
+        if (orbit) orbit->setEnabled(false);
+        if (CameraBlend* blend = CameraBlend::of(camera)) blend->take(camera);
+        EXPECT_TRUE(camera.enabled());
+        return camera;
+    }
 };
 
 TEST_F(PlayerFollowCameraTest, TheDragSwitchSetsRotateAndAlwaysReleasesTheLock) {
@@ -119,7 +131,7 @@ TEST_F(PlayerFollowCameraTest, ADragOnTheRightHalfTurnsTheViewRoundThePlayer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlayerFollowCamera& camera = load();
+        PlayerFollowCamera& camera = packageView();
         vec2 from = c.from;
         if (from == onAControl) {
             // A button of the fighting controls in the lower right.
@@ -154,7 +166,7 @@ TEST_F(PlayerFollowCameraTest, ADragOnTheRightHalfTurnsTheViewRoundThePlayer) {
 
 // Over the shoulder (a firearm in hand) the drag is a look round that eases back behind the player.
 TEST_F(PlayerFollowCameraTest, OverTheShoulderTheDragEasesBackBehind) {
-    PlayerFollowCamera& camera = load();
+    PlayerFollowCamera& camera = packageView();
     camera.behindTarget = true;
     frames(60);
     press(3, {900.0f, 420.0f}, {1020.0f, 420.0f}, 10, *engine_, kDt);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -80,6 +82,18 @@ TEST_F(SettingsFile, GoodValuesAreRead) {
     EXPECT_EQ(warnings(), 0u);
 }
 
+TEST_F(SettingsFile, HudScaleIsReadWithinItsLimits) {
+    const std::pair<const char*, float> cases[] = {{"{}", 1.0f},
+                                                   {R"({"hudScale": 0.5})", 0.5f},
+                                                   {R"({"hudScale": 1.25})", 1.25f},
+                                                   {R"({"hudScale": 1.5})", 1.5f}};
+    for (const auto& [json, scale] : cases) {
+        write(json);
+        EXPECT_EQ(Settings::load(dir).hudScale, scale) << json;
+    }
+    EXPECT_EQ(warnings(), 0u);
+}
+
 // The density scales the crowd and the moving traffic alike, rounded to whole people and vehicles.
 TEST_F(SettingsFile, TrafficDensityScalesTheCrowdAndTheTraffic) {
     struct Case {
@@ -148,6 +162,12 @@ TEST_F(SettingsFile, BadValueIsNamedAndDefaulted) {
          [&](const Settings& s) { return s.trafficDensity == d.trafficDensity; }},
         {R"({"trafficDensity": -0.5, "networkReachable": false})", "trafficDensity", "number from 0 to 2",
          [&](const Settings& s) { return s.trafficDensity == d.trafficDensity; }},
+        {R"({"hudScale": 3, "networkReachable": false})", "hudScale", "number from 0.5 to 1.5",
+         [&](const Settings& s) { return s.hudScale == d.hudScale; }},
+        {R"({"hudScale": "big", "networkReachable": false})", "hudScale", "number from 0.5 to 1.5",
+         [&](const Settings& s) { return s.hudScale == d.hudScale; }},
+        {R"({"hudScale": 0.2, "networkReachable": false})", "hudScale", "number from 0.5 to 1.5",
+         [&](const Settings& s) { return s.hudScale == d.hudScale; }},
         {R"({"storePage": 42, "networkReachable": false})", "storePage", "non-empty address",
          [&](const Settings& s) { return s.storePage == d.storePage; }},
         {R"({"promotionSheet": "docs.example.org/sheet", "networkReachable": false})", "promotionSheet",

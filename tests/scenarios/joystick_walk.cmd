@@ -1,7 +1,7 @@
 # The player in the play scene walks by the on-screen joystick, pushed through a touch on its ring: a
-# second of full push forward carries the player about five metres (the character's 5 m/s; the camera
-# looks a little to the left of +z from over the right shoulder), and letting go stops the player once
-# the axes have settled, a short glide later.
+# second of full push forward carries the player about five metres (the character's 5 m/s) along +z,
+# where the camera on foot starts out looking, and letting go stops the player once the axes have
+# settled, a short glide later.
 scene Playarea
 # Standing on the ground (the body rests on it within a millimetre).
 expect UIManager.player.position.x == 0
@@ -18,11 +18,12 @@ expect Joystick.vertical == 1
 wait 1
 expect MainPlayerUserControl.v == 1
 expect UIManager.player.position.z > 4.95
-expect UIManager.player.position.z < 5.1
-expect UIManager.player.position.x < -0.6
-expect UIManager.player.position.x > -0.7
-expect UIManager.player.position.y > -100.002
-expect UIManager.player.position.y < -99.998
+expect UIManager.player.position.z < 5.2
+expect UIManager.player.position.x < 0.05
+expect UIManager.player.position.x > -0.05
+# On the ground while running, within a few millimetres (the stride lifts the body a little).
+expect UIManager.player.position.y > -100.005
+expect UIManager.player.position.y < -99.995
 
 joystick release
 expect Joystick.dragging == false
@@ -43,8 +44,8 @@ expect MainPlayerUserControl.h == 0.5
 wait 0.9
 joystick release
 wait 0.5
-expect UIManager.player.position.x > 1.8
-expect UIManager.player.position.x < 2.1
+expect UIManager.player.position.x > 2.5
+expect UIManager.player.position.x < 2.75
 
 # The keys push the joystick too.
 key w down

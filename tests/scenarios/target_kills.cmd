@@ -23,6 +23,13 @@ call ChangeGun.RightGun
 expect ChangeGun.currentGun == 2
 frames 30
 
+# The camera turned round to look where the player faces: a drag across the upper middle of the screen,
+# 405 pixels at a third of a degree each, then a moment for the view to ease after it.
+drag 400 500 805 500 0.5
+wait 2
+expect MainPlayerOrbitCamBasic.orbitX > 134.9
+expect MainPlayerOrbitCamBasic.orbitX < 135.1
+
 # Three people a few metres ahead, where the camera looks (more come once they are down: people wander
 # off, out of view, while a fight goes on).
 expect NavMesh.isBuilt == true
