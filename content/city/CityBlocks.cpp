@@ -78,13 +78,21 @@ void placeLots(CityLayout& city, CityRandom& rng) {
     const int wanted = p.carParks + p.openLots;
     int made = 0;
     for (int tries = 0; made < wanted && tries < 300; ++tries) {
-        const glm::vec2 at(rng.range(p.quayX + 30.0f, p.extentMax.x - 30.0f),
-                           rng.range(p.extentMin.y + 30.0f, p.extentMax.y - 30.0f));
+        // One draw at a time: the order of a call's arguments is the compiler's to choose, and one seed
+        // must make one city whichever compiler built the game.
+        const float atY = rng.range(p.extentMin.y + 30.0f, p.extentMax.y - 30.0f);
+        const float atX = rng.range(p.quayX + 30.0f, p.extentMax.x - 30.0f);
+        const glm::vec2 at(atX, atY);
         glm::vec2 lo, hi;
         if (!cellOf(city, at, lo, hi)) continue;
         const bool carPark = made < p.carParks;
-        const glm::vec2 size = carPark ? glm::vec2(rng.range(32.0f, 42.0f), 28.0f)
-                                       : glm::vec2(rng.range(18.0f, 26.0f), rng.range(16.0f, 22.0f));
+        glm::vec2 size(0.0f, 28.0f);
+        if (carPark) {
+            size.x = rng.range(32.0f, 42.0f);
+        } else {
+            size.y = rng.range(16.0f, 22.0f);
+            size.x = rng.range(18.0f, 26.0f);
+        }
         if (hi.x - lo.x - 2.0f * inset < size.x + 4.0f || hi.y - lo.y - 2.0f * inset < size.y + 4.0f)
             continue;
         const bool south = rng.chance(0.5f);

@@ -147,8 +147,10 @@ void parkFurniture(CityLayout& city, CityRandom& rng) {
                       false);
         }
         for (int tries = 0; tries < 260; ++tries) {
-            const glm::vec2 local(rng.range(-park.area.half.x + 2.0f, park.area.half.x - 2.0f),
-                                  rng.range(-park.area.half.y + 2.0f, park.area.half.y - 2.0f));
+            // One draw at a time, in a fixed order, so that every compiler plants the same park.
+            const float localY = rng.range(-park.area.half.y + 2.0f, park.area.half.y - 2.0f);
+            const float localX = rng.range(-park.area.half.x + 2.0f, park.area.half.x - 2.0f);
+            const glm::vec2 local(localX, localY);
             const glm::vec2 at = park.area.centre + park.area.axis * local.x + park.area.side() * local.y;
             bool onPath = false;
             for (std::size_t i = 0; i + 1 < park.pathPoints.size(); i += 2)

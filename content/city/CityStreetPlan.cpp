@@ -158,9 +158,12 @@ void planStreets(CityLayout& city, CityRandom& rng) {
             glm::vec2 at(xs[i], zs[j]);
             const bool nearWall = xs[i] > qx - p.rampLength - 15.0f && zs[j] > qz - 40.0f;
             if (!nearWall && !fixedLine(xs, i, {p.avenueX, p.squareMin.x - 20.0f, p.squareMax.x + 20.0f}) &&
-                !fixedLine(zs, j, p.crossStreetsZ))
-                at +=
-                    glm::vec2(rng.range(-p.nodeJitter, p.nodeJitter), rng.range(-p.nodeJitter, p.nodeJitter));
+                !fixedLine(zs, j, p.crossStreetsZ)) {
+                // One draw at a time, in a fixed order, so that every compiler lays out the same streets.
+                const float dz = rng.range(-p.nodeJitter, p.nodeJitter);
+                const float dx = rng.range(-p.nodeJitter, p.nodeJitter);
+                at += glm::vec2(dx, dz);
+            }
             plan.gridNode[i][j] = plan.addNode(at);
         }
 

@@ -234,9 +234,11 @@ glm::vec3 AICharacterControl::GetRandomTargetPoint() {
         computeBox(nav, minBoundsPoint, maxBoundsPoint);
         boundsSize = glm::length(maxBoundsPoint - minBoundsPoint);
     }
-    const glm::vec3 p(engine::Random::range(minBoundsPoint.x, maxBoundsPoint.x),
-                      engine::Random::range(minBoundsPoint.y, maxBoundsPoint.y),
-                      engine::Random::range(minBoundsPoint.z, maxBoundsPoint.z));
+    // One draw at a time, so a seeded run picks the same point whichever compiler built it.
+    const float z = engine::Random::range(minBoundsPoint.z, maxBoundsPoint.z);
+    const float y = engine::Random::range(minBoundsPoint.y, maxBoundsPoint.y);
+    const float x = engine::Random::range(minBoundsPoint.x, maxBoundsPoint.x);
+    const glm::vec3 p(x, y, z);
     // No point near the draw: the draw itself goes to the agent, which then finds no way there and
     // stays still, and the next wander step draws again.
     if (auto hit = nav.samplePosition(p, boundsSize / 100.0f, kPavementMask)) return hit->position;

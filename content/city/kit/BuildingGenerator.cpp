@@ -227,9 +227,12 @@ void tier(Context& c, const Polygon& f, float y0, int floors, bool ground, bool 
     for (std::size_t i = 0; i < f.size(); ++i) {
         const vec2 a = f[i], b = f[(i + 1) % f.size()];
         const int bays = baysOf(glm::length(b - a), c.metrics.bayWidth);
-        if (facadeFloors > 0)
-            facadeWall(facade, a, b, facadeBottom, y1, bays, facadeFloors, c.rng.range(0, kFacadeCells - 1),
-                       c.rng.range(0, kFacadeCells - 1));
+        if (facadeFloors > 0) {
+            // One draw at a time: the order of a call's arguments is the compiler's to choose.
+            const int cellB = c.rng.range(0, kFacadeCells - 1);
+            const int cellA = c.rng.range(0, kFacadeCells - 1);
+            facadeWall(facade, a, b, facadeBottom, y1, bays, facadeFloors, cellA, cellB);
+        }
     }
     if (ground && !shop) {
         // A darker plinth grounds the walls where they meet the pavement.

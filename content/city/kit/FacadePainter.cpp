@@ -317,8 +317,9 @@ PaintedTexture FacadePainter::shopfront() {
                     const int y = y0 + (y1 - y0) * (s + 1) / 4;
                     colour.rect(x0 + 2, y, x1 - 2, y + 2, vec3(0.35f, 0.30f, 0.26f));
                     for (int x = x0 + 3; x < x1 - 4; x += rng.range(4, 7)) {
-                        const vec3 goodsColour(rng.range(0.3f, 0.95f), rng.range(0.3f, 0.9f),
-                                               rng.range(0.3f, 0.9f));
+                        // Blue, green, red: one draw at a time, the same on every compiler.
+                        const float blue = rng.range(0.3f, 0.9f), green = rng.range(0.3f, 0.9f);
+                        const vec3 goodsColour(rng.range(0.3f, 0.95f), green, blue);
                         const int tall = rng.range(3, 8);
                         colour.rect(x, y - tall, x + 3, y, goodsColour);
                         light.rect(x, y - tall, x + 3, y, goodsColour * 0.8f);

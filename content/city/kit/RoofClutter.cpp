@@ -24,7 +24,10 @@ bool findSpot(const Polygon& roof, float radius, KitRandom& rng, std::vector<Spo
         hi = glm::max(hi, p);
     }
     for (int attempt = 0; attempt < 24; ++attempt) {
-        const glm::vec2 q(rng.range(lo.x, hi.x), rng.range(lo.y, hi.y));
+        // One draw at a time, in a fixed order, so that every compiler dresses the same roofs.
+        const float qy = rng.range(lo.y, hi.y);
+        const float qx = rng.range(lo.x, hi.x);
+        const glm::vec2 q(qx, qy);
         if (!contains(roof, q) || distanceToEdges(roof, q) < radius + 0.8f) continue;
         bool clear = true;
         for (const auto& s : taken)

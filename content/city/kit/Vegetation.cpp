@@ -21,8 +21,9 @@ const vec4 kBark(0.40f, 0.30f, 0.22f, 1);
 vec4 leaves(KitRandom& rng, float darkness) {
     static constexpr std::array<vec3, 4> kGreens{vec3(0.36f, 0.56f, 0.22f), vec3(0.26f, 0.48f, 0.20f),
                                                  vec3(0.42f, 0.58f, 0.24f), vec3(0.22f, 0.42f, 0.24f)};
-    const vec3 g =
-        kGreens[static_cast<std::size_t>(rng.range(0, 3))] * (1.0f - darkness) * rng.range(0.92f, 1.06f);
+    // One draw at a time: the order of an expression's operands is the compiler's to choose.
+    const float shade = rng.range(0.92f, 1.06f);
+    const vec3 g = kGreens[static_cast<std::size_t>(rng.range(0, 3))] * (1.0f - darkness) * shade;
     return vec4(g, 1.0f);
 }
 
