@@ -33,7 +33,7 @@ struct Settings {
     float trafficDensity = 1.0f;
     static constexpr float kMostTrafficDensity = 2.0f;
     // The moving vehicles round the player at density 1 (not read from the file; tests turn it down).
-    int trafficVehicles = 14;
+    int trafficVehicles = 18;
     // The crowd and the traffic the play scene keeps, density applied.
     int crowdSize() const;
     int trafficSize() const;
