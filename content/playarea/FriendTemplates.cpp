@@ -5,6 +5,7 @@
 #include "content/people/PersonBody.h"
 #include "content/playarea/FixedName.h"
 #include "content/playarea/PlayAreaKit.h"
+#include "content/playarea/StandsAlone.h"
 #include "content/playarea/StreetPeople.h"
 #include "content/vehicles/VehicleBody.h"
 #include "engine/core/GameObject.h"
@@ -89,11 +90,18 @@ GameObject* FriendTemplates::meeting() {
 
 GameObject* FriendTemplates::ride(GameObject& car) {
     seatPassenger(car);
-    GameObject* root = GameObject::create("FriendsDestination");
-    root->transform().setPosition(grounded(kDestination));
-    root->transform().setEulerAngles({0.0f, kDestinationYaw, 0.0f});
+    car.setName(kFriendsCar);
+    // The content stands where the car does: a copy placed elsewhere takes the car and the destination
+    // along, and then the car goes its own way.
+    GameObject* root = GameObject::create("FriendsRide");
+    root->transform().setPosition(grounded(car.transform().position()));
+    car.transform().setParent(&root->transform(), true);
+    car.addComponent<StandsAlone>();
+
     GameObject* gate = GameObject::create("Destination", &root->transform());
     gate->setTag("Finish");
+    gate->transform().setPosition(grounded(kDestination));
+    gate->transform().setEulerAngles({0.0f, kDestinationYaw, 0.0f});
     auto* trigger = gate->addComponent<engine::BoxCollider>();
     trigger->setIsTrigger(true);
     trigger->setSize({10.0f, 5.0f, 3.0f});

@@ -5,7 +5,9 @@
 //                      into and a mission-goal icon on the mini-map; a copy keeps the name "Friend".
 //   the meeting        the mission content that holds the friend where the player finds him;
 //   the ride           what replaces it once they have met: the friend seated in his car by the
-//                      meeting point, and the destination ahead, a finish gate marked on the mini-map.
+//                      meeting point ("FriendsCar", on its own once placed, so clearing the content
+//                      never takes it from under a player sitting in it), and the destination down
+//                      the road, a finish gate marked on the mini-map.
 #include "content/people/PersonLook.h"
 
 #include <glm/vec3.hpp>
@@ -19,6 +21,7 @@ namespace content {
 class FriendTemplates {
 public:
     static constexpr const char* kFriend = "Friend";
+    static constexpr const char* kFriendsCar = "FriendsCar";
     // Where he waits, and where he must be taken (on the city's ground under these points).
     static constexpr glm::vec3 kWaitsAt{-21.0f, -100.0f, -64.0f};
     // Down the street past the square from the meeting point, across the way it runs (east).
@@ -29,9 +32,8 @@ public:
     static engine::GameObject* friendObject();
     // The content the mission starts with: the friend, waiting.
     static engine::GameObject* meeting();
-    // `car` (the friend's, parked) gets him in its passenger seat; the destination is returned, the car
-    // stays a root of its own, so clearing the content at the end never takes the car from under a
-    // player still sitting in it.
+    // `car` (the friend's, parked) gets him in its passenger seat; returned is the content holding the
+    // car (until its first frame) and the destination.
     static engine::GameObject* ride(engine::GameObject& car);
 };
 

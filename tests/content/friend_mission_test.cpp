@@ -113,16 +113,17 @@ TEST_F(FriendMission, MeetingTheFriendHandsOverHisCarAndDrivingItToTheDestinatio
     for (engine::Transform* t : ui.level_Checkpoint->transform().children())
         if (t->gameObject().compareTag("Finish")) finish = &t->gameObject();
     ASSERT_NE(finish, nullptr) << "the destination is the new content";
-    EXPECT_EQ(layout.surfaceAt(finish->transform().position().x, finish->transform().position().z),
-              content::Surface::Road);
+    const glm::vec3 end = finish->transform().position();
+    EXPECT_EQ(layout.surfaceAt(end.x, end.z), content::Surface::Road);
+    EXPECT_NEAR(end.y, layout.groundHeight(end.x, end.z), 0.3f) << "on the street's ground";
     EXPECT_GT(flatDistance(finish->transform().position(), game::TriggerVehicle::kFriendMeetingPoint),
               150.0f);
 
     // His car stands by the meeting point, him in it, and is no part of the content.
-    GameObject* car = nullptr;
-    for (auto* parts : engine_->findObjectsOfType<packages::VehicleParts>())
-        if (holds(parts->gameObject().transform(), "Passenger")) car = &parts->gameObject();
+    GameObject* car = GameObject::find(content::FriendTemplates::kFriendsCar);
     ASSERT_NE(car, nullptr);
+    EXPECT_NE(car->getComponent<packages::VehicleParts>(), nullptr);
+    EXPECT_TRUE(holds(car->transform(), "Passenger")) << "him in it";
     EXPECT_LT(flatDistance(car->transform().position(), game::TriggerVehicle::kFriendMeetingPoint), 12.0f);
     EXPECT_EQ(car->transform().parent(), nullptr);
 
