@@ -48,7 +48,7 @@ struct Settings {
     static constexpr float kLeastHudScale = 0.5f;
     static constexpr float kMostHudScale = 1.5f;
     // The moving vehicles round the player at density 1 (not read from the file; tests turn it down).
-    int trafficVehicles = 14;
+    int trafficVehicles = 18;
     // The crowd and the traffic the play scene keeps, density applied.
     int crowdSize() const;
     int trafficSize() const;

@@ -1,7 +1,8 @@
 #pragma once
-// What the pickups people drop look like: a few bundles of notes with their paper bands, and an
-// ammunition can with rounds standing by it, turning slowly and bobbing so they catch the eye on the
-// pavement. Their meshes are shared by every copy, so a street of drops is a draw or two.
+// What the pickups look like: a few bundles of notes with their paper bands, an ammunition can with
+// rounds standing by it, and the guns left in the street (an assault rifle, a six-barrelled machine gun)
+// over a glowing ring, turning slowly and bobbing so they catch the eye on the pavement. Their meshes are
+// shared by every copy, so a street of drops is a draw or two.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -24,6 +25,8 @@ public:
     // Under `pickup`, on a child that turns.
     static void money(engine::GameObject& pickup);
     static void bullets(engine::GameObject& pickup);
+    static void ak47(engine::GameObject& pickup);
+    static void machineGun(engine::GameObject& pickup);
 };
 
 } // namespace content

@@ -2,6 +2,8 @@
 // parked by the missions that hand them out, checkpoint routes, the mission-6 spawner with its enemy,
 // and markers standing in for the other mission contents. Each root's pose is where it appears.
 #include "content/city/CityModel.h"
+#include "content/playarea/FriendTemplates.h"
+#include "content/playarea/GunPickups.h"
 #include "content/playarea/PlayAreaKit.h"
 #include "content/vehicles/VehicleTemplates.h"
 #include "engine/core/GameObject.h"
@@ -183,8 +185,8 @@ const engine::TemplateRegistration car4("level_4_car", [] {
                           painted(VehicleStyle::Hatchback, {0.12f, 0.22f, 0.62f, 1.0f}));
 });
 const engine::TemplateRegistration car7("level_7_car", [] {
-    return missionVehicle({-66.0f, kGroundTop, -9.0f}, 0.0f,
-                          painted(VehicleStyle::Saloon, {0.9f, 0.9f, 0.88f, 1.0f}));
+    return FriendTemplates::ride(*missionVehicle({-66.0f, kGroundTop, -9.0f}, 0.0f,
+                                                 painted(VehicleStyle::Saloon, {0.9f, 0.9f, 0.88f, 1.0f})));
 });
 const engine::TemplateRegistration bike11("level_11_bike", [] {
     return missionVehicle({255.0f, kGroundTop, 84.0f}, 90.0f,
@@ -192,6 +194,8 @@ const engine::TemplateRegistration bike11("level_11_bike", [] {
                           game::VehicleType::Type::Bike);
 });
 const engine::TemplateRegistration enemy6("Mission6Enemy", enemy);
+const engine::TemplateRegistration ak47Gun(GunPickups::kAK47Gun, GunPickups::ak47);
+const engine::TemplateRegistration machineGun(GunPickups::kMachineGun, GunPickups::machineGun);
 // Parked vehicles of the kinds that missions 3, 5 and 10 send the player to find, standing on their
 // wheels where they are placed.
 const engine::TemplateRegistration parkedRedCar("ParkedRedCar", [] {
@@ -216,6 +220,7 @@ const bool contents = [] {
         for (const RouteSpec& r : kRoutes)
             if (r.entry == entry) builder = [r] { return route(r.start, r.step, r.checkpoints); };
         if (entry == 4) builder = spawner;
+        if (entry == 6) builder = FriendTemplates::meeting;
         if (!builder)
             builder = [entry] {
                 return placeholder(entry, {10.0f * static_cast<float>(entry), kGroundTop, -30.0f});

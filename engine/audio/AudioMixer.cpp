@@ -4,6 +4,23 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+// Voices at once the mixer is ready for without allocating: a busy street's engines and their crashes.
+constexpr std::size_t kReadyVoices = 128;
+} // namespace
+
+AudioMixer::AudioMixer() {
+    voices_.reserve(kReadyVoices);
+    spare_.reserve(kReadyVoices);
+}
+
+AudioMixer::Voices::iterator AudioMixer::retire(Voices::iterator it) {
+    auto next = std::next(it);
+    Voices::node_type node = voices_.extract(it);
+    node.mapped().clip.reset();
+    if (spare_.size() < spare_.capacity()) spare_.push_back(std::move(node));
+    return next;
+}
 
 AudioMixer::VoiceId AudioMixer::play(AudioClipPtr clip, const VoiceSettings& s) {
     if (!clip || clip->frameCount() == 0) return 0;
@@ -16,13 +33,21 @@ AudioMixer::VoiceId AudioMixer::play(AudioClipPtr clip, const VoiceSettings& s) 
     v.loop = s.loop;
     if (!wrap(v)) return 0;
     const VoiceId id = nextId_++;
-    voices_.emplace(id, std::move(v));
+    if (spare_.empty()) {
+        voices_.emplace(id, std::move(v));
+    } else {
+        Voices::node_type node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key() = id;
+        node.mapped() = std::move(v);
+        voices_.insert(std::move(node));
+    }
     return id;
 }
 
 void AudioMixer::stop(VoiceId id) {
     std::lock_guard lock(mutex_);
-    voices_.erase(id);
+    if (auto it = voices_.find(id); it != voices_.end()) retire(it);
 }
 
 void AudioMixer::stopAll() {
@@ -54,7 +79,7 @@ void AudioMixer::setTime(VoiceId id, float seconds) {
     std::lock_guard lock(mutex_);
     if (auto it = voices_.find(id); it != voices_.end()) {
         it->second.position = std::max(0.0, double(seconds) * it->second.clip->frequency());
-        if (!wrap(it->second)) voices_.erase(it);
+        if (!wrap(it->second)) retire(it);
     }
 }
 
@@ -128,7 +153,7 @@ void AudioMixer::advance(float seconds) {
         if (wrap(v))
             ++it;
         else
-            it = voices_.erase(it);
+            it = retire(it);
     }
 }
 
@@ -174,7 +199,7 @@ void AudioMixer::mix(float* out, int frames, int channels) {
         if (alive)
             ++it;
         else
-            it = voices_.erase(it);
+            it = retire(it);
     }
     for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(frames) * channels; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);

@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
 class AudioMixer {
 public:
     using VoiceId = std::uint64_t; // 0 is never a voice
+
+    AudioMixer();
 
     struct VoiceSettings {
         float volume = 1.0f;
@@ -61,8 +64,14 @@ private:
     // False once a voice without loop has run past its end.
     static bool wrap(Voice& v);
 
+    using Voices = std::unordered_map<VoiceId, Voice>;
+    // Ends a voice; its node is kept for the next one, so starting a voice (a car's engine as it comes
+    // into earshot, a crash) allocates nothing once the mixer has played as many at once.
+    Voices::iterator retire(Voices::iterator it);
+
     mutable std::mutex mutex_;
-    std::unordered_map<VoiceId, Voice> voices_;
+    Voices voices_;
+    std::vector<Voices::node_type> spare_;
     VoiceId nextId_ = 1;
     float master_ = 1.0f;
     bool globalPause_ = false;

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
@@ -116,11 +117,23 @@ int EngineSound::crash(float impulse) {
     const int index = std::min(count - 1, static_cast<int>(strength * static_cast<float>(count)));
     // One impact reports several contacts; only a heavier one than the last is let through so soon.
     if (now() - lastCrashAt_ < crashInterval && index <= lastCrash_) return -1;
-    shots_->playOneShot(sounds_.crashes[static_cast<std::size_t>(index)],
-                        volume * (0.55f + 0.45f * strength));
+    const float loudness = volume * (0.55f + 0.45f * strength);
+    shots_->playOneShot(sounds_.crashes[static_cast<std::size_t>(index)], loudness);
     lastCrashAt_ = now();
     lastCrash_ = index;
+    ++crashCount_;
+    lastCrashVolume_ = loudness;
     return index;
+}
+
+float EngineSound::knock(const engine::Collision& collision) const {
+    const engine::Rigidbody* body = gameObject().getComponent<engine::Rigidbody>();
+    if (!body || body->mass() <= 0.0f) return 0.0f;
+    return glm::length(collision.impulse) / body->mass();
+}
+
+void EngineSound::OnCollisionEnter(const engine::Collision& collision) {
+    if (knock(collision) >= crashMinKnock) crash(glm::length(collision.impulse));
 }
 
 void EngineSound::horn() {
@@ -155,9 +168,11 @@ void EngineSound::OnDestroy() {
 using packages::EngineSound;
 DT_REGISTER(EngineSound, engine::Behaviour) {
     DT_FIELDS(c, rpm, throttle, idleRpm, maxRpm, sliding, siren, volume, minDistance, maxDistance,
-              sirenMaxDistance, crashMinImpulse, crashHeavyImpulse, crashInterval);
+              sirenMaxDistance, crashMinImpulse, crashHeavyImpulse, crashInterval, crashMinKnock);
     c.property("enginePitch", [](EngineSound& s) { return s.enginePitch(); });
     c.property("audible", [](EngineSound& s) { return s.audible(); });
+    c.property("crashCount", [](EngineSound& s) { return s.crashCount(); });
+    c.property("lastCrashVolume", [](EngineSound& s) { return s.lastCrashVolume(); });
     c.op("crash", &EngineSound::crash);
     DT_OPS(c, horn, doorOpened, doorClosed);
     // After the controllers that write the revs and the slide this frame.

@@ -291,6 +291,18 @@ bool TrafficManager::spaceFree(const glm::vec3& centre, const glm::vec3& forward
     return true;
 }
 
+bool TrafficManager::passesBy(const glm::vec3& from, const glm::vec3& heading,
+                              const glm::vec3& player) const {
+    const glm::vec2 to{player.x - from.x, player.z - from.z};
+    glm::vec2 ahead{heading.x, heading.z};
+    const float length = glm::length(ahead);
+    if (length < 1e-4f) return false;
+    ahead /= length;
+    const float along = glm::dot(to, ahead);
+    const float across = std::abs(to.x * ahead.y - to.y * ahead.x);
+    return along > 0.0f && across <= vehicleSpawnPassBy;
+}
+
 std::optional<LanePoint> TrafficManager::vehicleSpawnPoint() const {
     if (!player || !lights_ || !lights_->network) return std::nullopt;
     const LaneGraph& lanes = lights_->network->lanes;
@@ -308,6 +320,9 @@ std::optional<LanePoint> TrafficManager::vehicleSpawnPoint() const {
         if (lane.kind != LaneKind::Road || at.distance < 6.0f || at.distance > lane.length - 15.0f) continue;
         const float away = flatDistance(at.point, centre);
         if (away < lo || away > hi + 10.0f) continue;
+        // The first tries look for a car that will come by: heading for the player, on his street or
+        // near it. One sent off the other way would be seen by nobody before its far removal.
+        if (attempt < spawnAttempts - 1 && !passesBy(at.point, at.direction, centre)) continue;
         if (inView(at.point + kUp * 1.0f, kVehicleLength)) continue;
         return at;
     }
@@ -407,9 +422,9 @@ DT_REGISTER(TrafficManager, engine::Behaviour) {
     DT_FIELDS(c, player, currentHumans, currentVehicles, playerCamera, vehicleCamera, maxHumans,
               humanTemplates, humanWeights, spawnMinRadius, spawnMaxRadius, spawnsPerFrame, spawnAttempts,
               pavementAreaMask, spawnedHumans, spawnedTemplates, maxVehicles, vehicleTemplates,
-              vehicleWeights, vehicleSpawnMinRadius, vehicleSpawnMaxRadius, vehicleSpawnInterval, spawnFlow,
-              spawnedVehicles, spawnedVehicleTemplates, maxParked, parkedTemplates, parkedMinRadius,
-              parkedMaxRadius, parkedClearDistance, parkedVehicles);
+              vehicleWeights, vehicleSpawnMinRadius, vehicleSpawnMaxRadius, vehicleSpawnPassBy,
+              vehicleSpawnInterval, spawnFlow, spawnedVehicles, spawnedVehicleTemplates, maxParked,
+              parkedTemplates, parkedMinRadius, parkedMaxRadius, parkedClearDistance, parkedVehicles);
     DT_STATICS(c, manager);
     DT_OPS(c, SpawnHuman, SpawnVehicle, SpawnParked);
 }

@@ -8,11 +8,11 @@
 //
 // The vehicle half works the same way: while fewer than `maxVehicles` live, a vehicle of the mix is put
 // on a road lane in the ring round the player, out of every camera's view, facing along the lane and
-// rolling at about the lane's flow, on a stretch of road that nothing stands on; at most one each
-// `vehicleSpawnInterval`. Far removal (a DestroyFarObject with `vehicle` set) lowers `currentVehicles`.
-// A few parked vehicles stand at the city's parking spots round the player besides, not counted as
-// traffic: the manager moves them on (removes far, unseen ones and parks others nearer) as the player
-// goes, and forgets one the player has taken.
+// rolling at about the lane's flow, on a stretch of road that nothing stands on, most of them heading
+// past the player; at most one each `vehicleSpawnInterval`. Far removal (a DestroyFarObject with `vehicle`
+// set) lowers `currentVehicles`. A few parked vehicles stand at the city's parking spots round the player
+// besides, not counted as traffic: the manager moves them on (removes far, unseen ones and parks others
+// nearer) as the player goes, and forgets one the player has taken.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -57,8 +57,11 @@ public:
     int maxVehicles = 0;
     std::vector<engine::Prefab> vehicleTemplates;
     std::vector<int> vehicleWeights;
-    float vehicleSpawnMinRadius = 70.0f;
-    float vehicleSpawnMaxRadius = 140.0f;
+    float vehicleSpawnMinRadius = 38.0f;
+    float vehicleSpawnMaxRadius = 100.0f;
+    // Most tries put a new vehicle where its lane heads for the player and passes within this many
+    // metres of him, so the street he stands in sees its traffic come by; the last try takes any lane.
+    float vehicleSpawnPassBy = 35.0f;
     float vehicleSpawnInterval = 0.25f; // seconds of game time between two vehicles
     float spawnFlow = 0.7f;             // a new vehicle's speed, as a share of its lane's limit
     std::vector<engine::Ref<engine::GameObject>> spawnedVehicles;
@@ -95,6 +98,9 @@ public:
     bool spaceFree(const glm::vec3& centre, const glm::vec3& forward, float length, float width,
                    float ahead) const;
     bool inView(const glm::vec3& centre, float size) const;
+    // Whether a vehicle at `from` going along `heading` drives towards `player` and passes within
+    // vehicleSpawnPassBy of him, were it to go straight on.
+    bool passesBy(const glm::vec3& from, const glm::vec3& heading, const glm::vec3& player) const;
 
     // Every traffic driver in the scene, the traffic's and the parked ones: who the drivers look out for.
     const std::vector<TrafficDriver*>& drivers() const { return drivers_; }

@@ -8,6 +8,7 @@
 
 #include "content/city/CityModel.h"
 #include "content/city/CitySignalLamps.h"
+#include "content/playarea/FriendTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 #include "engine/nav/NavMesh.h"
@@ -213,6 +214,9 @@ TEST_F(CitySceneTest, TheMissionsVehiclesAndGatesStandOnTheGround) {
     for (const char* name : {"level_2_car", "level_4_car", "level_7_car", "level_11_bike"}) {
         GameObject* v = engine::instantiate(name);
         ASSERT_TRUE(v) << name;
+        // The friend's ride holds his car and the destination down the road.
+        if (engine::Transform* car = v->transform().find(content::FriendTemplates::kFriendsCar))
+            v = &car->gameObject();
         const vec3 at = v->transform().position();
         const float bottom = at.y - v->getComponent<engine::BoxCollider>()->size().y * 0.5f;
         EXPECT_NEAR(bottom, city.groundHeight(at.x, at.z), 0.3f) << name;

@@ -56,7 +56,7 @@ TEST_F(SettingsFile, MissingFileGivesDefaultsQuietly) {
     EXPECT_EQ(s.streetPeople, 40);
     EXPECT_EQ(s.trafficDensity, 1.0f);
     EXPECT_EQ(s.crowdSize(), 40);
-    EXPECT_EQ(s.trafficSize(), 14);
+    EXPECT_EQ(s.trafficSize(), 18);
     EXPECT_TRUE(s.storePage.starts_with("https://"));
     EXPECT_TRUE(s.promotionSheet.starts_with("https://"));
     EXPECT_TRUE(s.promotionSheet.ends_with("output=tsv"));
@@ -103,9 +103,9 @@ TEST_F(SettingsFile, TrafficDensityScalesTheCrowdAndTheTraffic) {
     };
     const Case cases[] = {
         {R"({"trafficDensity": 0})", 0.0f, 0, 0},
-        {R"({"trafficDensity": 0.5, "streetPeople": 30})", 0.5f, 15, 7},
-        {R"({"trafficDensity": 1})", 1.0f, 40, 14},
-        {R"({"trafficDensity": 2, "streetPeople": 25})", 2.0f, 50, 28},
+        {R"({"trafficDensity": 0.5, "streetPeople": 30})", 0.5f, 15, 9},
+        {R"({"trafficDensity": 1})", 1.0f, 40, 18},
+        {R"({"trafficDensity": 2, "streetPeople": 25})", 2.0f, 50, 36},
     };
     for (const Case& c : cases) {
         write(c.json);
