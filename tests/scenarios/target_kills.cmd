@@ -2,8 +2,10 @@
 # targeting (the nearest in view, under a blue marker), locked by holding FIRE (the marker red, the
 # pistol's shots on the locked one) until it falls; the seven are counted and paid when time is up.
 scene Playarea
-# Only the people this script places: the game's own crowd stays home.
+# Only the people this script places: the game's own crowd and traffic stay home (a passing car could
+# run one of them over, a death that is not the player's to count).
 set TrafficManager.maxHumans 0
+set TrafficManager.maxVehicles 0
 set Prefs.PISTOL_PURCHASE 1
 set Prefs.PISTOL_AMO 120
 
