@@ -161,7 +161,11 @@ void HumanoidPose::apply(const HumanoidBonePose& pose) {
 
 bool HumanoidPose::needsPose() {
     if (!posedOnce_) return true;
-    const auto* group = gameObject().getComponent<engine::RenderGroup>();
+    if (!groupLooked_) {
+        group_ = gameObject().getComponent<engine::RenderGroup>();
+        groupLooked_ = true;
+    }
+    const engine::RenderGroup* group = group_.get();
     if (!group || !group->isActiveAndEnabled() || !group->hasLocalBounds()) return true;
     auto* render = engine::Engine::current().service<engine::RenderService>();
     if (!render) return true;

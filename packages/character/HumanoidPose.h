@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/render/RenderGroup.h"
 #include "packages/character/HumanoidBonePose.h"
 #include "packages/character/HumanoidMotionSet.h"
 #include "packages/character/HumanoidSkeleton.h"
@@ -16,9 +17,8 @@
 #include <vector>
 
 namespace engine {
-class RenderGroup;
 class Transform;
-} // namespace engine
+}
 
 namespace packages {
 
@@ -80,6 +80,9 @@ private:
     const HumanoidClip* heaviest_ = nullptr;
     float transitionProgress_ = 0.0f;
     bool posedOnce_ = false;
+    // The group this person is drawn as, looked up at the first pose; a group added later is not seen.
+    engine::Ref<engine::RenderGroup> group_;
+    bool groupLooked_ = false;
     float pending_ = 0.0f;
     bool needsPose();
 };
