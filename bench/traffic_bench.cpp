@@ -112,7 +112,12 @@ void BM_TrafficFrame(benchmark::State& state) {
         state.counters["with_us"] = withUs;
         state.counters["scene_us"] = sceneUs;
         state.counters["cars_us"] = withUs - sceneUs;
-        state.counters["bullet_us"] = withFrames > 0 ? bullet / withFrames * 1e6 : 0.0;
+        const double bulletUs = withFrames > 0 ? bullet / withFrames * 1e6 : 0.0;
+        state.counters["bullet_us"] = bulletUs;
+        // What the cars may cost: half as much again as Bullet's own update of them, and a millisecond.
+        const double budgetUs = 1.5 * bulletUs + 1000.0;
+        state.counters["budget_us"] = budgetUs;
+        state.counters["of_budget"] = (withUs - sceneUs) / budgetUs;
         state.counters["cars"] = static_cast<double>(cars.size());
     });
 }

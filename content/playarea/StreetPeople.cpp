@@ -18,6 +18,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderGroup.h"
 #include "game/characters/AICharacterControl.h"
 #include "game/combat/TimedDestruction.h"
 #include "game/combat/WeaponGeneric.h"
@@ -119,6 +120,11 @@ GameObject* person(const PersonSpec& s) {
     agent->setAcceleration(6.0f);
     // The body before the mover, which takes the animator it finds when it wakes.
     const PersonLook look = PersonLook::make(s.kind, nextSeed());
+    // The whole body culled as one: a reach of arms and legs round someone of this height, grown by
+    // whatever part is ever found outside it.
+    auto* group = p->addComponent<engine::RenderGroup>();
+    group->localBounds =
+        engine::Bounds::fromMinMax({-0.8f, -0.2f, -0.8f}, {0.8f, look.build.height + 0.3f, 0.8f});
     GameObject* shape = StreetPeople::look(*p, look);
     auto* animator = p->getComponent<engine::Animator>();
     auto* voice = p->addComponent<engine::AudioSource>();

@@ -174,6 +174,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const glm::vec3 scale = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    ++hierarchyEpoch_;
     touch();
     if (parent_) parent_->children_.push_back(this);
     gameObject().refreshActiveInHierarchy();

@@ -75,6 +75,9 @@ public:
         return worldStamp_;
     }
     bool isChildOf(const Transform& ancestor) const;
+    // Grows whenever any transform is put under another parent: what caches the shape of the hierarchy
+    // (which renderers a group holds) compares it to know when to look again.
+    static std::uint64_t hierarchyEpoch() { return hierarchyEpoch_; }
 
     // One system that mirrors world poses (physics) may listen to a transform, to learn what moved
     // without scanning everything: it hears every change of this transform's own local pose or parent.
@@ -120,6 +123,7 @@ private:
     mutable glm::vec3 lossyScale_{1.0f};
     mutable std::uint64_t worldStamp_ = 0;
     mutable bool worldStale_ = true;
+    static inline std::uint64_t hierarchyEpoch_ = 0;
     static std::uint64_t nextStamp() {
         static std::uint64_t clock = 0;
         return ++clock;

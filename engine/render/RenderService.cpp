@@ -11,10 +11,14 @@
 #include "engine/render/GUI.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullBackend.h"
+#include "engine/render/RenderGroup.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/detail/GlBackend.h"
 
 #include <stb/stb_image_write.h>
+
+#include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 
 #include <algorithm>
 #include <typeinfo>
@@ -100,6 +104,7 @@ void RenderService::addRenderer(Renderer& r) {
     if (holds(r)) return;
     r.slot_ = renderers_.size();
     renderers_.push_back(&r);
+    regroup_ = true;
 }
 
 void RenderService::removeRenderer(Renderer& r) {
@@ -109,9 +114,56 @@ void RenderService::removeRenderer(Renderer& r) {
     holes_ = true;
 }
 
+void RenderService::addGroup(RenderGroup& g) {
+    if (std::find(groups_.begin(), groups_.end(), &g) == groups_.end()) groups_.push_back(&g);
+    regroup_ = true;
+}
+
+void RenderService::removeGroup(RenderGroup& g) {
+    std::erase(groups_, &g);
+    std::replace(groupOf_.begin(), groupOf_.end(), &g, static_cast<RenderGroup*>(nullptr));
+    regroup_ = true;
+}
+
+void RenderService::regroup() {
+    regroup_ = false;
+    groupEpoch_ = Transform::hierarchyEpoch();
+    groupOf_.assign(renderers_.size(), nullptr);
+    // Outer groups first, so that a group inside another (a driver in a car) takes its own renderers.
+    groupOrder_.clear();
+    for (RenderGroup* g : groups_) {
+        if (!g->isAlive()) continue;
+        groupOrder_.push_back(g);
+    }
+    auto depth = [](const RenderGroup* g) {
+        int d = 0;
+        for (const Transform* t = g->transform().parent(); t; t = t->parent())
+            ++d;
+        return d;
+    };
+    for (std::size_t i = 1; i < groupOrder_.size(); ++i)
+        for (std::size_t j = i; j > 0 && depth(groupOrder_[j]) < depth(groupOrder_[j - 1]); --j)
+            std::swap(groupOrder_[j], groupOrder_[j - 1]);
+    for (RenderGroup* g : groupOrder_) {
+        // Renderers that joined may be in view: every one is looked at again before the group hides.
+        g->hidden_ = false;
+        walk_.clear();
+        walk_.push_back(&g->transform());
+        while (!walk_.empty()) {
+            Transform* t = walk_.back();
+            walk_.pop_back();
+            for (const auto& c : t->gameObject().components())
+                if (auto* r = dynamic_cast<Renderer*>(c.get()); r && holds(*r)) groupOf_[r->slot_] = g;
+            for (Transform* child : t->children())
+                walk_.push_back(child);
+        }
+    }
+}
+
 void RenderService::closeHoles() {
     if (!holes_) return;
     holes_ = false;
+    regroup_ = true;
     std::erase(renderers_, nullptr);
     for (std::size_t i = 0; i < renderers_.size(); ++i)
         renderers_[i]->slot_ = i;
@@ -152,14 +204,80 @@ void RenderService::onInput() {
     syncScreen();
 }
 
-bool RenderService::evaluate(Renderer& r) {
+void RenderService::refreshVolumes() {
+    volumesFrame_ = Time::frameCount();
+    collectEnabledCameras(frameCameras_);
+    views_.clear();
+    volumes_.clear();
+    eyes_.clear();
+    for (Camera* cam : frameCameras_) {
+        const std::array<Plane, 6> planes = cam->calculateFrustumPlanes();
+        if (cam->countsForVisibility) {
+            views_.push_back({cam->cullingMask, planes});
+            eyes_.push_back(cam->transform().position());
+        }
+        // The cameras the render step fits shadow cascades for.
+        const bool shadows =
+            lighting_.shadows && !cam->orthographic && !cam->targetTexture && lighting_.shadowDistance > 0.0f;
+        volumes_.push_back({cam->cullingMask, planes, shadows});
+    }
+}
+
+Bounds RenderService::shadowReach(const Bounds& b) const {
+    // A shadow map's volume reaches far towards the sun and round the whole slice of view it serves, so
+    // a group in it may throw no shadow anyone sees. What counts is where its shadow falls: along the
+    // light, down to its own height below its bottom (the street under a person, a wall beside a car).
+    const glm::vec3 l = glm::normalize(lighting_.lightDirection);
+    const float down = std::max(-l.y, 0.1f);
+    const float length = std::min((2.0f * b.size().y + 2.0f) / down, lighting_.shadowDistance);
+    Bounds s = b;
+    s.encapsulate(b.min() + l * length);
+    s.encapsulate(b.max() + l * length);
+    return s;
+}
+
+bool RenderService::insideVolumes(const Bounds& b, int layerBits) const {
+    for (const DrawVolume& v : volumes_) {
+        if (!(v.cullingMask & layerBits)) continue;
+        if (testPlanesAABB(v.planes, b)) return true;
+        if (v.shadows && testPlanesAABB(v.planes, shadowReach(b))) return true;
+    }
+    return false;
+}
+
+bool RenderService::mayBeDrawn(const Bounds& b, int layerBits) {
+    if (volumesFrame_ != Time::frameCount()) refreshVolumes();
+    return insideVolumes(b, layerBits);
+}
+
+float RenderService::distanceToNearestEye(const glm::vec3& p) {
+    if (volumesFrame_ != Time::frameCount()) refreshVolumes();
+    float nearest = 1e30f;
+    for (const glm::vec3& eye : eyes_)
+        nearest = std::min(nearest, glm::length(p - eye));
+    return nearest;
+}
+
+bool RenderService::evaluate(Renderer& r, RenderGroup* group) {
     bool seen = false;
-    const bool active = r.isActiveAndEnabled();
+    // A culled group's renderers are out of every view, whatever their own state.
+    const bool culled = group && group->culled_;
+    const bool active = !culled && r.isActiveAndEnabled();
     // Drawn this frame even when on its way out, as the render step has always drawn it.
     if (active && DrawList::collect(r, sources_)) drawn_.push_back(&r);
     if (active && !r.isDestroyRequested()) {
         const Bounds b = r.bounds();
         const int layerBit = 1 << (r.gameObject().layer() & 31);
+        if (group) {
+            // The group's box must hold every part of it the next time it is tested.
+            group->layerBits_ |= layerBit;
+            const Bounds& box = group->worldBox_;
+            if (!group->hasLocalBounds() || glm::any(glm::lessThan(b.min(), box.min())) ||
+                glm::any(glm::greaterThan(b.max(), box.max()))) {
+                group->include(b);
+                group->worldBox_ = group->worldBounds();
+            }
+        }
         for (const CameraView& view : views_)
             if ((view.cullingMask & layerBit) && testPlanesAABB(view.planes, b)) {
                 seen = true;
@@ -190,18 +308,36 @@ bool RenderService::evaluate(Renderer& r) {
 void RenderService::onVisibility() {
     // Each camera's view volume once for the pass, not once per renderer; a handler that moves a
     // camera is seen from the next frame on, as with any other change made during the pass.
-    collectEnabledCameras(frameCameras_);
-    views_.clear();
-    for (Camera* cam : frameCameras_)
-        if (cam->countsForVisibility) views_.push_back({cam->cullingMask, cam->calculateFrustumPlanes()});
+    // Cameras may have moved since a question earlier in the frame: worked out again.
+    refreshVolumes();
     closeHoles();
+    if (regroup_ || groupEpoch_ != Transform::hierarchyEpoch()) regroup();
+    // One box per group against every volume; a group outside all of them skips its renderers. A group
+    // whose renderers have not been looked at yet, or one switched off, is not culled.
+    for (RenderGroup* g : groups_) {
+        bool culled = false;
+        g->tested_ = g->isAlive() && g->isActiveAndEnabled();
+        if (g->tested_ && g->hasLocalBounds()) {
+            g->worldBox_ = g->worldBounds();
+            culled = g->layerBits_ != 0 && !insideVolumes(g->worldBox_, g->layerBits_);
+        }
+        if (!culled) g->hidden_ = false;
+        g->culled_ = culled;
+    }
     drawn_.clear();
     sources_.clear();
     bool handled = false;
     // Handlers may add renderers (seen from the next pass) or remove them (their slots go null).
     const std::size_t n = renderers_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Renderer* r = renderers_[i]; r && r->isAlive()) handled |= evaluate(*r);
+    for (std::size_t i = 0; i < n; ++i) {
+        RenderGroup* g = i < groupOf_.size() ? groupOf_[i] : nullptr;
+        if (g && !g->tested_) g = nullptr;
+        if (g && g->culled_ && g->hidden_) continue;
+        if (Renderer* r = renderers_[i]; r && r->isAlive()) handled |= evaluate(*r, g);
+    }
+    // The renderers of the groups culled this pass have all heard that they went out of view.
+    for (RenderGroup* g : groups_)
+        if (g->culled_) g->hidden_ = true;
     gathered_ = !handled;
 }
 

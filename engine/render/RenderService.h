@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -19,7 +20,9 @@ namespace engine {
 
 class Camera;
 class Engine;
+class RenderGroup;
 class Renderer;
+class Transform;
 
 class RenderService final : public EngineService {
 public:
@@ -77,6 +80,15 @@ public:
     void removeCamera(Camera& c);
     void addRenderer(Renderer& r);
     void removeRenderer(Renderer& r);
+    void addGroup(RenderGroup& g);
+    void removeGroup(RenderGroup& g);
+
+    // Whether a box on those layers is inside any enabled camera's view volume or shadow volume as the
+    // cameras stand now (worked out once a frame, at the first question): what is not may skip work
+    // whose only use is to be seen, as posing a person nobody can see.
+    bool mayBeDrawn(const Bounds& b, int layerBits);
+    // From the nearest camera whose view counts as seen; a large number when there is none.
+    float distanceToNearestEye(const glm::vec3& p);
 
 private:
     // A camera as the visibility step sees it: its view volume worked out once for the whole pass.
@@ -84,8 +96,21 @@ private:
         int cullingMask;
         std::array<Plane, 6> planes;
     };
-    // Whether a handler of some component ran (one that may have changed what is drawn).
-    bool evaluate(Renderer& r);
+    // A camera's view volume something must be inside to be drawn, or throw its shadow into (a camera
+    // drawing the sun's shadows).
+    struct DrawVolume {
+        int cullingMask;
+        std::array<Plane, 6> planes;
+        bool shadows;
+    };
+    // The box and the space its shadow falls in, down to a body's height below its bottom.
+    Bounds shadowReach(const Bounds& b) const;
+    // Whether a handler of some component ran (one that may have changed what is drawn). A renderer of a
+    // culled group is out of every view without a look at its bounds.
+    bool evaluate(Renderer& r, RenderGroup* group);
+    void refreshVolumes();
+    bool insideVolumes(const Bounds& b, int layerBits) const;
+    void regroup();
     void syncScreen();
     glm::ivec2 syncedScreen_{0, 0};
 
@@ -102,6 +127,17 @@ private:
     // Kept from frame to frame so that a frame allocates nothing.
     std::vector<Camera*> frameCameras_;
     std::vector<CameraView> views_;
+    std::vector<DrawVolume> volumes_;
+    std::vector<glm::vec3> eyes_;
+    long volumesFrame_ = -1;
+    // The groups, and for each renderer's slot the innermost group above it (null: none). Worked out
+    // again when renderers or groups come and go or the hierarchy changes shape.
+    std::vector<RenderGroup*> groups_;
+    std::vector<RenderGroup*> groupOf_;
+    std::vector<RenderGroup*> groupOrder_;
+    std::vector<Transform*> walk_;
+    bool regroup_ = false;
+    std::uint64_t groupEpoch_ = 0;
     std::vector<Renderer*> drawn_;
     std::vector<DrawSource> sources_;
     // The visibility step walks the renderers once and gathers what is drawn on the way (drawn_ and

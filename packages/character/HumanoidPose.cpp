@@ -1,8 +1,11 @@
 #include "packages/character/HumanoidPose.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderGroup.h"
+#include "engine/render/RenderService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,8 +159,40 @@ void HumanoidPose::apply(const HumanoidBonePose& pose) {
         hips->setLocalPosition(skeleton_.bones[0].restPosition + pose.hipsOffset * scale_);
 }
 
+bool HumanoidPose::needsPose() {
+    if (!posedOnce_) return true;
+    if (!groupLooked_) {
+        group_ = gameObject().getComponent<engine::RenderGroup>();
+        groupLooked_ = true;
+    }
+    const engine::RenderGroup* group = group_.get();
+    if (!group || !group->isActiveAndEnabled() || !group->hasLocalBounds()) return true;
+    auto* render = engine::Engine::current().service<engine::RenderService>();
+    if (!render) return true;
+    const float distance = render->distanceToNearestEye(transform().position());
+    // Near the player a blow, a grab or an aim needs the limbs where they are, seen or not.
+    if (distance < kAlwaysPosed) return true;
+    // A margin round the body, so that someone stepping into view is posed before the first frame shows
+    // them.
+    engine::Bounds box = group->worldBounds();
+    box.extents += glm::vec3(1.0f);
+    if (!render->mayBeDrawn(box, group->layerBits() ? group->layerBits() : -1)) return false;
+    if (distance < kFullRate) return true;
+    const long every = distance < kHalfRate ? 2 : 4;
+    // Spread over the frames, so the far crowd is not posed all in the same one.
+    return (engine::Time::frameCount() + static_cast<long>(creationIndex() % 4)) % every == 0;
+}
+
 void HumanoidPose::LateUpdate() {
-    evaluate(engine::Time::deltaTime(), pose_);
+    const float dt = engine::Time::deltaTime();
+    pending_ += dt;
+    if (!needsPose()) return;
+    // A pose shows where the cycles were before this frame's step: the frames not posed are stepped
+    // over first, so the pose shown is the one a person posed every frame would show.
+    if (pending_ > dt) evaluate(pending_ - dt, catchUp_);
+    evaluate(dt, pose_);
+    pending_ = 0.0f;
+    posedOnce_ = true;
     apply(pose_);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/render/RenderGroup.h"
 #include "packages/character/HumanoidBonePose.h"
 #include "packages/character/HumanoidMotionSet.h"
 #include "packages/character/HumanoidSkeleton.h"
@@ -46,6 +47,14 @@ public:
     // Metres a second the named gait's planted foot moves back for this person; 0 if it has none.
     float strideSpeed(std::string_view clip) const;
 
+    // A person whose body is drawn as one group (a RenderGroup on this object) is posed only when it may
+    // be seen: out of every view and shadow, and farther than kAlwaysPosed from the nearest camera, it is
+    // not posed at all; in view beyond kFullRate it is posed every second frame, beyond kHalfRate every
+    // fourth. The time between is not lost: the next pose takes it all, so the gait keeps its place.
+    static constexpr float kAlwaysPosed = 15.0f, kFullRate = 40.0f, kHalfRate = 60.0f;
+    // Frames of game time not posed yet.
+    float pendingSeconds() const { return pending_; }
+
     void Awake() override;
     void LateUpdate() override;
 
@@ -67,9 +76,15 @@ private:
     std::array<engine::Ref<engine::Transform>, kHumanoidBoneCount> bones_;
     float scale_ = 1.0f; // the person's height against the standard
     std::vector<LayerTrack> tracks_;
-    HumanoidBonePose pose_, current_, next_, layer_, scratch_;
+    HumanoidBonePose pose_, current_, next_, layer_, scratch_, catchUp_;
     const HumanoidClip* heaviest_ = nullptr;
     float transitionProgress_ = 0.0f;
+    bool posedOnce_ = false;
+    // The group this person is drawn as, looked up at the first pose; a group added later is not seen.
+    engine::Ref<engine::RenderGroup> group_;
+    bool groupLooked_ = false;
+    float pending_ = 0.0f;
+    bool needsPose();
 };
 
 } // namespace packages

@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderGroup.h"
 
 #include <algorithm>
 
@@ -25,6 +26,8 @@ VehicleRig VehicleRig::fit(engine::GameObject& go, const CarSpec& spec, float an
     box->setCenter(-spec.centreOfMassOffset);
     auto* vehicle = go.getComponent<engine::RaycastVehicle>();
     if (!vehicle) vehicle = go.addComponent<engine::RaycastVehicle>();
+    // Body, wheels and lamps culled as one: out of every view the vehicle's parts cost one box test.
+    if (!go.getComponent<engine::RenderGroup>()) go.addComponent<engine::RenderGroup>();
     vehicle->removeAllWheels();
     // The wheel positions are those under the vehicle's weight; the springs' rest is that much higher.
     const float sag = kGravity / (wheels.loadedWheels * spec.suspensionStiffness);
