@@ -20,10 +20,14 @@ constexpr float kBaseLift = 0.6f, kBuildingLift = 0.9f, kRoadLift = 1.2f;
 
 vec4 planColour(Surface s) {
     switch (s) {
+    // Roads the brightest, as on a street map, so that they read as lines even across an open square;
+    // pavements and squares a step darker, still well above the blocks.
     case Surface::Road:
+        return {0.93f, 0.93f, 0.90f, 1.0f};
     case Surface::Pavement:
+        return {0.66f, 0.66f, 0.64f, 1.0f};
     case Surface::Plaza:
-        return {0.86f, 0.86f, 0.82f, 1.0f};
+        return {0.72f, 0.69f, 0.62f, 1.0f};
     case Surface::Park:
     case Surface::Path:
         return {0.36f, 0.66f, 0.36f, 1.0f};
