@@ -42,19 +42,7 @@ vec3 grounded(vec3 at) {
 // one: its kind, and its mini-map icon (off until a mission shows it).
 GameObject* parkedVehicle(const content::vehicles::VehicleLook& look, game::VehicleType::Type kind) {
     GameObject* v = content::vehicles::VehicleTemplates::parked(look);
-    v->setTag("Vehicle");
-    auto* item = v->addComponent<packages::MiniMapItem>();
-    item->iconTemplate = engine::Prefab{packages::MiniMapIconTemplates::kCar};
-    item->setEnabled(false);
-    auto* type = v->addComponent<game::VehicleType>();
-    type->type = kind;
-    type->miniMapItem = item;
-    // A car's door trigger says what it is too: mission 3 reads the kind there.
-    if (auto* parts = v->getComponent<game::CarComponents>(); parts && parts->handleTrigger) {
-        auto* door = parts->handleTrigger->gameObject().addComponent<game::VehicleType>();
-        door->type = kind;
-        door->miniMapItem = item;
-    }
+    content::vehicles::VehicleTemplates::markForMissions(*v, kind);
     return v;
 }
 

@@ -76,6 +76,11 @@ engine::GameObject* traffic(const VehicleLook& look) {
     if (engine::Transform* body = VehicleBody::part(*root, "Body"))
         far->myBody = body->gameObject().getComponentInChildren<engine::MeshRenderer>();
     TrafficTemplates::seatDriver(*root);
+    // A vehicle as the missions know one: the ones that send the player to take a car or a bike off its
+    // driver find it, and the people it hits are run over.
+    VehicleTemplates::markForMissions(*root, look.style == VehicleStyle::Motorbike
+                                                 ? game::VehicleType::Type::Bike
+                                                 : game::VehicleType::Type::Car);
     return root;
 }
 

@@ -10,6 +10,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/vehicles/BikeComponents.h"
 #include "game/vehicles/CarComponents.h"
+#include "packages/minimap/MiniMapIconTemplates.h"
+#include "packages/minimap/MiniMapItem.h"
 #include "packages/vehicles/BikeController.h"
 #include "packages/vehicles/CarController.h"
 #include "packages/vehicles/Explosion.h"
@@ -76,6 +78,21 @@ void VehicleTemplates::fitParts(engine::GameObject& root, VehicleStyle style) {
         parts->cameraViewSetting.distance = 7.5f;
         parts->cameraViewSetting.height = 1.4f;
         parts->cameraViewSetting.Angle = 12.0f;
+    }
+}
+
+void VehicleTemplates::markForMissions(engine::GameObject& root, game::VehicleType::Type kind) {
+    root.setTag("Vehicle");
+    auto* item = root.addComponent<packages::MiniMapItem>();
+    item->iconTemplate = engine::Prefab{packages::MiniMapIconTemplates::kCar};
+    item->setEnabled(false);
+    auto* type = root.addComponent<game::VehicleType>();
+    type->type = kind;
+    type->miniMapItem = item;
+    if (auto* parts = root.getComponent<game::CarComponents>(); parts && parts->handleTrigger) {
+        auto* door = parts->handleTrigger->gameObject().addComponent<game::VehicleType>();
+        door->type = kind;
+        door->miniMapItem = item;
     }
 }
 

@@ -9,6 +9,7 @@
 // "HandleTrigger" at the driver's door, the seat, the door, an inactive "Explosion" and the "Cross"
 // target-marker template.
 #include "content/vehicles/VehicleLook.h"
+#include "game/vehicles/VehicleType.h"
 
 namespace engine {
 class GameObject;
@@ -27,6 +28,10 @@ public:
     static engine::GameObject* parked(const VehicleLook& look);
     // The parts holder of a car or a motorbike, its door trigger and its explosion object, on `root`.
     static void fitParts(engine::GameObject& root, VehicleStyle style);
+    // Tags `root` "Vehicle" and marks it for the missions that send the player to find one: its kind, on
+    // the vehicle and on its door trigger (which some missions read), and its mini-map car icon, off
+    // until a mission shows it.
+    static void markForMissions(engine::GameObject& root, game::VehicleType::Type kind);
 };
 
 } // namespace content::vehicles

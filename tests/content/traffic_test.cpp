@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/vehicles/DestroyFarObject.h"
+#include "game/vehicles/VehicleType.h"
 #include "packages/streets/TrafficLights.h"
 #include "packages/vehicles/BikeController.h"
 #include "packages/vehicles/CarController.h"
@@ -156,6 +157,12 @@ TEST_F(Traffic, FillsToItsLimitOnLanesOutOfViewAndNeverOnAnotherOrAPerson) {
             auto* driver = v->getComponent<TrafficDriver>();
             ASSERT_NE(driver, nullptr);
             EXPECT_EQ(driver->vehicleStatus, VehicleStatus::AI);
+            // A vehicle as the missions know one: they send the player to take it off its driver.
+            EXPECT_TRUE(v->compareTag("Vehicle"));
+            auto* kind = v->getComponent<game::VehicleType>();
+            ASSERT_NE(kind, nullptr);
+            EXPECT_EQ(kind->type,
+                      driver->isBike() ? game::VehicleType::Type::Bike : game::VehicleType::Type::Car);
             const glm::vec3 at = driver->position(), facing = driver->forward();
             const packages::LanePoint lane = net().lanes.nearest(at);
             ASSERT_TRUE(lane.valid());

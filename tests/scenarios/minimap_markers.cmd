@@ -5,6 +5,9 @@ prefs set Mission 10
 prefs set Level 10
 prefs set Total_Money 500
 scene Playarea
+# Only the cars this script places: the traffic, which the mission would show as well, stays home.
+set TrafficManager.maxVehicles 0
+set TrafficManager.maxParked 0
 expect UIManager.currentLevel == 10
 expect "CheckVehicleMiniMap"/GameObject.activeSelf == false
 
