@@ -375,7 +375,12 @@ void CommandRunner::check(const Line& l) {
         PathResolver::split(words[0]);
     } else if (c == "count")
         need(1, "count CLASS | count \"Name\"");
-    else if (c == "expect") {
+    else if (c == "until") {
+        if (words.size() < 2) throw ScriptError("usage: until SECONDS TARGET.PATH OP VALUE");
+        requireSeconds(words[0], "until", true);
+        const std::size_t space = l.rest.find(' ');
+        check(Line{l.number, "expect", std::string(trim(std::string_view(l.rest).substr(space + 1)))});
+    } else if (c == "expect") {
         if (words.empty()) throw ScriptError("usage: expect TARGET.PATH OP VALUE");
         if (words[0] == "log") {
             need(2, "expect log \"TEXT\"");
@@ -535,6 +540,8 @@ void CommandRunner::execute(const Line& l) {
         out_ << "count " << rest << " = " << n << std::endl;
     } else if (c == "expect") {
         expect(l);
+    } else if (c == "until") {
+        until(l);
     } else if (c == "prefs") {
         auto [sub, args] = firstWord(rest);
         auto [key, value] = firstWord(args);
@@ -682,32 +689,57 @@ std::string CommandRunner::countOf(std::string_view what) {
     return std::to_string(n);
 }
 
-void CommandRunner::expect(const Line& l) {
-    auto [first, rest] = firstWord(l.rest);
-    bool held = true;
-    std::string shown;
+bool CommandRunner::holds(std::string_view expectation, std::string& shown) {
+    auto [first, rest] = firstWord(expectation);
     if (first == "log") {
         const std::string text = unquote(rest);
-        held = Debug::contains(text, sceneMark_);
         shown = "no log line contains \"" + text + "\"";
-    } else if (first == "count") {
+        return Debug::contains(text, sceneMark_);
+    }
+    if (first == "count") {
         auto [what, r1] = firstWord(rest);
         auto [op, r2] = firstWord(r1);
         const std::string actual = countOf(what);
-        held = compare(Value(std::stoi(actual)), op,
-                       Value(static_cast<int>(requireWhole(r2, "count", INT32_MAX))));
         shown = "count " + what + " " + op + " " + std::string(r2) + " (is " + actual + ")";
-    } else {
-        auto [op, valueText] = firstWord(rest);
-        const Value actual = PathResolver::read(paths_.resolve(first));
-        const Value expected = parseValue(valueText);
-        held = compare(actual, op, expected);
-        shown = first + " " + op + " " + std::string(valueText) + " (is " + actual.toString() + ")";
+        return compare(Value(std::stoi(actual)), op,
+                       Value(static_cast<int>(requireWhole(r2, "count", INT32_MAX))));
     }
-    if (!held) {
+    auto [op, valueText] = firstWord(rest);
+    const Value actual = PathResolver::read(paths_.resolve(first));
+    const Value expected = parseValue(valueText);
+    shown = first + " " + op + " " + std::string(valueText) + " (is " + actual.toString() + ")";
+    return compare(actual, op, expected);
+}
+
+void CommandRunner::expect(const Line& l) {
+    std::string shown;
+    if (!holds(l.rest, shown)) {
         ++failures_;
         out_ << "FAIL line " << l.number << ": " << shown << std::endl;
     }
+}
+
+void CommandRunner::until(const Line& l) {
+    auto [limitText, expectation] = firstWord(l.rest);
+    const long most = framesFor(requireSeconds(limitText, "until", true), frameTime_, "until");
+    std::string shown;
+    // A path that does not resolve yet (the object comes with the next scene) is not held yet either;
+    // it is an error only if it never resolves.
+    auto heldNow = [&] {
+        try {
+            return holds(expectation, shown);
+        } catch (const ScriptError& e) {
+            shown = e.what();
+            return false;
+        }
+    };
+    for (long i = 0; i < most; ++i) {
+        if (heldNow()) return;
+        runFrames(1);
+    }
+    if (heldNow()) return;
+    ++failures_;
+    out_ << "FAIL line " << l.number << ": not within " << limitText << " s: " << shown << std::endl;
 }
 
 Value CommandRunner::parseValue(std::string_view text) {

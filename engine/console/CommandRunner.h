@@ -43,6 +43,10 @@ private:
     void runFrames(long count);
     void execute(const Line& line);
     void expect(const Line& line);
+    // Whether the expectation written after `expect` holds now, and how it reads when it does not.
+    bool holds(std::string_view expectation, std::string& shown);
+    // `until SECONDS EXPECTATION`: frames until it holds, failing as `expect` does once the time is up.
+    void until(const Line& line);
     std::string countOf(std::string_view what);
     // The commands that act as the player does, through the input feed; each runs the frames it needs.
     void spawn(std::string_view rest);

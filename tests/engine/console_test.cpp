@@ -316,6 +316,49 @@ expect Time.frameCount == 27
     EXPECT_EQ(r.out, "Time.frameCount = 2\nTime.frameCount = 12\nTime.frameCount = 22\n");
 }
 
+// `until` runs frames only as long as it must: it stops on the frame the expectation first holds, waits
+// for an object that a later frame brings, and fails as `expect` does, naming the line and the last
+// value, once its game time is up.
+TEST_F(CommandLanguage, UntilRunsFramesUntilTheExpectationHoldsOrItsTimeIsUp) {
+    const ScriptRun held = run(R"(scene ConsoleEmpty
+dt 0.1
+until 5 Time.time >= 0.45
+get Time.frameCount
+until 1 Time.frameCount == 7
+get Time.frameCount
+)");
+    EXPECT_EQ(held.code, 0) << held.out << held.err;
+    EXPECT_EQ(held.out, "Time.frameCount = 7\nTime.frameCount = 7\n")
+        << "it stops on the first frame it holds";
+
+    const ScriptRun missed = run(R"(scene ConsoleEmpty
+dt 0.1
+get Time.frameCount
+until 0.5 Time.frameCount > 100000
+get Time.frameCount
+until 0.2 "Nobody"/Transform.position.y == 0
+echo on
+)");
+    EXPECT_EQ(missed.code, 1) << missed.out << missed.err;
+    int before = 0, after = 0;
+    std::istringstream lines(missed.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Time.frameCount = ", 0) == 0)
+            (before == 0 ? before : after) = std::stoi(line.substr(18));
+    EXPECT_EQ(after - before, 5) << "five frames of 0.1 s, no more";
+    EXPECT_NE(missed.out.find("FAIL line 4: not within 0.5 s: Time.frameCount > 100000 (is " +
+                              std::to_string(after)),
+              std::string::npos)
+        << missed.out;
+    EXPECT_NE(missed.out.find("FAIL line 6: not within 0.2 s: no object named"), std::string::npos)
+        << missed.out;
+    EXPECT_NE(missed.out.find("\non\n"), std::string::npos) << "a missed until goes on, as expect does";
+
+    const ScriptRun wrong = run("scene ConsoleEmpty\nuntil soon Time.time > 1\n");
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_NE(wrong.err.find("until"), std::string::npos) << wrong.err;
+}
+
 TEST_F(CommandLanguage, PrefsRandomLogAndEcho) {
     engine::Prefs::setInt("Money", 99);
     const ScriptRun r = run(R"(prefs set Mission 4

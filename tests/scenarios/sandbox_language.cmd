@@ -34,7 +34,10 @@ expect "Marker"/Transform.position == (2, 2.5, 0)
 # Routines in game time, logged when done.
 call SandboxWalker.Errand 0.5
 expect SandboxWalker.mood == 1
-wait 0.6
+# Frames until the errand is done, at most a second of game time.
+until 1 SandboxWalker.errands == 1
+expect SandboxWalker.mood == 0
+wait 0.1
 expect SandboxWalker.errands == 1
 expect SandboxWalker.mood == 0
 expect log "errand done"
