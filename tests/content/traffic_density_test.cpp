@@ -35,7 +35,7 @@ const glm::vec3 kStandingPlaces[] = {
 
 constexpr float kNear = 40.0f;  // metres: a car this close is in plain sight down the street
 constexpr float kWatch = 20.0f; // seconds at each place
-constexpr float kFrame = 0.05f; // the physics steps at its own 20 ms all the same
+constexpr float kFrame = 0.1f;  // the physics steps at its own 20 ms all the same
 constexpr float kMoving = 2.0f; // m/s: a car rolling by, not one parked
 constexpr float kSoon = 8.0f;   // seconds: the traffic starts round the player and reaches him
 
