@@ -40,13 +40,7 @@ const vec2 kPanelFit = kPanelSize + vec2(40.0f, 40.0f);
 
 // A rectangle of `size` whose pivot sits at `anchor` of its parent, moved by `position`.
 RectTransform& place(GameObject& o, vec2 anchor, vec2 position, vec2 size) {
-    auto* r = o.getComponent<RectTransform>();
-    if (!r) r = o.addComponent<RectTransform>();
-    r->setAnchors(anchor, anchor);
-    r->setPivot(anchor);
-    r->setAnchoredPosition(position);
-    r->setSizeDelta(size);
-    return *r;
+    return engine::RectTransform::placeAt(o, anchor, position, size);
 }
 
 engine::Text* label(GameObject& parent, const std::string& name, const std::string& text, int fontSize,

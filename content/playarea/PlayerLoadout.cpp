@@ -46,13 +46,7 @@ constexpr int kKnifeAttack = 3;
 const vec4 kControlColour{0.1f, 0.1f, 0.12f, 0.55f};
 
 engine::RectTransform& place(GameObject& o, vec2 anchor, vec2 position, vec2 size) {
-    auto* r = o.getComponent<engine::RectTransform>();
-    if (!r) r = o.addComponent<engine::RectTransform>();
-    r->setAnchors(anchor, anchor);
-    r->setPivot(anchor);
-    r->setAnchoredPosition(position);
-    r->setSizeDelta(size);
-    return *r;
+    return engine::RectTransform::placeAt(o, anchor, position, size);
 }
 
 engine::Text* caption(GameObject& parent, const std::string& text, int fontSize, vec2 size) {

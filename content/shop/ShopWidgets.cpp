@@ -17,13 +17,7 @@ const vec4 ShopWidgets::kDarkText{0.1f, 0.1f, 0.1f, 1.0f};
 const vec4 ShopWidgets::kGold{1.0f, 0.82f, 0.25f, 1.0f};
 
 engine::RectTransform& ShopWidgets::place(GameObject& o, vec2 anchor, vec2 position, vec2 size) {
-    auto* r = o.getComponent<engine::RectTransform>();
-    if (!r) r = o.addComponent<engine::RectTransform>();
-    r->setAnchors(anchor, anchor);
-    r->setPivot(anchor);
-    r->setAnchoredPosition(position);
-    r->setSizeDelta(size);
-    return *r;
+    return engine::RectTransform::placeAt(o, anchor, position, size);
 }
 
 engine::Text* ShopWidgets::label(GameObject& parent, const std::string& name, const std::string& text,

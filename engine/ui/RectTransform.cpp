@@ -23,6 +23,17 @@ RectTransform::Resolved screenSpace() {
 
 } // namespace
 
+RectTransform& RectTransform::placeAt(GameObject& object, glm::vec2 anchor, glm::vec2 position,
+                                      glm::vec2 size) {
+    auto* r = object.getComponent<RectTransform>();
+    if (!r) r = object.addComponent<RectTransform>();
+    r->setAnchors(anchor, anchor);
+    r->setPivot(anchor);
+    r->setAnchoredPosition(position);
+    r->setSizeDelta(size);
+    return *r;
+}
+
 void RectTransform::setOffsetMin(glm::vec2 v) {
     const glm::vec2 max = offsetMax();
     sizeDelta_ = max - v;

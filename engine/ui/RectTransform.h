@@ -10,6 +10,7 @@
 namespace engine {
 
 class Canvas;
+class GameObject;
 
 class RectTransform final : public Component {
 public:
@@ -22,6 +23,10 @@ public:
         glm::vec2 toScreen(glm::vec2 local) const { return offset + scale * local; }
         Rect screenRect() const { return Rect::fromMinMax(toScreen(rect.min()), toScreen(rect.max())); }
     };
+
+    // The object's layout rectangle (added if it has none), `size` big, its pivot at `anchor` of the
+    // parent's rectangle and moved by `position`: how most of a screen's widgets are placed.
+    static RectTransform& placeAt(GameObject& object, glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
 
     glm::vec2 anchorMin() const { return anchorMin_; }
     glm::vec2 anchorMax() const { return anchorMax_; }

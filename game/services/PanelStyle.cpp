@@ -15,13 +15,7 @@ using engine::GameObject;
 using engine::RectTransform;
 
 RectTransform& PanelStyle::place(GameObject& o, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    auto* r = o.getComponent<RectTransform>();
-    if (!r) r = o.addComponent<RectTransform>();
-    r->setAnchors(anchor, anchor);
-    r->setPivot(anchor);
-    r->setAnchoredPosition(position);
-    r->setSizeDelta(size);
-    return *r;
+    return engine::RectTransform::placeAt(o, anchor, position, size);
 }
 
 engine::Text* PanelStyle::label(GameObject& parent, const std::string& name, const std::string& text,
