@@ -720,7 +720,10 @@ void CommandRunner::expect(const Line& l) {
 }
 
 void CommandRunner::until(const Line& l) {
-    auto [limitText, expectation] = firstWord(l.rest);
+    const auto words = firstWord(l.rest);
+    const std::string limitText(words.first);
+    // Names of their own, not a structured binding: clang 14 lets no lambda capture one.
+    const std::string_view expectation = words.second;
     const long most = framesFor(requireSeconds(limitText, "until", true), frameTime_, "until");
     std::string shown;
     // A path that does not resolve yet (the object comes with the next scene) is not held yet either;
