@@ -56,7 +56,8 @@ protected:
             v.accel = v.speed < kmh ? 1.0f : 0.0f;
             const float before = v.speed;
             engine_->frame(kDt);
-            // The chassis box's nose (the box sits round the centre of mass as the spec offsets it).
+            // The chassis box's nose (the box sits round the centre of mass, offset as the vehicle's tuning
+            // sets it).
             const float front =
                 v.transform().position().z + v.spec().chassisHalfExtents.z - v.spec().centreOfMassOffset.z;
             met = front > wallZ - 0.3f && v.speed < 0.7f * before;
