@@ -34,20 +34,11 @@ test: deps
 
 # Fails when any target finds a crash; the input is kept in build/fuzz/findings/<target>/ (commit it under
 # fuzz/crashes/<target>/ until the fix lands). The corpus grows in build/fuzz/work/, not in fuzz/corpus/.
+# The targets run side by side, one per core (FUZZ_JOBS to choose); only they are built, not the game.
 fuzz: deps
 	cmake --preset fuzz
-	cmake --build --preset fuzz
-	@failed=""; for t in $(FUZZ_TARGETS); do \
-	  rm -rf build/fuzz/work/$$t; mkdir -p build/fuzz/work/$$t build/fuzz/findings/$$t; \
-	  cp fuzz/corpus/$$t/* build/fuzz/work/$$t/; \
-	  dict=""; [ -f fuzz/$$t.dict ] && dict="-dict=fuzz/$$t.dict"; \
-	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
-	  ./build/fuzz/fuzz/fuzz_$$t $$dict -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	    $(FUZZ_FLAGS) -print_final_stats=1 -artifact_prefix=build/fuzz/findings/$$t/ build/fuzz/work/$$t \
-	    > build/fuzz/fuzz_$$t.log 2>&1 || { failed="$$failed $$t"; grep -A30 -E '^==[0-9]+==ERROR|^SUMMARY' build/fuzz/fuzz_$$t.log | head -60; }; \
-	  grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added)' build/fuzz/fuzz_$$t.log || true; \
-	done; \
-	if [ -n "$$failed" ]; then echo "fuzz: crashes in:$$failed (logs: build/fuzz/fuzz_<target>.log)"; exit 1; fi
+	cmake --build --preset fuzz --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	./scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_FLAGS)
 
 # The short run for CI.
 fuzz-ci:
@@ -56,7 +47,7 @@ fuzz-ci:
 # Replays the kept crash inputs (fuzz/crashes/<target>/): fails while any of them still crashes its target.
 fuzz-crashes: deps
 	cmake --preset fuzz
-	cmake --build --preset fuzz
+	cmake --build --preset fuzz --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@failed=""; for t in $(FUZZ_TARGETS); do for f in $$(ls fuzz/crashes/$$t/* 2>/dev/null); do \
 	  if ./build/fuzz/fuzz/fuzz_$$t -timeout=10 -rss_limit_mb=2048 $$f >/dev/null 2>&1; then echo "fixed:   $$f"; \
 	  else echo "crashes: $$f"; failed=1; fi; \

@@ -350,43 +350,71 @@ void over(vec4& dst, vec4 colour, float coverage) {
     dst = vec4(glm::vec3(colour) * a, a) + dst * (1.0f - a);
 }
 
+// Every shape is an exact distance (moving, turning and scaling keep it one), so the distance at a
+// tile's centre bounds it over the whole tile: a shape that cannot reach a tile, outline included, is
+// skipped there, which leaves the same pixels as drawing it with no coverage at all. Painting on a phone
+// at start-up, and in every debug test that opens the play screen, pays only for the edges.
+constexpr int kTile = 8;
+
 std::shared_ptr<engine::Texture> paint(HudIcon icon) {
     const Design d = design(icon);
     const int h = HudIcons::kSize;
     const int w = static_cast<int>(std::lround(static_cast<float>(h) * d.aspect));
     const float pixel = 2.0f / static_cast<float>(h);
     auto cover = [pixel](float distance) { return std::clamp(0.5f - distance / pixel, 0.0f, 1.0f); };
+    auto at = [&](float x, float y) {
+        return vec2{(x + 0.5f) * pixel - d.aspect, 1.0f - (y + 0.5f) * pixel};
+    };
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const vec2 p{(static_cast<float>(x) + 0.5f) * pixel - d.aspect,
-                         1.0f - (static_cast<float>(y) + 0.5f) * pixel};
-            vec4 back(0.0f), line(0.0f), fill(0.0f);
+    std::vector<const Prim*> near;
+    std::vector<vec4> back(kTile * kTile), line(kTile * kTile), fill(kTile * kTile);
+    for (int ty = 0; ty < h; ty += kTile)
+        for (int tx = 0; tx < w; tx += kTile) {
+            const int tw = std::min(kTile, w - tx), th = std::min(kTile, h - ty);
+            const vec2 centre = at(static_cast<float>(tx) + 0.5f * static_cast<float>(tw - 1),
+                                   static_cast<float>(ty) + 0.5f * static_cast<float>(th - 1));
+            const float reach = glm::length(vec2(tw, th)) * 0.5f * pixel + pixel;
+            near.clear();
             for (const Prim& prim : d.prims) {
-                const float dist = prim.sdf(p);
-                switch (prim.kind) {
-                case Kind::Backdrop:
-                    over(back, prim.colour, cover(dist));
-                    break;
-                case Kind::Fill:
-                    over(line, d.outline, cover(dist - d.outlineWidth));
-                    over(fill, prim.colour, cover(dist));
-                    break;
-                case Kind::Detail:
-                    over(fill, prim.colour, cover(dist));
-                    break;
-                }
+                const float margin = prim.kind == Kind::Fill ? d.outlineWidth : 0.0f;
+                if (prim.sdf(centre) - margin < reach) near.push_back(&prim);
             }
-            vec4 out = back;
-            // The layers hold premultiplied colour: undo it to lay each over the one below.
-            over(out, vec4(glm::vec3(line) / std::max(line.a, 1e-6f), 1.0f), line.a);
-            over(out, vec4(glm::vec3(fill) / std::max(fill.a, 1e-6f), 1.0f), fill.a);
-            const float a = out.a;
-            const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
-            for (int k = 0; k < 3; ++k)
-                rgba[i + k] = static_cast<std::uint8_t>(
-                    std::lround(std::clamp(a > 0.0f ? out[k] / a : 0.0f, 0.0f, 1.0f) * 255.0f));
-            rgba[i + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+            std::fill(back.begin(), back.end(), vec4(0.0f));
+            std::fill(line.begin(), line.end(), vec4(0.0f));
+            std::fill(fill.begin(), fill.end(), vec4(0.0f));
+            for (const Prim* prim : near)
+                for (int y = 0; y < th; ++y)
+                    for (int x = 0; x < tw; ++x) {
+                        const float dist =
+                            prim->sdf(at(static_cast<float>(tx + x), static_cast<float>(ty + y)));
+                        const int k = y * kTile + x;
+                        switch (prim->kind) {
+                        case Kind::Backdrop:
+                            over(back[k], prim->colour, cover(dist));
+                            break;
+                        case Kind::Fill:
+                            over(line[k], d.outline, cover(dist - d.outlineWidth));
+                            over(fill[k], prim->colour, cover(dist));
+                            break;
+                        case Kind::Detail:
+                            over(fill[k], prim->colour, cover(dist));
+                            break;
+                        }
+                    }
+            for (int y = 0; y < th; ++y)
+                for (int x = 0; x < tw; ++x) {
+                    const int k = y * kTile + x;
+                    vec4 out = back[k];
+                    // The layers hold premultiplied colour: undo it to lay each over the one below.
+                    over(out, vec4(glm::vec3(line[k]) / std::max(line[k].a, 1e-6f), 1.0f), line[k].a);
+                    over(out, vec4(glm::vec3(fill[k]) / std::max(fill[k].a, 1e-6f), 1.0f), fill[k].a);
+                    const float a = out.a;
+                    const std::size_t i = (static_cast<std::size_t>(ty + y) * w + tx + x) * 4;
+                    for (int c = 0; c < 3; ++c)
+                        rgba[i + c] = static_cast<std::uint8_t>(
+                            std::lround(std::clamp(a > 0.0f ? out[c] / a : 0.0f, 0.0f, 1.0f) * 255.0f));
+                    rgba[i + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+                }
         }
     return std::make_shared<engine::Texture>(w, h, std::move(rgba),
                                              "hud icon " + std::to_string(static_cast<int>(icon)));

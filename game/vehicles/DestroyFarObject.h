@@ -13,7 +13,8 @@ namespace game {
 
 class DestroyFarObject : public engine::Behaviour {
 public:
-    float clearDistance = 150.0f;
+    static constexpr float kClearDistance = 150.0f;
+    float clearDistance = kClearDistance;
     engine::Ref<engine::GameObject> myRoot;
     engine::Ref<engine::Renderer> myBody;
     bool human = false;

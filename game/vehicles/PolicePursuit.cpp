@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/vehicles/ChasePolice.h"
+#include "game/vehicles/DestroyFarObject.h"
 #include "packages/vehicles/CarController.h"
 #include "packages/vehicles/TrafficManager.h"
 
@@ -22,6 +23,7 @@ namespace game {
 namespace {
 // Room a police car needs where it appears, and how high its body reaches, in metres.
 constexpr float kClearRadius = 3.0f;
+constexpr float kFarRemovalMargin = 20.0f; // a chasing car outlasts the escape by this much
 constexpr glm::vec3 kCarSize{2.2f, 1.8f, 5.0f};
 
 float flatDistance(const glm::vec3& a, const glm::vec3& b) {
@@ -61,6 +63,8 @@ void PolicePursuit::Release() {
         // with the driver, and the far removal takes it once the player has left it behind.
         if (auto* chase = car->getComponent<ChasePolice>()) chase->setEnabled(false);
         if (auto* controller = car->getComponent<packages::CarController>()) controller->setEnabled(false);
+        if (auto* far = car->getComponent<DestroyFarObject>())
+            far->clearDistance = DestroyFarObject::kClearDistance;
     }
     policeCars.clear();
     crimes = 0;
@@ -129,6 +133,10 @@ engine::GameObject* PolicePursuit::SpawnPolice() {
         if (player) chase->targetChase = player;
         chase->network = network;
     }
+    // A chasing car is the pursuit's to let go, not the street's: the far removal would otherwise take
+    // it while its way round the block leads it away, before the player has escaped anything.
+    if (auto* far = car->getComponent<DestroyFarObject>())
+        far->clearDistance = std::max(far->clearDistance, escapeDistance + kFarRemovalMargin);
     policeCars.emplace_back(car);
     // Counted with the street's vehicles, as the far removal counts it off when it goes.
     if (packages::TrafficManager* traffic = packages::TrafficManager::manager.get())

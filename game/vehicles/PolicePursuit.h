@@ -31,7 +31,9 @@ public:
     float spawnInterval = 3.0f; // seconds between two police cars joining the chase
     int spawnAttempts = 12;     // lane points tried per frame
     float coolDownTime = 45.0f;
-    float escapeDistance = 140.0f;
+    // Well beyond the spawn ring: the quickest way to the player often starts round the block, away from
+    // him, and a car that has not yet turned towards him must not end the chase by itself.
+    float escapeDistance = 180.0f;
 
     // --- state ---
     int crimes = 0;

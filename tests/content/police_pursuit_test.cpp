@@ -233,14 +233,17 @@ TEST_F(PolicePursuitTest, GettingFarFromEveryPoliceCarEndsThePursuitAtOnce) {
     // Still within reach: the chase goes on.
     const glm::vec3 away = glm::normalize(
         glm::vec3(player->transform().position().x - p.x, 0.0f, player->transform().position().z - p.z));
-    player->transform().setPosition(p + away * 130.0f + glm::vec3(0.0f, 0.0f, 0.0f));
+    player->transform().setPosition(p + away * (police->escapeDistance - 10.0f));
     frames(2);
     EXPECT_EQ(police->wantedLevel, 1);
-    player->transform().setPosition(p + away * 145.0f);
+    player->transform().setPosition(p + away * (police->escapeDistance + 5.0f));
     frames(2);
     EXPECT_EQ(police->wantedLevel, 0);
-    ASSERT_TRUE(car);
-    EXPECT_FALSE(car->getComponent<ChasePolice>()->enabled());
+    EXPECT_TRUE(police->policeCars.empty());
+    // Let go, it is the street's again: gone with the far removal if out of view, else its driver stopped.
+    if (car) EXPECT_FALSE(car->getComponent<ChasePolice>()->enabled());
+    frames(30);
+    EXPECT_EQ(police->policeCars.size(), 0u) << "no new car once the level is down";
 }
 
 // Chases from where the pursuit itself sends its cars, round a player standing at the roadside in

@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -119,13 +121,14 @@ TEST_F(WebRequests, ARequestMayTightenTheLimitsButNotLoosenThem) {
     struct Case {
         const char* path;
         platform::WebLimits limits;
-        const char* errorPart; // null: success
+        const char* errorPart;   // null: success
+        int timedOutAfterMs = 0; // for a time-out: the limit that stood (curl may report a millisecond less)
     };
     const Case cases[] = {
         {"/sheet", {16, 0}, "larger than 16 bytes"},       {"/sheet", {4096, 0}, nullptr},
         {"/big", {1u << 20, 0}, "larger than 1024 bytes"}, // the web's own 1024 stands
-        {"/slow", {0, 100}, "timed out after 1"},          // 100 ms, not the web's 400
-        {"/slow", {0, 60'000}, "timed out after 4"},       // the web's 400 ms stands
+        {"/slow", {0, 100}, "timed out after", 100},       // 100 ms, not the web's 400
+        {"/slow", {0, 60'000}, "timed out after", 400},    // the web's 400 ms stands
     };
     std::vector<std::shared_ptr<WebRequest>> requests;
     for (const Case& c : cases)
@@ -133,10 +136,16 @@ TEST_F(WebRequests, ARequestMayTightenTheLimitsButNotLoosenThem) {
     for (std::size_t i = 0; i < requests.size(); ++i) {
         waitFor(*requests[i]);
         const std::string error = requests[i]->error();
-        if (cases[i].errorPart) {
-            EXPECT_NE(error.find(cases[i].errorPart), std::string::npos) << i << ": " << error;
-        } else {
+        if (!cases[i].errorPart) {
             EXPECT_EQ(error, "") << i;
+            continue;
+        }
+        const auto at = error.find(cases[i].errorPart);
+        ASSERT_NE(at, std::string::npos) << i << ": " << error;
+        if (cases[i].timedOutAfterMs) {
+            const int ms = std::atoi(error.c_str() + at + std::strlen(cases[i].errorPart));
+            EXPECT_GE(ms, cases[i].timedOutAfterMs - 10) << i << ": " << error;
+            EXPECT_LT(ms, cases[i].timedOutAfterMs + 150) << i << ": " << error;
         }
     }
 }

@@ -1,0 +1,67 @@
+cmake_minimum_required(VERSION 3.25)
+# Writes OUT: one add_test per GoogleTest suite of EXE (all its tests but the ALONE ones, in one process)
+# and one per ALONE test. ENV and ALONE_ENV are their environments; lists come with | between items.
+# Each suite's time-out grows with its number of tests.
+execute_process(COMMAND "${EXE}" --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE rc TIMEOUT 60)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${EXE} --gtest_list_tests failed (${rc}):\n${listing}")
+endif()
+string(REPLACE "|" ";" alone "${ALONE}")
+string(REPLACE "|" ";" env "${ENV}")
+string(REPLACE "|" ";" alone_env "${ALONE_ENV}")
+# A parameter's printed value (a comment in the listing) may hold anything, a list separator included;
+# names never do.
+string(REPLACE ";" "," listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+
+set(suites)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #]+)\\.( .*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+    list(APPEND suites "${suite}")
+    set(count_${suite} 0)
+    set(alone_of_${suite})
+  elseif(line MATCHES "^  ([^ ]+)( +# GetParam\\(\\) = (.*))?$")
+    set(name "${suite}.${CMAKE_MATCH_1}")
+    set(param "${CMAKE_MATCH_3}")
+    # A parameterised test may be named, as CTest's own discovery names it, by its printed parameter
+    # in place of its index.
+    set(printed "${name}")
+    if(NOT param STREQUAL "" AND name MATCHES "^(.*)/[0-9]+$")
+      set(printed "${CMAKE_MATCH_1}/${param}")
+    endif()
+    if(name IN_LIST alone OR printed IN_LIST alone)
+      list(APPEND alone_of_${suite} "${name}")
+      set(printed_${name} "${printed}")
+    else()
+      math(EXPR count_${suite} "${count_${suite}} + 1")
+    endif()
+  endif()
+endforeach()
+
+# An environment is one quoted list in the written file; its items (NAME=value) hold no quote.
+set(env_text "${env}")
+set(alone_env_text "${alone_env}")
+
+set(text "# Written by cmake/WriteSuiteTests.cmake from ${EXE} --gtest_list_tests.\n")
+foreach(suite IN LISTS suites)
+  if(count_${suite} GREATER 0)
+    set(filter "${suite}.*")
+    if(alone_of_${suite})
+      string(REPLACE ";" ":" skipped "${alone_of_${suite}}")
+      string(APPEND filter "-${skipped}")
+    endif()
+    math(EXPR timeout "60 + 120 * ${count_${suite}}")
+    if(timeout GREATER 1500)
+      set(timeout 1500)
+    endif()
+    string(APPEND text "add_test([==[${suite}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n"
+                       "set_tests_properties([==[${suite}]==] PROPERTIES TIMEOUT ${timeout} ENVIRONMENT \"${env_text}\")\n")
+  endif()
+  foreach(name IN LISTS alone_of_${suite})
+    set(title "${printed_${name}}")
+    string(APPEND text "add_test([==[${title}]==] [==[${EXE}]==] [==[--gtest_filter=${name}]==])\n"
+                       "set_tests_properties([==[${title}]==] PROPERTIES TIMEOUT 180 ENVIRONMENT \"${alone_env_text}\")\n")
+  endforeach()
+endforeach()
+file(WRITE "${OUT}" "${text}")
