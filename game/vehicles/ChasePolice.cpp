@@ -36,9 +36,6 @@ constexpr float kBackUpLongest = 3.0f;
 constexpr std::array<ChasePolice::Ray, 6> kRays = {ChasePolice::Ray::WideRight,  ChasePolice::Ray::WideLeft,
                                                    ChasePolice::Ray::TightRight, ChasePolice::Ray::TightLeft,
                                                    ChasePolice::Ray::SideRight,  ChasePolice::Ray::SideLeft};
-float flatDistance(const glm::vec3& a, const glm::vec3& b) {
-    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
-}
 
 struct OnLane {
     float distance = 0.0f; // along the lane
@@ -210,41 +207,40 @@ bool ChasePolice::laneAim(glm::vec3& aim) {
 bool ChasePolice::unstick() {
     packages::CarController* car = carController.get();
     if (!car) return false;
+    packages::BackOff::Params params;
+    params.after = unstickAfter;
+    params.distance = backUpDistance;
+    params.pinnedSpeed = kPinnedSpeed / 3.6f;
+    params.longest = kBackUpLongest;
     const float dt = engine::Time::deltaTime();
-    if (backingUp) {
-        backUpTime_ += dt;
-        if (flatDistance(transform().position(), backUpFrom_) >= backUpDistance ||
-            backUpTime_ > kBackUpLongest) {
-            backingUp = false;
-            stuckTime = 0.0f;
-        } else {
-            car->accel = -1.0f;
-            car->steer = backUpSteer_;
-            car->brake = false;
-            return true;
-        }
+    const glm::vec3 at = transform().position();
+    const auto reverse = [&] {
+        car->accel = -1.0f;
+        car->steer = backOff_.steer();
+        car->brake = false;
+    };
+    const auto shown = [&](bool backing) {
+        stuckTime = backOff_.heldFor();
+        backingUp = backOff_.active();
+        return backing;
+    };
+    if (backOff_.active() && backOff_.update(params, dt, false, car->speed / 3.6f, at, 0.0f)) {
+        reverse();
+        return shown(true);
     }
     // Backed up, the controller is still in reverse, where its direction flag keeps the throttle shut:
     // a forward throttle puts it back into a forward gear.
     if (!car->Backward && !car->brake) {
         car->accel = std::max(gasInput, 0.3f);
-        return true;
+        return shown(true);
     }
+    // Pinned head-on with the wheels straight, it backs off away from the side the route turns to, so
+    // the nose comes round towards it.
     const bool pushing = car->accel > 0.0f && !car->brake;
-    stuckTime = pushing && car->speed < kPinnedSpeed ? stuckTime + dt : 0.0f;
-    if (stuckTime < unstickAfter) return false;
-    // Back off on the opposite lock; pinned head-on with the wheels straight, away from the side the
-    // route turns to, so the nose comes round towards it.
-    const float pinned = std::abs(car->steer) > 0.1f ? car->steer : steerInput;
-    backUpSteer_ = pinned < 0.0f ? 1.0f : -1.0f;
-    backingUp = true;
-    backUpTime_ = 0.0f;
-    backUpFrom_ = transform().position();
-    stuckTime = 0.0f;
-    car->accel = -1.0f;
-    car->steer = backUpSteer_;
-    car->brake = false;
-    return true;
+    const float side = std::abs(car->steer) > 0.1f ? car->steer : steerInput;
+    if (!backOff_.update(params, dt, pushing, car->speed / 3.6f, at, side)) return shown(false);
+    reverse();
+    return shown(true);
 }
 
 void ChasePolice::Update() {

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "packages/streets/StreetNetwork.h"
+#include "packages/vehicles/BackOff.h"
 #include "packages/vehicles/CarController.h"
 
 #include <memory>
@@ -49,7 +50,7 @@ public:
     // metres on the opposite lock, then drives on.
     float unstickAfter = 1.5f;
     float backUpDistance = 4.0f;
-    float stuckTime = 0.0f;
+    float stuckTime = 0.0f; // what the back-off reads, for the console
     bool backingUp = false;
 
     // The six rays, in the order their contributions are summed.
@@ -86,9 +87,7 @@ private:
     std::size_t routeAt_ = 0; // the route's lane the car is on
     packages::LanePoint goal_;
     float replanIn_ = 0.0f;
-    float backUpSteer_ = 0.0f;
-    float backUpTime_ = 0.0f;
-    glm::vec3 backUpFrom_{0.0f};
+    packages::BackOff backOff_;
 };
 
 } // namespace game

@@ -141,43 +141,23 @@ void TrafficDriver::letGo() {
 
 void TrafficDriver::OnDisable() {
     letGo();
-    stuckFor_ = 0.0f;
-    backingUp_ = false;
+    backOff_.reset();
 }
 
 bool TrafficDriver::unstick() {
-    const float dt = engine::Time::deltaTime();
-    const auto backUp = [&] {
-        if (CarController* car = car_.get())
-            car->drive(-kBackUpThrottle, backUpSteer_, false);
-        else if (BikeController* bike = bike_.get())
-            bike->drive(-kBackUpThrottle, backUpSteer_, false);
-    };
-    if (backingUp_) {
-        backUpTime_ += dt;
-        const float moved = std::sqrt(flatDistance2(position(), backUpFrom_));
-        if (moved < backUpDistance && backUpTime_ <= kBackUpLongest) {
-            backUp();
-            return true;
-        }
-        // Free again: the follower takes over from where the vehicle now stands.
-        backingUp_ = false;
-        stuckFor_ = 0.0f;
-        return false;
-    }
+    BackOff::Params params;
+    params.after = unstickAfter;
+    params.distance = backUpDistance;
+    params.pinnedSpeed = kPinnedSpeed;
+    params.longest = kBackUpLongest;
     const bool asked = command_.throttle > 0.05f && command_.brake <= 0.0f &&
                        follower_->state().reason == StopReason::None && follower_->state().lane >= 0;
-    stuckFor_ = asked && std::abs(speed()) < kPinnedSpeed ? stuckFor_ + dt : 0.0f;
-    if (stuckFor_ < unstickAfter) return false;
-    // The opposite lock to the one it pushed on; pinned head-on with the wheels straight, it backs off
-    // to one side all the same, so the nose comes away from what holds it.
-    backUpSteer_ = command_.steer > 0.05f ? -1.0f : command_.steer < -0.05f ? 1.0f : -1.0f;
-    backingUp_ = true;
-    backUpTime_ = 0.0f;
-    backUpFrom_ = position();
-    stuckFor_ = 0.0f;
-    ++backUps_;
-    backUp();
+    const float side = std::abs(command_.steer) > 0.05f ? command_.steer : 0.0f;
+    if (!backOff_.update(params, engine::Time::deltaTime(), asked, speed(), position(), side)) return false;
+    if (CarController* car = car_.get())
+        car->drive(-kBackUpThrottle, backOff_.steer(), false);
+    else if (BikeController* bike = bike_.get())
+        bike->drive(-kBackUpThrottle, backOff_.steer(), false);
     return true;
 }
 

@@ -10,6 +10,7 @@
 // whoever has the vehicle then writes the commands. Every step runs on fixed storage: no allocation.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "packages/vehicles/BackOff.h"
 #include "packages/vehicles/LaneFollower.h"
 #include "packages/vehicles/TrafficSense.h"
 #include "packages/vehicles/VehicleStatus.h"
@@ -47,8 +48,8 @@ public:
     // The brain, once the driver has found the city's lanes (null before, or in a scene without them).
     const LaneFollower* follower() const { return follower_ ? &*follower_ : nullptr; }
     const DriveCommand& lastCommand() const { return command_; }
-    bool backingUp() const { return backingUp_; }
-    int backUps() const { return backUps_; }
+    bool backingUp() const { return backOff_.active(); }
+    int backUps() const { return backOff_.count(); }
 
     // The vehicle as the others see it: its centre, its heading on the ground, its speed along it (m/s,
     // negative backing up), and its body's length and width.
@@ -95,12 +96,7 @@ private:
     float length_ = 4.5f, width_ = 1.9f;
     bool holding_ = false; // it has the controls
     bool searched_ = false;
-    float stuckFor_ = 0.0f;
-    bool backingUp_ = false;
-    float backUpTime_ = 0.0f;
-    float backUpSteer_ = 0.0f;
-    glm::vec3 backUpFrom_{0.0f};
-    int backUps_ = 0;
+    BackOff backOff_;
 };
 
 } // namespace packages

@@ -241,7 +241,9 @@ TEST_F(PolicePursuitTest, GettingFarFromEveryPoliceCarEndsThePursuitAtOnce) {
     EXPECT_EQ(police->wantedLevel, 0);
     EXPECT_TRUE(police->policeCars.empty());
     // Let go, it is the street's again: gone with the far removal if out of view, else its driver stopped.
-    if (car) EXPECT_FALSE(car->getComponent<ChasePolice>()->enabled());
+    if (car) {
+        EXPECT_FALSE(car->getComponent<ChasePolice>()->enabled());
+    }
     frames(30);
     EXPECT_EQ(police->policeCars.size(), 0u) << "no new car once the level is down";
 }
