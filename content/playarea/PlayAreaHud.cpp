@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/missions/EarnMoney.h"
 #include "game/missions/UIManager.h"
+#include "game/services/GameZop.h"
 #include "game/vehicles/TriggerVehicle.h"
 #include "packages/joystick/Joystick.h"
 #include "packages/vehicles/VehicleDashboard.h"
@@ -270,6 +271,11 @@ GameObject* PlayAreaHud::build(game::UIManager& ui, GameObject& controller) {
     button(*pause, "ResumeButton", "RESUME", centre, {0, 40}, {300, 70}, controller, "ResumeBT");
     button(*pause, "RestartButton", "RESTART", row, {-170, 30}, {240, 70}, controller, "RestartBT");
     button(*pause, "PauseHomeButton", "HOME", row, {170, 30}, {240, 70}, controller, "HomeBT");
+    // The web-games portal, opened over the paused game ("in game play other game", as its event says).
+    controller.addComponent<game::GameZop>();
+    engine::Button* games =
+        button(*pause, "GameZopButton", "WEB GAMES", centre, {0, -50}, {300, 70}, controller, "GameZopClick");
+    games->onClick = {{&controller, "GameZop", "GameZopClick", {}}};
     ui.pauseCanvas = pause->getComponent<engine::Animation>();
 
     GameObject* complete = panelOf("CompletePanel", "Complete");
