@@ -9,8 +9,8 @@ namespace content {
 class MenuFlyover : public engine::Behaviour {
 public:
     glm::vec3 centre{0.0f, 0.0f, 0.0f};
-    float radius = 380.0f;
-    float height = 175.0f;
+    float radius = 520.0f;
+    float height = 120.0f;
     float degreesPerSecond = 3.0f;
     float angle = 35.0f; // degrees round the centre, from +Z
 
