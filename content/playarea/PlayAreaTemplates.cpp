@@ -4,8 +4,10 @@
 #include "content/city/CityModel.h"
 #include "content/playarea/FriendTemplates.h"
 #include "content/playarea/GunPickups.h"
+#include "content/playarea/LaneRoute.h"
 #include "content/playarea/PlayAreaKit.h"
 #include "content/vehicles/VehicleTemplates.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
@@ -19,6 +21,9 @@
 #include "packages/minimap/MiniMapIconTemplates.h"
 #include "packages/minimap/MiniMapItem.h"
 
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -85,28 +90,32 @@ GameObject* gate(const std::string& name, const char* tag, engine::Transform& pa
     return g;
 }
 
-// A route from `start` along `step`: entry 0 is the start line, entry 1 the first goal (shown), the
-// later entries and the finish hidden until the route reaches them.
-GameObject* route(vec3 start, vec3 step, int checkpoints) {
+// A route along the city's lanes (LaneRoute): gate 0 is the start line, gate 1 the first goal (shown),
+// the later gates and the finish hidden until the route reaches them. Each gate stands across its lane,
+// facing the way the route drives through it.
+GameObject* route(const LaneRouteSpec& spec) {
     GameObject* root = GameObject::create("CheckpointRoute");
-    start = grounded(start);
-    root->transform().setPosition(start);
     auto* cp = root->addComponent<game::CheckPoint>();
-    // Each gate stands on the ground where it is.
-    const auto on = [&](int i) {
-        const vec3 at = start + step * static_cast<float>(i);
-        return vec3(at.x - start.x, grounded(at).y - start.y, at.z - start.z);
-    };
-    for (int i = 0; i < checkpoints; ++i) {
-        GameObject* g = gate("Checkpoint " + std::to_string(i), "Checkpoint", root->transform(), on(i),
-                             {0.2f, 0.8f, 1.0f, 0.6f});
-        g->setActive(i == 1);
-        cp->checkPoints.push_back(g);
+    const std::vector<RouteGate> gates = LaneRoute::trace(CityModel::shared().network->lanes, spec);
+    if (gates.size() < 2) {
+        engine::Debug::logError("Checkpoint route: no lane runs from its start the way it heads");
+        return root;
     }
-    GameObject* finish =
-        gate("FinishPoint", "Finish", root->transform(), on(checkpoints), {0.2f, 1.0f, 0.3f, 0.6f});
-    finish->setActive(false);
-    cp->FinishPoint = finish;
+    root->transform().setPosition(gates.front().point);
+    for (std::size_t i = 0; i < gates.size(); ++i) {
+        const bool finish = i + 1 == gates.size();
+        GameObject* g =
+            gate(finish ? "FinishPoint" : "Checkpoint " + std::to_string(i), finish ? "Finish" : "Checkpoint",
+                 root->transform(), gates[i].point - gates.front().point,
+                 finish ? vec4(0.2f, 1.0f, 0.3f, 0.6f) : vec4(0.2f, 0.8f, 1.0f, 0.6f));
+        g->transform().setLocalRotation(
+            glm::angleAxis(std::atan2(gates[i].direction.x, gates[i].direction.z), vec3(0.0f, 1.0f, 0.0f)));
+        g->setActive(i == 1 && !finish);
+        if (finish)
+            cp->FinishPoint = g;
+        else
+            cp->checkPoints.push_back(g);
+    }
     return root;
 }
 
@@ -150,17 +159,26 @@ GameObject* placeholder(int entry, vec3 at) {
 
 struct RouteSpec {
     int entry;
-    vec3 start;
-    vec3 step;
-    int checkpoints;
+    LaneRouteSpec lanes;
 };
+vec3 heading(float yawDegrees) {
+    return {std::sin(glm::radians(yawDegrees)), 0.0f, std::cos(glm::radians(yawDegrees))};
+}
+// Each route starts where its mission puts the player in the vehicle, and is short enough to drive in
+// well under its time limit (about two thirds of it at town speeds, 12 m/s, for mission 4's 90 s).
 const RouteSpec kRoutes[] = {
-    {0, {350.0f, kGroundTop, 120.0f}, {-30.0f, 0.0f, -25.0f}, 5},
-    {1, {60.0f, kGroundTop, -60.0f}, {0.0f, 0.0f, -40.0f}, 4},
-    {2, {-40.0f, kGroundTop, 90.0f}, {-35.0f, 0.0f, 0.0f}, 5},
-    {3, {-60.0f, kGroundTop, -370.0f}, {30.0f, 0.0f, 20.0f}, 6},
-    {7, {-70.0f, kGroundTop, 0.0f}, {0.0f, 0.0f, 45.0f}, 4},
-    {9, {40.0f, kGroundTop, 180.0f}, {40.0f, 0.0f, 0.0f}, 5},
+    // Mission 2, from the red saloon by the east bank: south, west, north, then the long street west.
+    {0, {{365.0f, 0.0f, 131.0f}, heading(-140.0f), 1000.0f, 120.0f, "SLSRS"}},
+    // Mission 3, in whatever car the player took: from the crossroads south of the square.
+    {1, {{60.0f, 0.0f, -60.0f}, heading(180.0f), 800.0f, 120.0f, "RS"}},
+    // Mission 4, from the getaway hatchback in the south: north, then east along the southern avenue.
+    {2, {{-57.0f, 0.0f, -384.0f}, heading(330.0f), 600.0f, 120.0f, "LS"}},
+    // Mission 5, from the south-west.
+    {3, {{-60.0f, 0.0f, -370.0f}, heading(56.0f), 800.0f, 120.0f, "RSL"}},
+    // Mission 9, north from the friend's yard.
+    {7, {{-70.0f, 0.0f, 0.0f}, heading(0.0f), 700.0f, 120.0f, "SRS"}},
+    // Mission 11, on the bike, east along the north of the district.
+    {9, {{40.0f, 0.0f, 180.0f}, heading(90.0f), 800.0f, 120.0f, "SSLS"}},
 };
 
 using content::vehicles::VehicleStyle;
@@ -206,7 +224,7 @@ const bool contents = [] {
     for (int entry = 0; entry <= 12; ++entry) {
         engine::Templates::Builder builder;
         for (const RouteSpec& r : kRoutes)
-            if (r.entry == entry) builder = [r] { return route(r.start, r.step, r.checkpoints); };
+            if (r.entry == entry) builder = [r] { return route(r.lanes); };
         if (entry == 4) builder = spawner;
         if (entry == 6) builder = FriendTemplates::meeting;
         if (!builder)

@@ -15,6 +15,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/missions/CheckPoint.h"
+#include "game/missions/MissionTable.h"
 #include "packages/minimap/MiniMap.h"
 #include "packages/streets/TrafficLights.h"
 
@@ -237,6 +239,74 @@ TEST_F(CitySceneTest, TheMissionsVehiclesAndGatesStandOnTheGround) {
             EXPECT_NEAR(at.y, city.groundHeight(at.x, at.z), 0.3f)
                 << "entry " << entry << ": " << t->gameObject().name() << " at " << at.x << "," << at.z;
         }
+    }
+}
+
+// Each checkpoint route as its mission sends the player round it: every gate across a carriageway (not a
+// junction, not a building), facing the way the lanes run, each reachable from the one before by the
+// lanes, and the whole drivable at town speeds in well under the mission's time limit.
+TEST_F(CitySceneTest, EveryCheckpointRouteRunsAlongTheRoadsAndFitsItsTimeLimit) {
+    const packages::LaneGraph& lanes = model().network->lanes;
+    struct Route {
+        int entry;
+        int level;
+    };
+    const Route routes[] = {{0, 2}, {1, 3}, {2, 4}, {3, 5}, {7, 9}, {9, 11}};
+    const auto insideBuilding = [&](vec3 p) {
+        for (const content::CitySolid& b : model().solids) {
+            const vec3 d = p - b.centre;
+            const float c = std::cos(b.yaw), s = std::sin(b.yaw);
+            const vec2 local{d.x * c - d.z * s, d.x * s + d.z * c};
+            if (std::abs(local.x) < b.size.x * 0.5f && std::abs(local.y) < b.size.z * 0.5f &&
+                std::abs(d.y) < b.size.y * 0.5f + 1.0f)
+                return true;
+        }
+        return false;
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(testing::Message() << "mission " << r.level);
+        GameObject* root = engine::instantiate("level_Checkpoint_" + std::to_string(r.entry));
+        ASSERT_TRUE(root);
+        const auto* route = root->getComponent<game::CheckPoint>();
+        ASSERT_TRUE(route);
+        std::vector<GameObject*> gates;
+        for (const auto& g : route->checkPoints)
+            gates.push_back(g.get());
+        gates.push_back(route->FinishPoint.get());
+        ASSERT_GE(gates.size(), 4u);
+        float seconds = 0.0f, metres = 0.0f;
+        packages::LanePoint before;
+        for (std::size_t i = 0; i < gates.size(); ++i) {
+            ASSERT_TRUE(gates[i]);
+            const vec3 at = gates[i]->transform().position();
+            const packages::LanePoint on = lanes.nearest(at);
+            SCOPED_TRACE(testing::Message() << gates[i]->name() << " at " << at.x << "," << at.z);
+            ASSERT_TRUE(on.valid());
+            EXPECT_LT(on.offset, 0.5f);
+            if (i + 1 < gates.size()) {
+                EXPECT_EQ(lanes.lane(on.lane).kind, packages::LaneKind::Road);
+            }
+            EXPECT_GT(glm::dot(gates[i]->transform().forward(), on.direction), 0.95f);
+            EXPECT_FALSE(insideBuilding(at));
+            EXPECT_NEAR(at.y, model().layout.groundHeight(at.x, at.z), 0.3f);
+            if (i > 0) {
+                const std::vector<int> way = lanes.route(before, on);
+                ASSERT_FALSE(way.empty()) << "no lane way from the gate before";
+                seconds += lanes.routeTime(way, before, on);
+                float along = -before.distance;
+                for (int lane : way)
+                    along += lanes.lane(lane).length;
+                metres += along - (lanes.lane(way.back()).length - on.distance);
+            }
+            before = on;
+        }
+        const game::MissionStart* start = game::missionStart(r.level);
+        ASSERT_TRUE(start);
+        // At the lanes' speed limits, and again at 12 m/s (a player braking for corners and traffic):
+        // both leave at least 30 % of the limit.
+        EXPECT_LT(seconds, 0.7f * static_cast<float>(start->timeLimit));
+        EXPECT_LT(metres / 12.0f, 0.7f * static_cast<float>(start->timeLimit)) << metres << " m";
+        engine::destroy(root);
     }
 }
 
