@@ -183,11 +183,12 @@ const RouteSpec kRoutes[] = {
 
 using content::vehicles::VehicleStyle;
 const engine::TemplateRegistration car2("level_2_car", [] {
-    return missionVehicle({365.0f, kGroundTop, 131.0f}, -140.0f,
+    // Where the mission puts the player, he stands at its driver's door: here and for mission 4 below.
+    return missionVehicle({360.7f, kGroundTop, 135.3f}, 90.0f,
                           painted(VehicleStyle::Saloon, {0.72f, 0.08f, 0.07f, 1.0f}));
 });
 const engine::TemplateRegistration car4("level_4_car", [] {
-    return missionVehicle({-57.0f, kGroundTop, -384.0f}, 330.0f,
+    return missionVehicle({-59.9f, kGroundTop, -389.3f}, 30.0f,
                           painted(VehicleStyle::Hatchback, {0.12f, 0.22f, 0.62f, 1.0f}));
 });
 const engine::TemplateRegistration car7("level_7_car", [] {
