@@ -360,6 +360,11 @@ struct PhysicsWorld::Impl {
         ci.object->setWorldTransform(toBt(ci.lastPos, ci.lastRot));
         ci.object->setInterpolationWorldTransform(ci.object->getWorldTransform());
         world.addCollisionObject(ci.object.get(), -1, -1);
+        // Bullet counts a fresh object as awake, and refreshes the box of every awake object every step:
+        // the city's four thousand static colliders cost more than all the traffic's bodies. Asleep, a
+        // static collider is skipped there and still meets everything awake; moved by code, sync
+        // refreshes its box itself.
+        if (!ci.body) ci.object->setActivationState(ISLAND_SLEEPING);
     }
 
     void relativePose(const Collider& c, const Rigidbody& b, glm::vec3& pos, glm::quat& rot) const {
