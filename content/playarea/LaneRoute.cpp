@@ -36,7 +36,7 @@ glm::vec3 exitDirection(const LaneGraph& lanes, int next) {
 }
 
 // Of the lanes a car may take at `lane`'s end, the one `turn` names: the straightest, the one turning
-// furthest left, or furthest right (left is anticlockwise seen from above, y up).
+// furthest left, or furthest right.
 int choose(const LaneGraph& lanes, int lane, char turn) {
     const std::vector<int>& next = lanes.nextLanes(lane);
     const glm::vec3 in = endDirection(lanes.lane(lane));
@@ -45,7 +45,8 @@ int choose(const LaneGraph& lanes, int lane, char turn) {
     for (int n : next) {
         if (lanes.lane(n).kind == LaneKind::Turnaround) continue;
         const glm::vec3 out = exitDirection(lanes, n);
-        const float angle = std::atan2(in.z * out.x - in.x * out.z, glm::dot(in, out)); // + to the left
+        // Positive to the left: y up, facing +z the left hand is -x.
+        const float angle = std::atan2(in.x * out.z - in.z * out.x, glm::dot(in, out));
         const float score = turn == 'L' ? angle : turn == 'R' ? -angle : -std::abs(angle);
         if (score > bestScore) {
             bestScore = score;

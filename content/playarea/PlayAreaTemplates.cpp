@@ -168,17 +168,17 @@ vec3 heading(float yawDegrees) {
 // well under its time limit (about two thirds of it at town speeds, 12 m/s, for mission 4's 90 s).
 const RouteSpec kRoutes[] = {
     // Mission 2, from the red saloon by the east bank: south, west, north, then the long street west.
-    {0, {{365.0f, 0.0f, 131.0f}, heading(-140.0f), 1000.0f, 120.0f, "SLSRS"}},
+    {0, {{365.0f, 0.0f, 131.0f}, heading(-140.0f), 1000.0f, 120.0f, "SRSLS"}},
     // Mission 3, in whatever car the player took: from the crossroads south of the square.
-    {1, {{60.0f, 0.0f, -60.0f}, heading(180.0f), 800.0f, 120.0f, "RS"}},
+    {1, {{60.0f, 0.0f, -60.0f}, heading(180.0f), 800.0f, 120.0f, "LS"}},
     // Mission 4, from the getaway hatchback in the south: north, then east along the southern avenue.
-    {2, {{-57.0f, 0.0f, -384.0f}, heading(330.0f), 600.0f, 120.0f, "LS"}},
+    {2, {{-57.0f, 0.0f, -384.0f}, heading(330.0f), 600.0f, 120.0f, "RS"}},
     // Mission 5, from the south-west.
-    {3, {{-60.0f, 0.0f, -370.0f}, heading(56.0f), 800.0f, 120.0f, "RSL"}},
+    {3, {{-60.0f, 0.0f, -370.0f}, heading(56.0f), 800.0f, 120.0f, "LSR"}},
     // Mission 9, north from the friend's yard.
-    {7, {{-70.0f, 0.0f, 0.0f}, heading(0.0f), 700.0f, 120.0f, "SRS"}},
+    {7, {{-70.0f, 0.0f, 0.0f}, heading(0.0f), 700.0f, 120.0f, "SLS"}},
     // Mission 11, on the bike, east along the north of the district.
-    {9, {{40.0f, 0.0f, 180.0f}, heading(90.0f), 800.0f, 120.0f, "SSLS"}},
+    {9, {{40.0f, 0.0f, 180.0f}, heading(90.0f), 800.0f, 120.0f, "SSRS"}},
 };
 
 using content::vehicles::VehicleStyle;
