@@ -3,6 +3,7 @@
 // along +z, the way the gun points.
 #include "content/playarea/LoadoutTemplates.h"
 
+#include "content/playarea/PlayAreaKit.h"
 #include "content/playarea/WeaponTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
@@ -29,20 +30,10 @@ const vec4 kGunMetal{0.18f, 0.19f, 0.21f, 1.0f};
 const vec4 kBlued{0.28f, 0.30f, 0.34f, 1.0f};
 const vec4 kWood{0.50f, 0.30f, 0.14f, 1.0f};
 
-GameObject* part(GameObject& parent, const char* name, std::shared_ptr<engine::Mesh> mesh, vec3 at,
-                 vec4 colour, vec3 euler = vec3(0.0f)) {
-    GameObject* o = GameObject::create(name, &parent.transform());
-    o->transform().setLocalPosition(at);
-    o->transform().setLocalEulerAngles(euler);
-    auto* r = o->addComponent<engine::MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->colour = colour;
-    return o;
-}
-
 // A cylinder lying along the gun's +z axis.
 GameObject* tube(GameObject& parent, const char* name, float radius, float length, vec3 at, vec4 colour) {
-    return part(parent, name, engine::Mesh::cylinder(radius, length, 12), at, colour, {90.0f, 0.0f, 0.0f});
+    return part(parent.transform(), name, engine::Mesh::cylinder(radius, length, 12), at, colour,
+                {90.0f, 0.0f, 0.0f});
 }
 
 struct GunRecipe {
@@ -77,23 +68,24 @@ GameObject* firearm(const GunRecipe& gun, game::WeaponType type = game::WeaponTy
 
 GameObject* pistol() {
     GameObject* gun = firearm({LoadoutTemplates::kPistol, &WeaponTable::pistol, true, 0.17f});
-    part(*gun, "Slide", engine::Mesh::box({0.035f, 0.04f, 0.19f}), {0.0f, 0.0f, 0.07f}, kBlued);
-    part(*gun, "Grip", engine::Mesh::box({0.032f, 0.11f, 0.045f}), {0.0f, -0.06f, 0.0f}, kGunMetal,
-         {-15.0f, 0.0f, 0.0f});
+    part(gun->transform(), "Slide", engine::Mesh::box({0.035f, 0.04f, 0.19f}), {0.0f, 0.0f, 0.07f}, kBlued);
+    part(gun->transform(), "Grip", engine::Mesh::box({0.032f, 0.11f, 0.045f}), {0.0f, -0.06f, 0.0f},
+         kGunMetal, {-15.0f, 0.0f, 0.0f});
     tube(*gun, "Barrel", 0.009f, 0.03f, {0.0f, 0.005f, 0.175f}, kGunMetal);
     return gun;
 }
 
 GameObject* ak47() {
     GameObject* gun = firearm({LoadoutTemplates::kAK47, &WeaponTable::ak47, true, 0.62f});
-    part(*gun, "Receiver", engine::Mesh::box({0.05f, 0.07f, 0.32f}), {0.0f, 0.0f, 0.12f}, kBlued);
+    part(gun->transform(), "Receiver", engine::Mesh::box({0.05f, 0.07f, 0.32f}), {0.0f, 0.0f, 0.12f}, kBlued);
     tube(*gun, "Barrel", 0.012f, 0.34f, {0.0f, 0.015f, 0.45f}, kGunMetal);
-    part(*gun, "Handguard", engine::Mesh::box({0.055f, 0.05f, 0.18f}), {0.0f, 0.0f, 0.34f}, kWood);
-    part(*gun, "Stock", engine::Mesh::box({0.04f, 0.08f, 0.26f}), {0.0f, -0.03f, -0.17f}, kWood,
+    part(gun->transform(), "Handguard", engine::Mesh::box({0.055f, 0.05f, 0.18f}), {0.0f, 0.0f, 0.34f},
+         kWood);
+    part(gun->transform(), "Stock", engine::Mesh::box({0.04f, 0.08f, 0.26f}), {0.0f, -0.03f, -0.17f}, kWood,
          {8.0f, 0.0f, 0.0f});
-    part(*gun, "Magazine", engine::Mesh::box({0.035f, 0.17f, 0.06f}), {0.0f, -0.1f, 0.18f}, kGunMetal,
-         {20.0f, 0.0f, 0.0f});
-    part(*gun, "Grip", engine::Mesh::box({0.035f, 0.09f, 0.04f}), {0.0f, -0.07f, 0.0f}, kWood,
+    part(gun->transform(), "Magazine", engine::Mesh::box({0.035f, 0.17f, 0.06f}), {0.0f, -0.1f, 0.18f},
+         kGunMetal, {20.0f, 0.0f, 0.0f});
+    part(gun->transform(), "Grip", engine::Mesh::box({0.035f, 0.09f, 0.04f}), {0.0f, -0.07f, 0.0f}, kWood,
          {-20.0f, 0.0f, 0.0f});
     return gun;
 }
@@ -102,9 +94,10 @@ GameObject* ak47() {
 GameObject* machineGun() {
     const WeaponTuning& tuning = WeaponTable::shipped().machineGun;
     GameObject* gun = firearm({LoadoutTemplates::kMachineGun, &WeaponTable::machineGun, true, 0.78f});
-    part(*gun, "Housing", engine::Mesh::box({0.12f, 0.13f, 0.3f}), {0.0f, 0.0f, 0.05f}, kGunMetal);
-    part(*gun, "Handle", engine::Mesh::box({0.03f, 0.1f, 0.14f}), {0.0f, 0.11f, 0.05f}, kBlued);
-    part(*gun, "AmmoBox", engine::Mesh::box({0.1f, 0.12f, 0.14f}), {-0.11f, -0.04f, 0.02f},
+    part(gun->transform(), "Housing", engine::Mesh::box({0.12f, 0.13f, 0.3f}), {0.0f, 0.0f, 0.05f},
+         kGunMetal);
+    part(gun->transform(), "Handle", engine::Mesh::box({0.03f, 0.1f, 0.14f}), {0.0f, 0.11f, 0.05f}, kBlued);
+    part(gun->transform(), "AmmoBox", engine::Mesh::box({0.1f, 0.12f, 0.14f}), {-0.11f, -0.04f, 0.02f},
          {0.30f, 0.34f, 0.20f, 1.0f});
     GameObject* barrels = GameObject::create("Barrels", &gun->transform());
     barrels->transform().setLocalPosition({0.0f, 0.0f, 0.2f});
@@ -112,8 +105,8 @@ GameObject* machineGun() {
         const float a = glm::radians(60.0f * static_cast<float>(i));
         tube(*barrels, "Barrel", 0.012f, 0.55f, {0.035f * std::cos(a), 0.035f * std::sin(a), 0.28f}, kBlued);
     }
-    part(*barrels, "Clamp", engine::Mesh::box({0.1f, 0.1f, 0.02f}), {0.0f, 0.0f, 0.45f}, kGunMetal,
-         {0.0f, 0.0f, 45.0f});
+    part(barrels->transform(), "Clamp", engine::Mesh::box({0.1f, 0.1f, 0.02f}), {0.0f, 0.0f, 0.45f},
+         kGunMetal, {0.0f, 0.0f, 45.0f});
     auto* spin = barrels->addComponent<game::MachineGun>();
     spin->speed = tuning.barrelSpeed;
     gun->getComponent<game::WeaponShoot>()->MG = spin;
@@ -122,9 +115,9 @@ GameObject* machineGun() {
 
 GameObject* streetGun() {
     GameObject* gun = firearm({LoadoutTemplates::kStreetGun, &WeaponTable::streetGun, false, 0.2f});
-    part(*gun, "Body", engine::Mesh::box({0.04f, 0.05f, 0.24f}), {0.0f, 0.0f, 0.08f}, kGunMetal);
-    part(*gun, "Grip", engine::Mesh::box({0.035f, 0.1f, 0.045f}), {0.0f, -0.06f, -0.01f}, kGunMetal,
-         {-15.0f, 0.0f, 0.0f});
+    part(gun->transform(), "Body", engine::Mesh::box({0.04f, 0.05f, 0.24f}), {0.0f, 0.0f, 0.08f}, kGunMetal);
+    part(gun->transform(), "Grip", engine::Mesh::box({0.035f, 0.1f, 0.045f}), {0.0f, -0.06f, -0.01f},
+         kGunMetal, {-15.0f, 0.0f, 0.0f});
     return gun;
 }
 
@@ -134,7 +127,8 @@ GameObject* streetLauncher() {
                               game::WeaponType::missile);
     gun->getComponent<game::WeaponGeneric>()->missile = engine::Prefab{LoadoutTemplates::kRocket};
     tube(*gun, "Tube", 0.05f, 1.0f, {0.0f, 0.0f, 0.1f}, {0.25f, 0.32f, 0.22f, 1.0f});
-    part(*gun, "Grip", engine::Mesh::box({0.035f, 0.1f, 0.045f}), {0.0f, -0.09f, 0.0f}, kGunMetal);
+    part(gun->transform(), "Grip", engine::Mesh::box({0.035f, 0.1f, 0.045f}), {0.0f, -0.09f, 0.0f},
+         kGunMetal);
     return gun;
 }
 
@@ -142,7 +136,8 @@ GameObject* rocket() {
     const WeaponTuning& tuning = WeaponTable::shipped().rocket;
     GameObject* r = GameObject::create(LoadoutTemplates::kRocket);
     tube(*r, "Shell", 0.04f, 0.3f, vec3(0.0f), {0.35f, 0.40f, 0.30f, 1.0f});
-    part(*r, "Tip", engine::Mesh::sphere(0.04f, 6, 8), {0.0f, 0.0f, 0.15f}, {0.8f, 0.2f, 0.1f, 1.0f});
+    part(r->transform(), "Tip", engine::Mesh::sphere(0.04f, 6, 8), {0.0f, 0.0f, 0.15f},
+         {0.8f, 0.2f, 0.1f, 1.0f});
     r->addComponent<engine::SphereCollider>()->setRadius(0.06f);
     auto* body = r->addComponent<engine::Rigidbody>();
     body->setMass(2.0f);
@@ -191,8 +186,8 @@ GameObject* ammoBox() {
     // Shared by every box, so they draw in one instanced call.
     static const std::shared_ptr<engine::Mesh> caseMesh = engine::Mesh::box({0.6f, 0.35f, 0.4f}),
                                                bandMesh = engine::Mesh::box({0.62f, 0.08f, 0.42f});
-    part(*box, "Case", caseMesh, {0.0f, 0.4f, 0.0f}, {0.25f, 0.35f, 0.18f, 1.0f});
-    part(*box, "Band", bandMesh, {0.0f, 0.45f, 0.0f}, {0.95f, 0.75f, 0.1f, 1.0f});
+    part(box->transform(), "Case", caseMesh, {0.0f, 0.4f, 0.0f}, {0.25f, 0.35f, 0.18f, 1.0f});
+    part(box->transform(), "Band", bandMesh, {0.0f, 0.45f, 0.0f}, {0.95f, 0.75f, 0.1f, 1.0f});
     auto* pickup = box->addComponent<game::SimplePickup>();
     pickup->ammoAmountToAdd = LoadoutTemplates::kAmmoBoxBullets;
     pickup->rotationSpeed = 90.0f;

@@ -2,6 +2,7 @@
 
 #include "content/playarea/LoadoutTemplates.h"
 #include "content/playarea/PickupLooks.h"
+#include "content/playarea/PlayAreaKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 #include "engine/render/MeshRenderer.h"
@@ -20,17 +21,6 @@ using engine::GameObject;
 using engine::Transform;
 using glm::vec3;
 using glm::vec4;
-
-GameObject* piece(Transform& parent, const char* name, std::shared_ptr<engine::Mesh> mesh, vec3 at,
-                  vec4 colour, vec3 euler = vec3(0.0f)) {
-    GameObject* o = GameObject::create(name, &parent);
-    o->transform().setLocalPosition(at);
-    o->transform().setLocalEulerAngles(euler);
-    auto* r = o->addComponent<engine::MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->colour = colour;
-    return o;
-}
 
 // The look of `from` and everything under it, and nothing else: poses, meshes and paint. What the
 // weapon keeps switched off until it fires (the flash, the tracer) stays out.
@@ -69,10 +59,10 @@ GameObject* templateLook(const char* templateName) {
 // The knife the player holds, blade along +z.
 GameObject* knifeLook() {
     GameObject* k = GameObject::create("Knife");
-    piece(k->transform(), "Blade", engine::Mesh::box({0.012f, 0.035f, 0.2f}), {0.0f, 0.0f, 0.14f},
-          {0.78f, 0.80f, 0.84f, 1.0f});
-    piece(k->transform(), "Handle", engine::Mesh::box({0.025f, 0.03f, 0.1f}), {0.0f, 0.0f, 0.0f},
-          {0.12f, 0.10f, 0.08f, 1.0f});
+    part(k->transform(), "Blade", engine::Mesh::box({0.012f, 0.035f, 0.2f}), {0.0f, 0.0f, 0.14f},
+         {0.78f, 0.80f, 0.84f, 1.0f});
+    part(k->transform(), "Handle", engine::Mesh::box({0.025f, 0.03f, 0.1f}), {0.0f, 0.0f, 0.0f},
+         {0.12f, 0.10f, 0.08f, 1.0f});
     return k;
 }
 
@@ -145,25 +135,25 @@ Transform& ShopLooks::stand(Transform& parent, vec3 at) {
     stand->transform().setLocalPosition(at);
     Transform& s = stand->transform();
     const vec4 base{0.16f, 0.17f, 0.21f, 1.0f}, top{0.30f, 0.32f, 0.38f, 1.0f};
-    piece(s, "Plinth", engine::Mesh::cylinder(1.05f, 0.12f, 40), {0.0f, 0.06f, 0.0f}, base);
-    piece(s, "Column", engine::Mesh::cylinder(0.8f, 0.5f, 40), {0.0f, 0.37f, 0.0f}, top);
-    GameObject* ring = piece(s, "LightRing", engine::Mesh::cylinder(0.84f, 0.04f, 40), {0.0f, 0.6f, 0.0f},
-                             {1.0f, 0.75f, 0.2f, 1.0f});
+    part(s, "Plinth", engine::Mesh::cylinder(1.05f, 0.12f, 40), {0.0f, 0.06f, 0.0f}, base);
+    part(s, "Column", engine::Mesh::cylinder(0.8f, 0.5f, 40), {0.0f, 0.37f, 0.0f}, top);
+    GameObject* ring = part(s, "LightRing", engine::Mesh::cylinder(0.84f, 0.04f, 40), {0.0f, 0.6f, 0.0f},
+                            {1.0f, 0.75f, 0.2f, 1.0f});
     ring->getComponent<engine::MeshRenderer>()->emissive = {0.9f, 0.6f, 0.1f};
     GameObject* table = GameObject::create("Turntable", &s);
     table->transform().setLocalPosition({0.0f, 0.62f, 0.0f});
-    piece(table->transform(), "Disc", engine::Mesh::cylinder(0.9f, 0.05f, 40), {0.0f, 0.025f, 0.0f},
-          {0.22f, 0.23f, 0.27f, 1.0f});
+    part(table->transform(), "Disc", engine::Mesh::cylinder(0.9f, 0.05f, 40), {0.0f, 0.025f, 0.0f},
+         {0.22f, 0.23f, 0.27f, 1.0f});
     // A notch on the rim, so the turning shows even when the stand is bare.
-    piece(table->transform(), "Mark", engine::Mesh::box({0.08f, 0.02f, 0.18f}), {0.0f, 0.055f, 0.78f},
-          {1.0f, 0.75f, 0.2f, 1.0f});
+    part(table->transform(), "Mark", engine::Mesh::box({0.08f, 0.02f, 0.18f}), {0.0f, 0.055f, 0.78f},
+         {1.0f, 0.75f, 0.2f, 1.0f});
     auto* spin = table->addComponent<game::Rotate>();
     spin->Y = 35.0f;
     // The cradle the weapon rests on.
-    piece(table->transform(), "Post", engine::Mesh::cylinder(0.035f, 0.34f, 12), {0.0f, 0.22f, 0.0f},
-          {0.55f, 0.57f, 0.62f, 1.0f});
-    piece(table->transform(), "Cradle", engine::Mesh::box({0.3f, 0.04f, 0.12f}), {0.0f, 0.4f, 0.0f},
-          {0.55f, 0.57f, 0.62f, 1.0f});
+    part(table->transform(), "Post", engine::Mesh::cylinder(0.035f, 0.34f, 12), {0.0f, 0.22f, 0.0f},
+         {0.55f, 0.57f, 0.62f, 1.0f});
+    part(table->transform(), "Cradle", engine::Mesh::box({0.3f, 0.04f, 0.12f}), {0.0f, 0.4f, 0.0f},
+         {0.55f, 0.57f, 0.62f, 1.0f});
     GameObject* deck = GameObject::create("Deck", &table->transform());
     deck->transform().setLocalPosition({0.0f, 0.05f, 0.0f});
     return deck->transform();
@@ -173,8 +163,8 @@ void ShopLooks::backdrop(Transform& parent, vec3 centre) {
     GameObject* room = GameObject::create("Backdrop", &parent);
     room->transform().setLocalPosition(centre);
     Transform& r = room->transform();
-    piece(r, "Floor", engine::Mesh::box({30.0f, 0.2f, 30.0f}), {0.0f, -0.1f, 0.0f},
-          {0.17f, 0.18f, 0.22f, 1.0f});
+    part(r, "Floor", engine::Mesh::box({30.0f, 0.2f, 30.0f}), {0.0f, -0.1f, 0.0f},
+         {0.17f, 0.18f, 0.22f, 1.0f});
     // Panels on an arc round the stand, alternating in tone, with a strip of light along each.
     const float radius = 5.5f;
     const int panels = 13;
@@ -185,19 +175,19 @@ void ShopLooks::backdrop(Transform& parent, vec3 centre) {
         const float yaw = -glm::degrees(a);
         const vec4 tone = i % 2 ? vec4{0.30f, 0.33f, 0.44f, 1.0f} : vec4{0.25f, 0.27f, 0.37f, 1.0f};
         GameObject* panel =
-            piece(r, "Panel", engine::Mesh::box({1.45f, 6.0f, 0.2f}), at, tone, {0.0f, yaw, 0.0f});
+            part(r, "Panel", engine::Mesh::box({1.45f, 6.0f, 0.2f}), at, tone, {0.0f, yaw, 0.0f});
         if (i % 2) continue;
-        GameObject* strip = piece(panel->transform(), "Strip", engine::Mesh::box({0.04f, 3.6f, 0.04f}),
-                                  {0.7f, -0.6f, 0.1f}, {0.2f, 0.3f, 0.45f, 1.0f});
+        GameObject* strip = part(panel->transform(), "Strip", engine::Mesh::box({0.04f, 3.6f, 0.04f}),
+                                 {0.7f, -0.6f, 0.1f}, {0.2f, 0.3f, 0.45f, 1.0f});
         strip->getComponent<engine::MeshRenderer>()->emissive = vec3{0.25f, 0.5f, 0.8f};
     }
     // A low step along the foot of the wall.
     for (int i = 0; i < panels; ++i) {
         const float a =
             glm::radians(-90.0f + 180.0f * static_cast<float>(i) / static_cast<float>(panels - 1));
-        piece(r, "Step", engine::Mesh::box({1.5f, 0.3f, 0.6f}),
-              {(radius - 0.4f) * std::sin(a), 0.15f, -(radius - 0.4f) * std::cos(a)},
-              {0.2f, 0.21f, 0.25f, 1.0f}, {0.0f, -glm::degrees(a), 0.0f});
+        part(r, "Step", engine::Mesh::box({1.5f, 0.3f, 0.6f}),
+             {(radius - 0.4f) * std::sin(a), 0.15f, -(radius - 0.4f) * std::cos(a)},
+             {0.2f, 0.21f, 0.25f, 1.0f}, {0.0f, -glm::degrees(a), 0.0f});
     }
 }
 
